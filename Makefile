@@ -1,0 +1,41 @@
+# make run   install what is missing, build, start Ledgo in its data folder
+# make test  the same set-up, then the whole test suite
+# make bench the benchmark; JSON in build/bench.json
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DATA_DIR ?= $(HOME)/Ledgo
+
+.PHONY: all setup build run test bench test-asan clean format
+
+all: build
+
+setup:
+	@./tools/setup.sh
+
+$(BUILD)/CMakeCache.txt: | setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p "$(DATA_DIR)"
+	cd "$(DATA_DIR)" && "$(CURDIR)/$(BUILD)/ledgo"
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/ledgo_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
+
+test-asan: setup
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLEDGO_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,19 @@
+// Date validity (1950..2050) and the weekday as one Japanese character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CalcMonth {
+public:
+    void MonthSet();
+    // Writes the weekday ("日".."土") or "--" into Youbi; true when the date is accepted.
+    bool CalcYoubi(std::string& Youbi, int16_t Year, int16_t Month, int16_t Day) const;
+    // Weekday index 0 (Sunday) .. 6, or -1 for a date that is not accepted.
+    int WeekdayIndex(int Year, int Month, int Day) const;
+
+    int16_t DaysInMonth[13] = {};  // index 1..12
+    int16_t DaysBefore[12] = {};   // index 0..11
+
+    static const char* const kYoubi[7];
+};

@@ -1,0 +1,140 @@
+// The ledger's records and the five objects that hold one user's data for the
+// whole run of the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/calendar.h"
+
+// One play: one machine at one store on one day.
+struct PlayRecord {
+    int16_t DYear = 0;
+    int16_t DMonth = 0;
+    int16_t DDay = 0;
+    int32_t DToushi = 0;   // yen put in
+    int32_t DKaishuu = 0;  // yen taken back
+    int16_t DSId = 0;      // store Id, 0 = none
+    int16_t DMId = 0;      // machine Id, 0 = none
+    std::string DComment;
+
+    // Balance in 64 bits: the difference of two 32-bit amounts does not fit 32.
+    int64_t Balance() const { return int64_t(DKaishuu) - int64_t(DToushi); }
+    bool operator==(const PlayRecord&) const = default;
+};
+
+// One store or machine.
+struct MasterRecord {
+    int16_t DId = 0;
+    std::string DName;
+    bool operator==(const MasterRecord&) const = default;
+};
+
+// Arrays exchanged with the master lists are 1-based and end with one spare
+// element: index 0 is unused, entries sit at 1..n, and index n+1 is the spare.
+// An array with no entries therefore has size 2 here (unused slot + spare).
+using IdArray = std::vector<int16_t>;
+using NameArray = std::vector<std::string>;
+
+// Number of entries held by a spare-last array.
+template <class V>
+inline int32_t SpareLastCount(const V& v) {
+    return v.size() < 2 ? 0 : int32_t(v.size() - 2);
+}
+// A fresh spare-last array holding no entries.
+inline IdArray EmptyIdArray() { return IdArray(2, 0); }
+inline NameArray EmptyNameArray() { return NameArray(2); }
+
+// All plays of the current user, in list order, with a filter cursor.
+class Data {
+public:
+    void DataClear();
+    // Appends one play; false (and the table unchanged) when it cannot be stored.
+    bool DataWrite(int16_t DYear, int16_t DMonth, int16_t DDay, int32_t DToushi, int32_t DKaishuu,
+                   int16_t DSId, int16_t DMId, const std::string& DComment);
+    bool DataWrite(const PlayRecord& r);
+    // Copies play N (1-based); false with the outputs untouched when N is out of range.
+    bool ReadData(int32_t N, int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi,
+                  int32_t& DKaishuu, int16_t& DSId, int16_t& DMId, std::string& DComment) const;
+    int32_t ListCount() const { return int32_t(list_.size()); }
+
+    // Filtered walk. A DYear of 1..999 means "the last DYear plays".
+    void JoukenSet(int16_t DYear, int16_t DMonth, int16_t DSId, int16_t DMId);
+    bool JReadData(int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi, int32_t& DKaishuu,
+                   int16_t& DSId, int16_t& DMId, std::string& DComment);
+    bool JReadData(PlayRecord& out);
+
+    // Counts are 32-bit and the total 64-bit: a ledger past the 16-bit limits
+    // still adds up instead of wrapping.
+    void CalcStatus(int32_t WakeKin, int32_t& TKachi, int32_t& TMake, int32_t& TWake, int64_t& TKingaku) const;
+
+    // Direct access for bulk work (grid filling, saving, statistics).
+    const std::vector<PlayRecord>& Records() const { return list_; }
+    // Replaces the whole table at once; used where a new table is built first.
+    void Replace(std::vector<PlayRecord> records) { list_ = std::move(records); }
+    // The user data file's "<Data>" section (storage/user_file.cpp).
+    void ReadFileData(const std::string& FileName);
+    bool WriteFileData(const std::string& FileName) const;
+
+    int16_t JoukenYear = 0;
+    int16_t JoukenMonth = 0;
+    int16_t JoukenSId = 0;
+    int16_t JoukenMId = 0;
+    int32_t JoukenPos = 1;
+
+private:
+    std::vector<PlayRecord> list_;
+};
+
+// A master list (stores or machines), in list order.
+class SMData {
+public:
+    // Appends every entry to spare-last arrays (see IdArray above).
+    void ReadData(IdArray& DId, NameArray& DName) const;
+    // Replaces the list with entries 1..n of spare-last arrays.
+    void WriteData(const IdArray& DId, const NameArray& DName);
+    std::string SeekName(int16_t DId) const;
+    int32_t SeekJunban(int16_t DId) const;
+
+    int32_t Count() const { return int32_t(list_.size()); }
+    const std::vector<MasterRecord>& Records() const { return list_; }
+    void Clear() { list_.clear(); }
+    void Append(const MasterRecord& r) { list_.push_back(r); }
+
+    void ReadFileData(const std::string& FileName, const std::string& SLabel);
+    bool WriteFileData(const std::string& FileName, const std::string& SLabel) const;
+
+private:
+    std::vector<MasterRecord> list_;
+};
+
+// The current user, options, summary figures and the modified flag.
+class States {
+public:
+    std::string UserName;
+    int32_t Kachi = 0;
+    int32_t Make = 0;
+    int32_t Wake = 0;
+    int64_t Kingaku = 0;
+    int32_t WakeKin = 0;
+    bool Corrected = false;
+    bool Sound = false;
+
+    void ReadFileData(const std::string& FileName);
+    bool WriteFileData(const std::string& FileName) const;
+};
+
+// The five objects, constructed in member order: Plays, MachineList,
+// StoreList, Settings, Calendar (whose month tables are filled on creation).
+struct AppObjects {
+    Data Plays;
+    SMData MachineList;
+    SMData StoreList;
+    States Settings;
+    CalcMonth Calendar;
+
+    AppObjects() { Calendar.MonthSet(); }
+    // Wins, losses, draws and total of the plays at the current draw amount.
+    void Recalc() { Plays.CalcStatus(Settings.WakeKin, Settings.Kachi, Settings.Make, Settings.Wake, Settings.Kingaku); }
+};

@@ -1,0 +1,137 @@
+#include "core/text.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+std::string FormatNumber(int64_t value, std::string_view pattern) {
+    std::string prefix;
+    int minDigits = 0;
+    bool grouped = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size()) {
+            prefix += pattern[++i];
+        } else if (c == '0') {
+            ++minDigits;
+        } else if (c == ',') {
+            grouped = true;
+        }
+    }
+    // Magnitude as unsigned so that INT64_MIN has one too.
+    uint64_t mag = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    std::string digits;
+    while (mag > 0) {
+        digits.insert(digits.begin(), char('0' + mag % 10));
+        mag /= 10;
+    }
+    while (int(digits.size()) < minDigits) digits.insert(digits.begin(), '0');
+    if (grouped) {
+        for (int pos = int(digits.size()) - 3; pos > 0; pos -= 3) digits.insert(size_t(pos), 1, ',');
+    }
+    std::string out;
+    if (value < 0) out += '-';
+    out += prefix;
+    out += digits;
+    return out;
+}
+
+double TextValue(std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n') s += c;
+    }
+    size_t i = 0;
+    if (s.size() >= 2 && s[0] == '&') {
+        const char kind = char(s[1] | 0x20);
+        int base = 0;
+        if (kind == 'h') base = 16;
+        if (kind == 'o') base = 8;
+        if (base != 0) {
+            double v = 0;
+            for (i = 2; i < s.size(); ++i) {
+                const char c = char(s[i] | 0x20);
+                int d = -1;
+                if (c >= '0' && c <= '9') d = c - '0';
+                if (base == 16 && c >= 'a' && c <= 'f') d = 10 + c - 'a';
+                if (d < 0 || d >= base) break;
+                v = v * base + d;
+            }
+            return v;
+        }
+    }
+    std::string num;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) num += s[i++];
+    bool any = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        num += s[i++];
+        any = true;
+    }
+    if (i < s.size() && s[i] == '.') {
+        num += s[i++];
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            num += s[i++];
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        std::string exp = "e";
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+        bool expDigits = false;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            exp += s[j++];
+            expDigits = true;
+        }
+        if (expDigits) num += exp;
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+double RoundHalfEven(double v) {
+    // rint follows the current rounding mode, which is round-to-nearest-even.
+    return std::rint(v);
+}
+
+std::optional<int16_t> ToInt16(double v) {
+    const double r = RoundHalfEven(v);
+    if (!(r >= std::numeric_limits<int16_t>::min() && r <= std::numeric_limits<int16_t>::max())) return std::nullopt;
+    return int16_t(r);
+}
+
+std::optional<int32_t> ToInt32(double v) {
+    const double r = RoundHalfEven(v);
+    if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max())) return std::nullopt;
+    return int32_t(r);
+}
+
+int16_t ClampInt16(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = RoundHalfEven(v);
+    if (r < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+    if (r > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+    return int16_t(r);
+}
+
+int32_t ClampInt32(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = RoundHalfEven(v);
+    if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return int32_t(r);
+}
+
+std::string YenOnScreen(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 4);
+    for (char c : text) {
+        if (c == '\\') {
+            out += "¥";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

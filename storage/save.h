@@ -1,0 +1,43 @@
+// Saving a ledger without ever leaving a broken file behind: the old file is
+// copied to ".Bak", the complete new text goes to a temporary file in the same
+// folder, is flushed to disk, and only then renamed over the ".lgd".
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/records.h"
+
+namespace storage {
+
+// File operations the save uses; tests replace them to simulate a full disk,
+// a read-only folder or a failing rename.
+class Disk {
+public:
+    virtual ~Disk() = default;
+    virtual bool Exists(const std::string& path);
+    virtual bool Copy(const std::string& from, const std::string& to);  // replaces `to`
+    // Writes all bytes to a new file and flushes it to disk.
+    virtual bool WriteDurably(const std::string& path, const std::string& bytes);
+    virtual bool Rename(const std::string& from, const std::string& to);  // replaces `to`
+    virtual void Remove(const std::string& path);
+};
+
+// The real file system.
+Disk& RealDisk();
+
+struct SaveResult {
+    bool ok = false;
+    std::string message;  // what to show when !ok
+};
+
+// Saves `app` into `userFile` with `backupFile` as the backup. On failure the
+// old user file is untouched and the message says what went wrong.
+SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const std::string& backupFile,
+                      Disk& disk = RealDisk());
+
+// Writes bytes to a temporary file beside `path` and renames it into place;
+// the primitive that every file creation of the program goes through.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk& disk = RealDisk());
+
+}  // namespace storage

@@ -1,0 +1,65 @@
+#include "support/fakes.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fakes {
+
+ui::Answer FakeDialogs::MsgBox(const std::string& text, ui::Buttons buttons, ui::Icon icon,
+                               const std::string& caption) {
+    shown.push_back({text, buttons, icon, caption});
+    if (!answers.empty()) {
+        const ui::Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel ? ui::Answer::Yes : ui::Answer::OK;
+}
+
+bool FakeDialogs::InputBox(const std::string& prompt, const std::string& caption, const std::string& defaultAnswer,
+                           std::string& answer) {
+    asked.push_back({prompt, caption, defaultAnswer});
+    if (inputs.empty()) {
+        answer.clear();
+        return false;
+    }
+    auto [text, ok] = inputs.front();
+    inputs.pop_front();
+    answer = ok ? text : std::string();
+    return ok;
+}
+
+std::string FakeSettingsStore::GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                                          const std::string& defaultValue) {
+    auto it = values.find({app, section, key});
+    return it == values.end() ? defaultValue : it->second;
+}
+
+void FakeSettingsStore::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                                    const std::string& value) {
+    values[{app, section, key}] = value;
+}
+
+void FakeClock::ProcessEvents() {
+    ++processed;
+    now += step;
+    QCoreApplication::processEvents();
+}
+
+TempWorkDir::TempWorkDir() {
+    previous_ = std::filesystem::current_path().string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ledgo-test-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    path_ = made ? std::string(made) : std::string();
+    if (!path_.empty()) std::filesystem::current_path(path_);
+}
+
+TempWorkDir::~TempWorkDir() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace fakes

@@ -1,0 +1,109 @@
+// Test doubles of the platform services: dialogs answer from a queue and
+// record what was asked, the clock advances at once, sound and clipboard and
+// settings stay in memory.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ui/services.h"
+
+namespace fakes {
+
+struct ShownBox {
+    std::string text;
+    ui::Buttons buttons;
+    ui::Icon icon;
+    std::string caption;
+};
+
+struct AskedInput {
+    std::string prompt, caption, defaultAnswer;
+};
+
+class FakeDialogs : public ui::Dialogs {
+public:
+    // Queue the answer to the next message box. Without a queued answer a box
+    // is answered with its first button (OK or Yes).
+    void SetNextAnswer(ui::Answer a) { answers.push_back(a); }
+    // Queue the next input box answer; `ok` false means Cancel.
+    void SetNextInput(const std::string& text, bool ok = true) { inputs.push_back({text, ok}); }
+
+    ui::Answer MsgBox(const std::string& text, ui::Buttons buttons, ui::Icon icon,
+                      const std::string& caption) override;
+    bool InputBox(const std::string& prompt, const std::string& caption, const std::string& defaultAnswer,
+                  std::string& answer) override;
+
+    std::vector<ShownBox> shown;
+    std::vector<AskedInput> asked;
+    std::deque<ui::Answer> answers;
+    std::deque<std::pair<std::string, bool>> inputs;
+};
+
+class FakeSound : public ui::Sound {
+public:
+    void Play(int kind) override { played.push_back(kind); }
+    std::vector<int> played;
+};
+
+class FakeSettingsStore : public ui::SettingsStore {
+public:
+    std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                           const std::string& defaultValue) override;
+    void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                     const std::string& value) override;
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> values;
+};
+
+class FakeClipboard : public ui::Clipboard {
+public:
+    void Clear() override { text.clear(); }
+    void SetText(const std::string& t) override { text = t; }
+    std::string GetText() override { return text; }
+    std::string text;
+};
+
+// Time moves only when something waits: every ProcessEvents advances it by
+// `step` seconds (and lets Qt handle pending events, so windows still paint).
+class FakeClock : public ui::Clock {
+public:
+    double NowSeconds() override { return now; }
+    void ProcessEvents() override;
+    void Today(int& y, int& m, int& d) override {
+        y = year;
+        m = month;
+        d = day;
+    }
+    double now = 1000.0;
+    double step = 0.1;
+    int processed = 0;
+    int year = 2026, month = 12, day = 12;
+};
+
+// All five fakes together, with the Services view over them.
+struct FakeServices {
+    FakeDialogs dialogs;
+    FakeSound sound;
+    FakeSettingsStore settings;
+    FakeClipboard clipboard;
+    FakeClock clock;
+    ui::Services services{dialogs, sound, settings, clipboard, clock};
+};
+
+// Runs a test inside a fresh temporary folder as the working directory and
+// returns to the previous one afterwards.
+class TempWorkDir {
+public:
+    TempWorkDir();
+    ~TempWorkDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+}  // namespace fakes

@@ -1,0 +1,48 @@
+#include "ui/look.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "core/text.h"
+
+namespace ui {
+
+void InstallFontFallback() {
+    const QStringList candidates = {"Noto Sans CJK JP", "Noto Sans JP", "IPAPGothic", "VL PGothic",
+                                    "Droid Sans Fallback"};
+    const QStringList families = QFontDatabase::families();
+    QStringList present;
+    for (const QString& c : candidates) {
+        if (families.contains(c)) present << c;
+    }
+    if (!families.contains(QString::fromUtf8(kJapaneseFace)) && !present.isEmpty()) {
+        QFont::insertSubstitutions(QString::fromUtf8(kJapaneseFace), present);
+    }
+    QFont base = JapaneseFont(9);
+    QGuiApplication::setFont(base);
+}
+
+static double LogicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+int Twips(double twips) { return int(std::lround(twips * LogicalDpi() / 1440.0)); }
+
+QRect TwipsRect(double left, double top, double width, double height) {
+    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QFont JapaneseFont(double pointSize, bool bold) {
+    QFont f(QString::fromUtf8(kJapaneseFace));
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+QString YenText(const std::string& text) { return QString::fromStdString(YenOnScreen(text)); }
+
+}  // namespace ui

@@ -1,0 +1,158 @@
+#include "ui/qt_services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSoundEffect>
+#include <QThread>
+#include <QUrl>
+
+namespace ui {
+
+namespace {
+
+QWidget* DialogParent() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    return w;
+}
+
+}  // namespace
+
+Answer QtDialogs::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& caption) {
+    QMessageBox box(DialogParent());
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    switch (icon) {
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    // Labelled here so the buttons read as a Japanese user expects whatever
+    // translations the system has.
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    switch (buttons) {
+        case Buttons::OK:
+            ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            box.setEscapeButton(ok);
+            break;
+        case Buttons::OKCancel:
+            ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            box.setEscapeButton(cancel);
+            break;
+        case Buttons::YesNoCancel:
+            yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            box.setEscapeButton(cancel);
+            break;
+        case Buttons::YesNo:
+            yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+            no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+            box.setEscapeButton(no);
+            break;
+    }
+    box.setDefaultButton(ok ? ok : yes);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked == ok) return Answer::OK;
+    if (clicked && clicked == yes) return Answer::Yes;
+    if (clicked && clicked == no) return Answer::No;
+    if (buttons == Buttons::OK) return Answer::OK;
+    if (buttons == Buttons::YesNo) return Answer::No;
+    return Answer::Cancel;
+}
+
+bool QtDialogs::InputBox(const std::string& prompt, const std::string& caption, const std::string& defaultAnswer,
+                         std::string& answer) {
+    QInputDialog dlg(DialogParent());
+    dlg.setWindowTitle(QString::fromStdString(caption));
+    dlg.setLabelText(QString::fromStdString(prompt));
+    dlg.setTextValue(QString::fromStdString(defaultAnswer));
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("キャンセル"));
+    if (dlg.exec() != QDialog::Accepted) {
+        answer.clear();
+        return false;
+    }
+    answer = dlg.textValue().toStdString();
+    return true;
+}
+
+QtSound::QtSound() = default;
+QtSound::~QtSound() = default;
+
+QString QtSound::WaveSource(int kind) {
+    const QString name = kind == 1 ? QStringLiteral("sentaku.wav") : QStringLiteral("supura.wav");
+    QFileInfo local(name);
+    if (local.exists() && local.isFile()) return QUrl::fromLocalFile(local.absoluteFilePath()).toString();
+    return QStringLiteral("qrc:/sounds/") + name;
+}
+
+void QtSound::Play(int kind) {
+    if (kind == 3) {
+        QApplication::beep();
+        return;
+    }
+    if (kind != 1 && kind != 2) return;
+    const QString source = WaveSource(kind);
+    // One effect object: a new sound cuts off the one still playing.
+    if (!effect_) effect_ = std::make_unique<QSoundEffect>();
+    if (effect_->isPlaying()) effect_->stop();
+    if (loaded_ != source) {
+        effect_->setSource(QUrl(source));
+        loaded_ = source;
+    }
+    effect_->play();
+}
+
+std::string QtSettingsStore::GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                                        const std::string& defaultValue) {
+    QSettings s(QStringLiteral("Ledgo"), QString::fromStdString(app));
+    return s.value(QString::fromStdString(section + "/" + key), QString::fromStdString(defaultValue))
+        .toString()
+        .toStdString();
+}
+
+void QtSettingsStore::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                                  const std::string& value) {
+    QSettings s(QStringLiteral("Ledgo"), QString::fromStdString(app));
+    s.setValue(QString::fromStdString(section + "/" + key), QString::fromStdString(value));
+    s.sync();
+}
+
+void QtClipboard::Clear() { QApplication::clipboard()->clear(); }
+
+void QtClipboard::SetText(const std::string& text) { QApplication::clipboard()->setText(QString::fromStdString(text)); }
+
+std::string QtClipboard::GetText() { return QApplication::clipboard()->text().toStdString(); }
+
+QtClock::QtClock() { timer_.start(); }
+
+double QtClock::NowSeconds() { return double(timer_.nsecsElapsed()) / 1e9; }
+
+void QtClock::ProcessEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Short nap so a wait does not spin a core; well below any pause asked for.
+    QThread::usleep(1000);
+}
+
+void QtClock::Today(int& year, int& month, int& day) {
+    const QDate d = QDate::currentDate();
+    year = d.year();
+    month = d.month();
+    day = d.day();
+}
+
+}  // namespace ui

@@ -1,0 +1,73 @@
+// Qt implementations of the platform services.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <memory>
+
+#include "ui/services.h"
+
+class QSoundEffect;
+
+namespace ui {
+
+class QtDialogs : public Dialogs {
+public:
+    Answer MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& caption) override;
+    bool InputBox(const std::string& prompt, const std::string& caption, const std::string& defaultAnswer,
+                  std::string& answer) override;
+};
+
+// Wave files come from the working folder when it has them, else from the
+// program's own copies; the beep is the desktop's.
+class QtSound : public Sound {
+public:
+    QtSound();
+    ~QtSound() override;
+    void Play(int kind) override;
+    // Where the wave file for a kind is taken from now.
+    static QString WaveSource(int kind);
+
+private:
+    std::unique_ptr<QSoundEffect> effect_;
+    QString loaded_;
+};
+
+// QSettings under the organisation "Ledgo"; app names the file.
+class QtSettingsStore : public SettingsStore {
+public:
+    std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                           const std::string& defaultValue) override;
+    void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                     const std::string& value) override;
+};
+
+class QtClipboard : public Clipboard {
+public:
+    void Clear() override;
+    void SetText(const std::string& text) override;
+    std::string GetText() override;
+};
+
+class QtClock : public Clock {
+public:
+    QtClock();
+    double NowSeconds() override;
+    void ProcessEvents() override;
+    void Today(int& year, int& month, int& day) override;
+
+private:
+    QElapsedTimer timer_;
+};
+
+// All real services together, owned by main.
+struct QtServices {
+    QtDialogs dialogs;
+    QtSound sound;
+    QtSettingsStore settings;
+    QtClipboard clipboard;
+    QtClock clock;
+    Services services{dialogs, sound, settings, clipboard, clock};
+};
+
+}  // namespace ui
