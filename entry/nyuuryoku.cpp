@@ -1,8 +1,582 @@
 #include "entry/nyuuryoku.h"
 
-Nyuuryoku::Nyuuryoku(AppObjects& app, ui::Services& services, QWidget* parent)
-    : QDialog(parent), app_(app), services_(services) {
-    setObjectName("Nyuuryoku");
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+#include "entry/entry_model.h"
+#include "entry/entry_view.h"
+#include "master/entry_editor.h"
+#include "shell/utilities.h"
+#include "shell/widgets.h"
+#include "ui/look.h"
+
+namespace {
+
+using entry::EntryGrid;
+using entry::InputBox;
+
+// Client area and the fixed outer height, in twips.
+constexpr double kClientWidth = 9225;
+constexpr double kClientHeight = 5055;
+constexpr double kMinimumWidth = 8100;  // the OK and cancel buttons stay in sight
+constexpr double kGridMargin = 500;     // window width - grid width
+const QColor kBackground(255, 255, 240);
+constexpr int kGridFontStretch = 88;  // percent
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QLabel* TextLabel(const char* name, const char* text, const QRect& frame, QWidget* parent) {
+    QLabel* label = MakeLabel(QString::fromLatin1(name), U(text), parent);
+    label->setGeometry(frame);
+    return label;
 }
 
-Nyuuryoku::~Nyuuryoku() = default;
+QPushButton* Button(const char* name, const char* text, const QRect& frame, QWidget* parent) {
+    auto* button = new QPushButton(U(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(frame);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);  // the grid is the only stop of the Tab key
+    button->setAccessibleName(U(text));
+    return button;
+}
+
+QPixmap LoadPicture(const char* resource, const QSize& size, void (*draw)(QPainter&, const QRectF&)) {
+    QPixmap pm;
+    if (QFile::exists(QString::fromLatin1(resource)) && pm.load(QString::fromLatin1(resource))) return pm;
+    pm = QPixmap(size * 2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p, QRectF(pm.rect()));
+    return pm;
+}
+
+// The title picture: a banner with the window's purpose.
+QPixmap TitlePicture(const QSize& size) {
+    QPixmap pm(size * 2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF r(pm.rect());
+    const double h = r.height();
+    QPainterPath frame;
+    frame.addRoundedRect(r.adjusted(2, 2, -2, -2), h * 0.18, h * 0.18);
+    QLinearGradient navy(r.topLeft(), r.bottomLeft());
+    navy.setColorAt(0, QColor(40, 60, 150));
+    navy.setColorAt(1, QColor(15, 25, 80));
+    p.fillPath(frame, navy);
+    // Fine stripes, as on the program's other banners.
+    p.save();
+    p.setClipPath(frame);
+    p.setPen(QPen(QColor(255, 255, 255, 22), 2));
+    for (double x = -h; x < r.width(); x += 10) p.drawLine(QPointF(x, h), QPointF(x + h, 0));
+    p.restore();
+    // Ball on the left.
+    const QRectF ball(h * 0.18, h * 0.18, h * 0.64, h * 0.64);
+    QRadialGradient shine(ball.center() - QPointF(ball.width() * 0.18, ball.height() * 0.2), ball.width() * 0.6);
+    shine.setColorAt(0, QColor(255, 255, 255));
+    shine.setColorAt(0.35, QColor(210, 215, 225));
+    shine.setColorAt(1, QColor(110, 115, 130));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shine);
+    p.drawEllipse(ball);
+    // Title.
+    QFont f = ui::JapaneseFont(10, true);
+    f.setPixelSize(int(h * 0.42));
+    p.setFont(f);
+    const QRectF textRect(h * 0.95, 0, r.width() - h * 1.1, h);
+    p.setPen(QColor(0, 0, 0, 120));
+    p.drawText(textRect.translated(2, 2), Qt::AlignVCenter | Qt::AlignLeft, U("成績データ入力"));
+    p.setPen(QColor(255, 215, 60));
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, U("成績データ入力"));
+    p.setPen(QPen(QColor(255, 215, 60), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(frame);
+    return pm;
+}
+
+void DrawPencil(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    p.setPen(QPen(QColor(60, 60, 60), w * 0.04));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(w * 0.1, h * 0.1, w * 0.6, h * 0.8));
+    p.setBrush(QColor(255, 190, 40));
+    QPolygonF pencil;
+    pencil << QPointF(w * 0.55, h * 0.75) << QPointF(w * 0.9, h * 0.15) << QPointF(w * 0.97, h * 0.25)
+           << QPointF(w * 0.62, h * 0.85);
+    p.drawPolygon(pencil);
+}
+
+void DrawStore(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    p.setPen(QPen(QColor(60, 60, 60), w * 0.03));
+    p.setBrush(QColor(250, 250, 235));
+    p.drawRect(QRectF(w * 0.12, h * 0.38, w * 0.76, h * 0.54));
+    for (int k = 0; k < 4; ++k) {
+        p.setBrush(k % 2 ? QColor(255, 255, 255) : QColor(220, 30, 30));
+        p.drawRect(QRectF(w * (0.06 + 0.22 * k), h * 0.18, w * 0.22, h * 0.2));
+    }
+}
+
+void DrawMachine(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    p.setPen(QPen(QColor(60, 60, 60), w * 0.03));
+    p.setBrush(QColor(200, 160, 40));
+    p.drawRoundedRect(QRectF(w * 0.18, h * 0.06, w * 0.64, h * 0.88), w * 0.06, w * 0.06);
+    p.setBrush(QColor(230, 240, 255));
+    p.drawEllipse(QRectF(w * 0.26, h * 0.14, w * 0.48, h * 0.48));
+}
+
+}  // namespace
+
+Nyuuryoku::Nyuuryoku(AppObjects& app, ui::Services& services, QWidget* parent)
+    : QDialog(parent), app_(app), services_(services), grid_(std::make_unique<EntryGrid>(app, services)) {
+    InitAssets();
+    BuildWindow();
+    Form_Load();
+}
+
+Nyuuryoku::~Nyuuryoku() {
+    grid_->RemoveObserver(this);
+    delete view_;  // the view goes before the model it shows
+    view_ = nullptr;
+    delete model_;
+    model_ = nullptr;
+}
+
+void Nyuuryoku::BuildWindow() {
+    setObjectName("Nyuuryoku");
+    setWindowTitle(U("入力画面"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(ui::JapaneseFont(9));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName("MenuBar");
+    layout->setMenuBar(menuBar_);
+
+    client_ = new QWidget(this);
+    client_->setObjectName("Client");
+    client_->setAutoFillBackground(true);
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, kBackground);
+    client_->setPalette(pal);
+    client_->setFixedHeight(ui::Twips(kClientHeight));
+    layout->addWidget(client_);
+
+    auto* image1 = new QLabel(client_);
+    image1->setObjectName("Image1");
+    image1->setGeometry(ui::TwipsRect(720, 120, 3720, 825));
+    image1->setScaledContents(true);
+    image1->setPixmap(TitlePicture(image1->size()));
+
+    setsumei_ = TextLabel("SetsumeiLabel", "", ui::TwipsRect(4800, 120, 3375, 855), client_);
+    setsumei_->setFont(ui::JapaneseFont(8.25));
+
+    auto* shape1 = new Shape(QStringLiteral("Shape1"), Qt::white, Qt::black, client_);
+    shape1->setGeometry(ui::TwipsRect(1920, 1080, 5055, 495));
+
+    auto* image2 = new QLabel(client_);
+    image2->setObjectName("Image2");
+    image2->setGeometry(ui::TwipsRect(2160, 1140, 480, 360));
+    image2->setScaledContents(true);
+    image2->setPixmap(LoadPicture(":/pictures/input.png", image2->size(), DrawPencil));
+
+    QLabel* label2 = TextLabel("Label2", "入力ボックス", ui::TwipsRect(2640, 1260, 1095, 255), client_);
+    label2->setAlignment(Qt::AlignCenter);
+    QPalette blue = label2->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label2->setPalette(blue);
+
+    itext_ = new QLineEdit(client_);
+    itext_->setObjectName("IText");
+    itext_->setAccessibleName(U("入力ボックス"));
+    itext_->setGeometry(ui::TwipsRect(3840, 1200, 2775, 270));
+    itext_->setFocusPolicy(Qt::ClickFocus);
+    itext_->setAttribute(Qt::WA_InputMethodEnabled);
+    itext_->installEventFilter(this);
+    connect(itext_, &QLineEdit::textEdited, this, &Nyuuryoku::OnITextEdited);
+
+    icombo_ = new QComboBox(client_);
+    icombo_->setObjectName("ICombo");
+    icombo_->setAccessibleName(U("入力ボックス"));
+    icombo_->setGeometry(ui::TwipsRect(3840, 1200, 2775, 300));
+    icombo_->setFocusPolicy(Qt::ClickFocus);
+    icombo_->setMaxVisibleItems(16);
+    icombo_->installEventFilter(this);
+    icombo_->hide();
+    connect(icombo_, &QComboBox::activated, this, [this](int k) { Run([&] { grid_->ICombo_Click(k); }); });
+
+    TextLabel("Label4", "※", ui::TwipsRect(7200, 1080, 255, 255), client_);
+    TextLabel("Label1", "移動：TAB、ｶｰｿﾙｷｰ", ui::TwipsRect(7440, 1080, 1695, 255), client_);
+    TextLabel("Label3", "入力：Enterｷｰ", ui::TwipsRect(7440, 1320, 1335, 255), client_);
+
+    QPushButton* sort = Button("ISort", "ｿｰﾄ", ui::TwipsRect(240, 1320, 975, 255), client_);
+    connect(sort, &QPushButton::clicked, this, &Nyuuryoku::ISort_Click);
+
+    view_ = new entry::EntryView(client_);
+    view_->setAccessibleName(U("成績表"));
+    // The installed gothic draws wider than the face the column widths were
+    // measured with; narrowed a little, amounts and years fit their columns.
+    QFont gridFont = ui::JapaneseFont(9);
+    gridFont.setStretch(kGridFontStretch);
+    view_->setFont(gridFont);
+    view_->horizontalHeader()->setFont(gridFont);
+    model_ = new entry::EntryModel(*grid_);
+    view_->setModel(model_);
+    view_->setGeometry(ui::TwipsRect(240, 1560, kClientWidth - kGridMargin, 2775));
+    view_->verticalHeader()->setDefaultSectionSize(std::max(ui::Twips(240), view_->fontMetrics().height() + 3));
+    view_->horizontalHeader()->setFixedHeight(std::max(ui::Twips(240), view_->fontMetrics().height() + 4));
+    connect(view_, &entry::EntryView::typed, this,
+            [this](const QString& text) { Run([&] { grid_->TypeText(ui::S(text)); }); });
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this] { Run([&] { grid_->StartEdit(); }); });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &Nyuuryoku::OnViewSelectionChanged);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Nyuuryoku::OnViewSelectionChanged);
+    connect(view_, &entry::EntryView::rightButtonReleased, this, [this](const QPoint& at) { henshuu_->popup(at); });
+
+    auto picture = [this](const char* name, const char* caption, const char* resource,
+                          void (*draw)(QPainter&, const QRectF&), const QRect& frame) {
+        auto* button = new PictureButton(QString::fromLatin1(name), LoadPicture(resource, frame.size(), draw), client_);
+        button->setGeometry(frame);
+        button->setAccessibleName(U(caption));
+        connect(button, &PictureButton::pressed, this, [this] { PlaySound(services_.sound, app_.Settings, 1); });
+        return button;
+    };
+    auto link = [this](const char* name, const char* caption, const QRect& frame) {
+        auto* label = new ClickLabel(QString::fromLatin1(name), U(caption), client_);
+        label->setGeometry(frame);
+        QFont f = label->font();
+        f.setUnderline(true);
+        label->setFont(f);
+        label->setCursor(Qt::PointingHandCursor);
+        return label;
+    };
+    PictureButton* mise =
+        picture("MMiseAdd", "店ﾃﾞｰﾀ追加", ":/pictures/store.png", DrawStore, ui::TwipsRect(1560, 4440, 375, 375));
+    ClickLabel* miseLabel = link("MLMiseAdd", "店ﾃﾞｰﾀ追加", ui::TwipsRect(1320, 4800, 975, 255));
+    PictureButton* dai =
+        picture("MDaiAdd", "台ﾃﾞｰﾀ追加", ":/pictures/machine.png", DrawMachine, ui::TwipsRect(2520, 4440, 375, 375));
+    ClickLabel* daiLabel = link("MLDaiAdd", "台ﾃﾞｰﾀ追加", ui::TwipsRect(2280, 4800, 975, 255));
+    connect(mise, &PictureButton::clicked, this, &Nyuuryoku::MMiseAdd_Click);
+    connect(miseLabel, &ClickLabel::clicked, this, &Nyuuryoku::MMiseAdd_Click);
+    connect(dai, &PictureButton::clicked, this, &Nyuuryoku::MDaiAdd_Click);
+    connect(daiLabel, &ClickLabel::clicked, this, &Nyuuryoku::MDaiAdd_Click);
+
+    QPushButton* save = Button("ISave", "OK", ui::TwipsRect(5280, 4560, 975, 375), client_);
+    QPushButton* cancel = Button("ICancel", "ｷｬﾝｾﾙ", ui::TwipsRect(6840, 4560, 975, 375), client_);
+    connect(save, &QPushButton::clicked, this, &Nyuuryoku::ISave_Click);
+    connect(cancel, &QPushButton::clicked, this, &Nyuuryoku::ICancel_Click);
+
+    BuildMenus();
+
+    // The grid is the only stop of the Tab key and has the focus at opening.
+    setFocusProxy(view_);
+    view_->setFocus();
+
+    // Only the width can change (Form_Resize); narrower than the buttons it does not go.
+    setFixedHeight(menuBar_->sizeHint().height() + ui::Twips(kClientHeight));
+    setMinimumWidth(ui::Twips(kMinimumWidth));
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    resize(ui::Twips(kClientWidth), height());
+
+    grid_->AddObserver(this);
+}
+
+void Nyuuryoku::BuildMenus() {
+    auto action = [this](QMenu* menu, const char* name, const char* text, const QKeySequence& key,
+                         void (Nyuuryoku::*slot)()) {
+        auto* a = new QAction(U(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            // Active while the grid has the focus; in the text box the keys edit its text.
+            a->setShortcutContext(Qt::WidgetShortcut);
+            view_->addAction(a);
+        }
+        if (slot) connect(a, &QAction::triggered, this, slot);
+        menu->addAction(a);
+        return a;
+    };
+    auto separator = [](QMenu* menu, const char* name) {
+        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+
+    QMenu* file = menuBar_->addMenu(U("ﾌｧｲﾙ(&F)"));
+    file->setObjectName("File");
+    file->menuAction()->setObjectName("FileMenu");
+    action(file, "FCSV", "表計算ソフトからの入出力", {}, nullptr);
+    separator(file, "FSep1");
+    action(file, "FCancel", "作業のｷｬﾝｾﾙ(&C)", {}, &Nyuuryoku::ICancel_Click);
+    action(file, "FEnd", "作業の終了(&X)", {}, &Nyuuryoku::ISave_Click);
+
+    henshuu_ = menuBar_->addMenu(U("編集(&E)"));
+    henshuu_->setObjectName("Henshuu");
+    henshuu_->menuAction()->setObjectName("HenshuuMenu");
+    action(henshuu_, "ECut", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr);
+    action(henshuu_, "HCopy", "ｺﾋﾟｰ(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr);
+    action(henshuu_, "EPaste", "張り付け(&P)", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
+    action(henshuu_, "EDel", "値のｸﾘｱ(&N)", QKeySequence(Qt::Key_Delete), nullptr);
+    separator(henshuu_, "ESep1");
+    action(henshuu_, "EGyouInsert", "行挿入", {}, nullptr);
+    action(henshuu_, "EGyouDel", "行の削除", {}, nullptr);
+
+    // The grid's own handlers.
+    auto route = [this](const char* name, void (EntryGrid::*handler)()) {
+        QAction* a = findChild<QAction*>(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, handler] { Run([&] { ((*grid_).*handler)(); }); });
+    };
+    route("FCSV", &EntryGrid::FCSV_Click);
+    route("ECut", &EntryGrid::ECut_Click);
+    route("HCopy", &EntryGrid::HCopy_Click);
+    route("EPaste", &EntryGrid::EPaste_Click);
+    route("EDel", &EntryGrid::EDel_Click);
+    route("EGyouInsert", &EntryGrid::EGyouInsert_Click);
+    route("EGyouDel", &EntryGrid::EGyouDel_Click);
+}
+
+void Nyuuryoku::Form_Load() {
+    // Centred on the screen.
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        move(g.x() + g.width() / 2 - width() / 2, g.y() + g.height() / 2 - height() / 2);
+    }
+    busy_ = true;
+    grid_->LoadNameLists();
+    grid_->SetupGrid();
+    ApplyColumnWidths(EntryGrid::SetColumnWidths(kClientWidth - kGridMargin));
+    Form_Resize();
+    grid_->FillGrid();
+    busy_ = false;
+    SyncViewSelection();
+    UpdateInputBox();
+    setsumei_->setText(
+        U("・パチンコ成績を表に書き込んで下さい。\n"
+          "・操作方法は表計算ソフトとほぼ同等です。\n"
+          "・同日に複数台でプレイした場合は別々に\n"
+          "　入力して下さい。"));
+}
+
+void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& twips) {
+    // The widths were measured for a face narrower than the one installed
+    // here; a column too narrow for its usual content borrows the pixels from
+    // the comment and name columns, so the total stays as computed.
+    static const char* const kWidest[entry::kColumnCount] = {"2000",      "12",  "12",    "日",  "100000", "100000",
+                                                             "-¥100,000", "999", nullptr, "999", nullptr,  nullptr};
+    const QFontMetrics fm(view_->font());
+    std::array<int, entry::kColumnCount> px{};
+    int borrowed = 0;
+    for (int i = 0; i < entry::kColumnCount; ++i) {
+        px[size_t(i)] = ui::Twips(twips[size_t(i)]);
+        if (!kWidest[i]) continue;
+        const int need = fm.horizontalAdvance(U(kWidest[i])) + 6;  // text margins and the grid line
+        if (px[size_t(i)] < need) {
+            borrowed += need - px[size_t(i)];
+            px[size_t(i)] = need;
+        }
+    }
+    for (int lender : {entry::kColComment, entry::kColMachineName, entry::kColStoreName}) {
+        const int spare = std::max(0, px[size_t(lender)] - fm.height() * 3);
+        const int take = std::min(spare, borrowed);
+        px[size_t(lender)] -= take;
+        borrowed -= take;
+    }
+    for (int i = 0; i < entry::kColumnCount; ++i) view_->setColumnWidth(i, px[size_t(i)]);
+}
+
+template <class F>
+void Nyuuryoku::Run(F&& f) {
+    const bool outer = !busy_;
+    busy_ = true;
+    f();
+    if (outer) {
+        busy_ = false;
+        SyncViewSelection();
+    }
+}
+
+// ---- Table cursor ----------------------------------------------------------
+
+void Nyuuryoku::OnViewSelectionChanged() {
+    if (syncing_ || busy_) return;
+    const QModelIndex cur = view_->currentIndex();
+    if (!cur.isValid()) return;
+    entry::CellRect rect{cur.row() + 1, cur.row() + 1, cur.column(), cur.column()};
+    const QItemSelection sel = view_->selectionModel()->selection();
+    if (!sel.isEmpty()) {
+        int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+        for (const QItemSelectionRange& range : sel) {
+            top = std::min(top, range.top());
+            bottom = std::max(bottom, range.bottom());
+            left = std::min(left, range.left());
+            right = std::max(right, range.right());
+        }
+        rect = entry::CellRect{top + 1, bottom + 1, left, right};
+    }
+    Run([&] { grid_->SelectFromView(cur.row() + 1, cur.column(), rect); });
+}
+
+void Nyuuryoku::SyncViewSelection() {
+    if (!view_ || busy_) return;
+    const entry::CellRect& s = grid_->Selection();
+    const QModelIndex cur = model_->index(grid_->Row() - 1, grid_->Col());
+    const QModelIndex topLeft = model_->index(s.row1 - 1, s.col1);
+    const QModelIndex bottomRight = model_->index(s.row2 - 1, s.col2);
+    if (!cur.isValid() || !topLeft.isValid() || !bottomRight.isValid()) return;
+    QItemSelectionModel* sm = view_->selectionModel();
+    const QItemSelection wanted(topLeft, bottomRight);
+    const QItemSelection now = sm->selection();
+    const bool same = view_->currentIndex() == cur && now.size() == 1 && now.first().topLeft() == topLeft &&
+                      now.first().bottomRight() == bottomRight;
+    if (same) return;
+    syncing_ = true;
+    sm->setCurrentIndex(cur, QItemSelectionModel::NoUpdate);
+    sm->select(wanted, QItemSelectionModel::ClearAndSelect);
+    view_->scrollTo(cur);
+    syncing_ = false;
+}
+
+void Nyuuryoku::SelectionSet() { SyncViewSelection(); }
+
+// ---- Input box -------------------------------------------------------------
+
+void Nyuuryoku::InputBoxChanged() { UpdateInputBox(); }
+
+void Nyuuryoku::UpdateInputBox() {
+    const InputBox box = grid_->Box();
+    const bool textShown = box == InputBox::Text;
+    const bool comboShown = box == InputBox::Combo;
+    if ((itext_->hasFocus() && !textShown) || (icombo_->hasFocus() && !comboShown)) view_->setFocus();
+    itext_->setVisible(textShown);
+    icombo_->setVisible(comboShown);
+    if (textShown) {
+        const QString text = ui::YenText(grid_->InputText());
+        if (itext_->text() != text) {
+            const QSignalBlocker block(itext_);
+            itext_->setText(text);
+        }
+    }
+    if (comboShown) {
+        const QSignalBlocker block(icombo_);
+        if (comboGeneration_ != grid_->ComboGeneration()) {
+            QStringList items;
+            items.reserve(int(grid_->ComboItems().size()));
+            for (const std::string& s : grid_->ComboItems()) items << QString::fromStdString(s);
+            icombo_->clear();
+            icombo_->addItems(items);
+            comboGeneration_ = grid_->ComboGeneration();
+        }
+        if (icombo_->currentIndex() != grid_->ComboIndex()) icombo_->setCurrentIndex(grid_->ComboIndex());
+    }
+}
+
+void Nyuuryoku::OnITextEdited(const QString& text) {
+    // The text box shows a backslash as the yen sign, as the grid does; both
+    // are the one character the file knows.
+    QString typed = text;
+    typed.replace(QChar(0xA5), QLatin1Char('\\'));
+    const QString before = ui::YenText(grid_->InputText());
+    int pos = itext_->cursorPosition();
+    bool accepted = true;
+    Run([&] { accepted = grid_->IText_Change(ui::S(typed)); });
+    // Refused: the box shows the cell again, the caret where the edit began.
+    // Accepted: the box shows the text as the cell keeps it.
+    if (!accepted) pos -= int(text.size() - before.size());
+    const QString shown = ui::YenText(grid_->InputText());
+    if (itext_->text() != shown) {
+        const QSignalBlocker block(itext_);
+        itext_->setText(shown);
+        itext_->setCursorPosition(std::clamp(pos, 0, int(shown.size())));
+    }
+}
+
+void Nyuuryoku::FocusInputBox(InputBox box) {
+    if (box == InputBox::Text) {
+        itext_->setFocus(Qt::OtherFocusReason);
+        itext_->deselect();
+        itext_->end(false);
+    } else if (box == InputBox::Combo) {
+        icombo_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool Nyuuryoku::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == itext_ || watched == icombo_) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter is swallowed and the focus goes back to the grid.
+            view_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Nyuuryoku::keyPressEvent(QKeyEvent* event) {
+    // Escape does not close the window: the grid would be gone without a word.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- Buttons -----------------------------------------------------------------
+
+void Nyuuryoku::ISave_Click() {
+    bool stored = false;
+    Run([&] { stored = grid_->SaveEntries(); });
+    if (stored) accept();
+}
+
+void Nyuuryoku::ICancel_Click() { reject(); }
+
+void Nyuuryoku::ISort_Click() {
+    Run([&] { grid_->SortRows(); });
+}
+
+void Nyuuryoku::OpenEditor(bool stores) {
+    {
+        EntryEditor editor(stores ? EntryEditor::Kind::Store : EntryEditor::Kind::Machine, app_, services_, this);
+        editor.exec();
+    }
+    Run([&] { grid_->MasterEdited(stores ? entry::ComboList::Stores : entry::ComboList::Machines); });
+    UpdateInputBox();
+}
+
+void Nyuuryoku::MMiseAdd_Click() { OpenEditor(true); }
+
+void Nyuuryoku::MDaiAdd_Click() { OpenEditor(false); }
+
+void Nyuuryoku::Form_Resize() {
+    if (!view_) return;
+    view_->resize(std::max(0, width() - ui::Twips(kGridMargin)), ui::Twips(2775));
+}
+
+void Nyuuryoku::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}

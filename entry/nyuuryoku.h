@@ -1,18 +1,82 @@
-// The data entry window.
+// The data entry window: the grid of plays, the input box above it, the edit
+// menu and the buttons. The behaviour lives in entry::EntryGrid; this window
+// builds the widgets, forwards each event to the grid's handler of the same
+// name and shows the grid's state.
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "core/records.h"
+#include "entry/entry_grid.h"
 #include "ui/services.h"
 
-class Nyuuryoku : public QDialog {
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace entry {
+class EntryModel;
+class EntryView;
+}  // namespace entry
+
+class Nyuuryoku : public QDialog, private entry::GridObserver {
     Q_OBJECT
 public:
     Nyuuryoku(AppObjects& app, ui::Services& services, QWidget* parent = nullptr);
     ~Nyuuryoku() override;
 
+    entry::EntryGrid& Grid() { return *grid_; }
+
+    // Handlers of the buttons and menu items.
+    void ISave_Click();
+    void ICancel_Click();
+    void ISort_Click();
+    void MMiseAdd_Click();
+    void MDaiAdd_Click();
+    void Form_Resize();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void BuildWindow();
+    void BuildMenus();
+    void Form_Load();
+    void OpenEditor(bool stores);
+    void ApplyColumnWidths(const std::array<int, entry::kColumnCount>& twips);
+    // Runs a grid handler, then brings the table's cursor in line with the grid.
+    template <class F>
+    void Run(F&& f);
+    void OnViewSelectionChanged();
+    void SyncViewSelection();
+    void UpdateInputBox();
+    void OnITextEdited(const QString& text);
+
+    // entry::GridObserver
+    void SelectionSet() override;
+    void InputBoxChanged() override;
+    void FocusInputBox(entry::InputBox box) override;
+
     AppObjects& app_;
     ui::Services& services_;
+    std::unique_ptr<entry::EntryGrid> grid_;
+    entry::EntryModel* model_ = nullptr;
+
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* henshuu_ = nullptr;
+    QWidget* client_ = nullptr;
+    entry::EntryView* view_ = nullptr;
+    QLineEdit* itext_ = nullptr;
+    QComboBox* icombo_ = nullptr;
+    QLabel* setsumei_ = nullptr;
+
+    bool busy_ = false;     // a grid handler is running
+    bool syncing_ = false;  // the window itself is moving the table's cursor
+    uint64_t comboGeneration_ = ~uint64_t(0);
 };

@@ -1,8 +1,323 @@
 #include "master/entry_editor.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QValidator>
+#include <functional>
+
+#include "storage/cp932.h"
+#include "ui/look.h"
+
+namespace {
+
+// Texts and positions that differ between the two editors.
+struct EditorTexts {
+    const char* objectName;
+    const char* title;
+    const char* iconName;
+    const char* listHeading;
+    const char* nameHeading;
+    const char* nameWord;  // what the name is called in messages
+    int nameHeadingWidth;
+    int okLeft;
+    int cancelLeft;
+    int clientHeight;
+    const char* picture;  // the main window's icon
+};
+
+const EditorTexts& TextsFor(EntryEditor::Kind kind) {
+    static const EditorTexts store{.objectName = "MiseAdd",
+                                   .title = "店データ追加",
+                                   .iconName = "MMiseAdd",
+                                   .listHeading = "ID , 店名",
+                                   .nameHeading = "店名 (16Bytesまで)",
+                                   .nameWord = "店名",
+                                   .nameHeadingWidth = 1695,
+                                   .okLeft = 2160,
+                                   .cancelLeft = 3120,
+                                   .clientHeight = 3015,
+                                   .picture = ":/pictures/store.png"};
+    static const EditorTexts machine{.objectName = "DaiAdd",
+                                     .title = "台データ追加",
+                                     .iconName = "MDaiAdd",
+                                     .listHeading = "ID , 台名",
+                                     .nameHeading = "台名(16Bytesまで)",
+                                     .nameWord = "台名",
+                                     .nameHeadingWidth = 1575,
+                                     .okLeft = 2280,
+                                     .cancelLeft = 3240,
+                                     .clientHeight = 3000,
+                                     .picture = ":/pictures/machine.png"};
+    return kind == EntryEditor::Kind::Store ? store : machine;
+}
+
+constexpr double kClientWidth = 4680;
+const QColor kBackground(255, 255, 248);
+const QColor kTitleBlue(0, 0, 255);
+
+// The name box's limit counts bytes of the file's code page, as the label says.
+class NameBytesValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return storage::Cp932Length(ui::S(input)) > master::kMaxNameBytes ? Invalid : Acceptable;
+    }
+};
+
+// A picture stretched over its frame: the program's own picture when it has
+// one, else one drawn here.
+QLabel* Picture(QWidget* parent, const char* name, const QRect& frame, const QString& resource,
+                const std::function<void(QPainter&, const QRectF&)>& draw) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(frame);
+    label->setScaledContents(true);
+    if (QFile::exists(resource)) {
+        label->setPixmap(QPixmap(resource));
+        return label;
+    }
+    QPixmap pm(frame.size() * 2);  // drawn at twice the size, so stretching keeps it smooth
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p, QRectF(pm.rect()));
+    p.end();
+    label->setPixmap(pm);
+    return label;
+}
+
+// Bent arrow from the boxes down and across to the 追加 button.
+void DrawArrow(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    const QColor fill(255, 128, 0);
+    QPainterPath shaft;
+    shaft.moveTo(w * 0.18, h * 0.05);
+    shaft.lineTo(w * 0.18, h * 0.42);
+    shaft.quadTo(w * 0.18, h * 0.62, w * 0.40, h * 0.62);
+    shaft.lineTo(w * 0.62, h * 0.62);
+    p.setPen(QPen(fill.darker(130), w * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shaft);
+    QPainterPath head;
+    head.moveTo(w * 0.97, h * 0.62);
+    head.lineTo(w * 0.55, h * 0.36);
+    head.lineTo(w * 0.55, h * 0.88);
+    head.closeSubpath();
+    p.setPen(QPen(fill.darker(130), w * 0.03));
+    p.setBrush(fill);
+    p.drawPath(head);
+}
+
+// Shop front with an awning.
+void DrawStore(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    p.setPen(QPen(QColor(60, 60, 60), w * 0.03));
+    p.setBrush(QColor(250, 250, 235));
+    p.drawRect(QRectF(w * 0.12, h * 0.38, w * 0.76, h * 0.54));
+    for (int k = 0; k < 4; ++k) {
+        p.setBrush(k % 2 ? QColor(255, 255, 255) : QColor(220, 30, 30));
+        p.drawRect(QRectF(w * (0.06 + 0.22 * k), h * 0.18, w * 0.22, h * 0.2));
+    }
+    p.setBrush(QColor(120, 180, 255));
+    p.drawRect(QRectF(w * 0.4, h * 0.55, w * 0.2, h * 0.37));
+}
+
+// Upright machine with its playfield.
+void DrawMachine(QPainter& p, const QRectF& r) {
+    const double w = r.width(), h = r.height();
+    p.setPen(QPen(QColor(60, 60, 60), w * 0.03));
+    p.setBrush(QColor(200, 160, 40));
+    p.drawRoundedRect(QRectF(w * 0.18, h * 0.06, w * 0.64, h * 0.88), w * 0.06, w * 0.06);
+    p.setBrush(QColor(230, 240, 255));
+    p.drawEllipse(QRectF(w * 0.26, h * 0.14, w * 0.48, h * 0.48));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawEllipse(QRectF(w * 0.44, h * 0.32, w * 0.12, h * 0.12));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawRect(QRectF(w * 0.26, h * 0.7, w * 0.48, h * 0.14));
+}
+
+// The frames were measured for the original face; where the substitute face
+// runs wider, the text shrinks a little instead of losing its end.
+void FitText(QLabel* label) {
+    QFont f = label->font();
+    while (f.pointSizeF() > 7.0 && QFontMetrics(f).horizontalAdvance(label->text()) > label->width()) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    }
+    label->setFont(f);
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& frame) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(frame);
+    FitText(label);
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& accessible,
+                    const QRect& frame) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(frame);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setAccessibleName(accessible);
+    return button;
+}
+
+}  // namespace
+
 EntryEditor::EntryEditor(Kind kind, AppObjects& app, ui::Services& services, QWidget* parent)
-    : QDialog(parent), kind_(kind), app_(app), services_(services) {
-    setObjectName(kind == Kind::Store ? "MiseAdd" : "DaiAdd");
+    : QDialog(parent), kind_(kind), app_(app), services_(services), list_(services.dialogs, TextsFor(kind).nameWord) {
+    BuildWindow();
+    EditorForm_Load();
 }
 
 EntryEditor::~EntryEditor() = default;
+
+SMData& EntryEditor::EditedList() { return kind_ == Kind::Store ? app_.StoreList : app_.MachineList; }
+
+void EntryEditor::BuildWindow() {
+    const EditorTexts& t = TextsFor(kind_);
+    setObjectName(t.objectName);
+    setWindowTitle(QString::fromUtf8(t.title));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ui::Twips(kClientWidth), ui::Twips(t.clientHeight));
+    setFont(ui::JapaneseFont(9));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBackground);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    QLabel* title = Label(this, "Label4", QString::fromUtf8(t.title), ui::TwipsRect(360, 240, 3855, 255));
+    title->setFont(ui::JapaneseFont(11.25, true));
+    FitText(title);
+    title->setAlignment(Qt::AlignCenter);
+    title->setAutoFillBackground(true);
+    QPalette titlePal = title->palette();
+    titlePal.setColor(QPalette::Window, kTitleBlue);
+    titlePal.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(titlePal);
+
+    QLabel* icon = Picture(this, t.iconName, ui::TwipsRect(720, 120, 495, 495), QString::fromUtf8(t.picture),
+                           kind_ == Kind::Store ? DrawStore : DrawMachine);
+    icon->raise();  // sits over the title band
+
+    QLabel* listHeading = Label(this, "Label3", QString::fromUtf8(t.listHeading), ui::TwipsRect(360, 720, 735, 255));
+    SList = new QListWidget(this);
+    SList->setObjectName("SList");
+    SList->setGeometry(ui::TwipsRect(240, 960, 1935, 1320));
+    SList->setSelectionMode(QAbstractItemView::SingleSelection);
+    SList->setAccessibleName(QString::fromUtf8(t.listHeading));
+    listHeading->setBuddy(SList);
+
+    QLabel* idHeading = Label(this, "Label1", QStringLiteral("ID"), ui::TwipsRect(2400, 840, 255, 255));
+    DId = new QLineEdit(this);
+    DId->setObjectName("DId");
+    DId->setGeometry(ui::TwipsRect(2400, 1080, 375, 270));
+    DId->setMaxLength(3);
+    DId->setAttribute(Qt::WA_InputMethodEnabled, false);
+    DId->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
+    DId->setAccessibleName(QStringLiteral("ID"));
+    idHeading->setBuddy(DId);
+
+    QLabel* nameHeading =
+        Label(this, "Label2", QString::fromUtf8(t.nameHeading), ui::TwipsRect(2880, 840, t.nameHeadingWidth, 255));
+    DName = new QLineEdit(this);
+    DName->setObjectName("DName");
+    DName->setGeometry(ui::TwipsRect(2880, 1080, 1695, 270));
+    DName->setValidator(new NameBytesValidator(DName));
+    DName->setAttribute(Qt::WA_InputMethodEnabled, true);
+    DName->setAccessibleName(QString::fromUtf8(t.nameWord));
+    nameHeading->setBuddy(DName);
+
+    Picture(this, "Yajirushi", ui::TwipsRect(2400, 1320, 480, 495), QStringLiteral(":/pictures/arrow.png"), DrawArrow);
+    DAdd = Button(this, "DAdd", QStringLiteral("追加"), QStringLiteral("追加"), ui::TwipsRect(3000, 1440, 735, 255));
+    Label(this, "Label5", QStringLiteral("※追加しないと登録されません"), ui::TwipsRect(2280, 1920, 2415, 255));
+    DDel = Button(this, "DDel", QStringLiteral("削除"), QStringLiteral("削除"), ui::TwipsRect(480, 2520, 735, 255));
+    OK = Button(this, "OK", QStringLiteral("OK"), QStringLiteral("OK"), ui::TwipsRect(t.okLeft, 2520, 735, 255));
+    Cancel = Button(this, "Cancel", QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("キャンセル"),
+                    ui::TwipsRect(t.cancelLeft, 2520, 735, 255));
+
+    QWidget::setTabOrder(DId, DName);
+    QWidget::setTabOrder(DName, DAdd);
+    QWidget::setTabOrder(DAdd, OK);
+    QWidget::setTabOrder(OK, Cancel);
+    QWidget::setTabOrder(Cancel, DDel);
+    QWidget::setTabOrder(DDel, SList);
+    DId->setFocus();
+
+    connect(SList, &QListWidget::itemSelectionChanged, this, [this] { SList_Click(); });
+    connect(SList, &QListWidget::itemClicked, this, [this] { SList_Click(); });
+    connect(DAdd, &QPushButton::clicked, this, [this] { DAdd_Click(); });
+    connect(DDel, &QPushButton::clicked, this, [this] { DDel_Click(); });
+    connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+}
+
+void EntryEditor::EditorForm_Load() {
+    list_.Load(EditedList());
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + area.width() / 2 - outer.width() / 2, area.y() + area.height() / 2 - outer.height() / 2);
+    }
+    ShowList();
+    DId->clear();
+    DName->clear();
+}
+
+void EntryEditor::ShowList(int scrollTo) {
+    filling_ = true;
+    SList->clear();
+    for (const std::string& line : list_.Lines()) SList->addItem(ui::Q(line));
+    SList->clearSelection();
+    if (scrollTo >= 0 && scrollTo < SList->count()) SList->scrollToItem(SList->item(scrollTo));
+    filling_ = false;
+}
+
+void EntryEditor::SList_Click() {
+    if (filling_) return;
+    const QList<QListWidgetItem*> selected = SList->selectedItems();
+    if (selected.isEmpty()) return;
+    std::string idText, name;
+    list_.Fields(SList->row(selected.first()), idText, name);
+    DId->setText(ui::Q(idText));
+    DName->setText(ui::Q(name));
+}
+
+void EntryEditor::DAdd_Click() {
+    const int added = list_.Add(ui::S(DId->text()), ui::S(DName->text()));
+    if (added >= 0) ShowList(added);
+}
+
+void EntryEditor::DDel_Click() {
+    const QList<QListWidgetItem*> selected = SList->selectedItems();
+    if (selected.isEmpty()) return;
+    if (list_.Delete(SList->row(selected.first()))) ShowList();
+}
+
+void EntryEditor::OK_Click() {
+    list_.Store(EditedList(), app_.Settings);
+    accept();
+}
+
+void EntryEditor::Cancel_Click() { reject(); }
+
+void EntryEditor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

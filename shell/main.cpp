@@ -1,11 +1,12 @@
-// Ledgo's entry point.
+// Ledgo's entry point: creates the five objects once, shows the main window
+// and ends when it closes.
 #include <QApplication>
-#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/records.h"
+#include "shell/main_form.h"
 #include "ui/look.h"
 #include "ui/qt_services.h"
 
@@ -28,21 +29,26 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("Usage: ledgo [--version] [--help]\n");
+            std::printf(
+                "Usage: ledgo [--version] [--help]\n"
+                "Ledgo keeps a pachinko player's ledger. The players' files (<name>.lgd and\n"
+                "<name>.Bak) live in the folder Ledgo is started in.\n");
             return 0;
         }
     }
     if (!HasDisplay()) {
-        std::fprintf(stderr, "ledgo: no display found (DISPLAY is not set); start it in a desktop session or under xvfb-run\n");
+        std::fprintf(stderr,
+                     "ledgo: no display found (DISPLAY is not set); start it in a desktop session or under xvfb-run\n");
         return 1;
     }
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ledgo"));
+    QApplication::setApplicationVersion(QStringLiteral(LEDGO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("ledgo"));
     ui::InstallFontFallback();
     ui::QtServices services;
-    AppObjects objects;
-    QWidget w;
-    w.setObjectName("MainForm");
-    w.setWindowTitle(QStringLiteral("Ledgo3"));
-    w.show();
-    return app.exec();
+    AppObjects app;  // Plays, MachineList, StoreList, Settings, Calendar
+    MainForm form(app, services.services);
+    form.show();
+    return application.exec();
 }

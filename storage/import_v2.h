@@ -1,4 +1,10 @@
-// Reading the previous major version's "Name.Dat" and "Data.Dat".
+// Reading the previous major version's "Name.Dat" and "Data.Dat" (CP932,
+// read with the same field model as the user data file, storage/field_reader.h).
+//
+// A user's new file is written with CreateUserFile(name + ".lgd",
+// ImportedUserText(plays, k)) (storage/save.h), which never replaces an
+// existing file. The names come from a file, not from typing: check them with
+// IsSafeUserName (storage/user_file.h) before they become file names.
 #pragma once
 
 #include <array>
@@ -18,8 +24,10 @@ struct OldPlay {
 // missing, cut short or damaged.
 bool ReadOldNames(const std::string& path, std::array<std::string, 5>& names);
 
-// Every record of "Data.Dat" in file order; false when a record is damaged or
-// cut off (records before it are in `plays`).
+// Every record of "Data.Dat" in file order; false when a record is damaged (a
+// field that is not a number or does not fit its width) or cut off by the end
+// of the file (records before it are in `plays`). Blank lines where a record
+// would begin are skipped.
 bool ReadOldPlays(const std::string& path, std::vector<OldPlay>& plays);
 
 // The complete ".lgd" text for one old user (new-user lines, the user's plays

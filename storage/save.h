@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/records.h"
 
@@ -20,6 +21,8 @@ public:
     // Writes all bytes to a new file and flushes it to disk.
     virtual bool WriteDurably(const std::string& path, const std::string& bytes);
     virtual bool Rename(const std::string& from, const std::string& to);  // replaces `to`
+    // Like Rename, but false (and nothing changed) when `to` already exists.
+    virtual bool RenameNoReplace(const std::string& from, const std::string& to);
     virtual void Remove(const std::string& path);
 };
 
@@ -32,12 +35,22 @@ struct SaveResult {
 };
 
 // Saves `app` into `userFile` with `backupFile` as the backup. On failure the
-// old user file is untouched and the message says what went wrong.
+// old user file is untouched and the message says what went wrong. When there
+// is no old file there is nothing to back up and the file is simply written.
+// The bytes written are LedgerText(app) encoded in CP932 (see FileSafeText for
+// what happens to text the file cannot hold). Corrected is the caller's.
 SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const std::string& backupFile,
                       Disk& disk = RealDisk());
 
-// Writes bytes to a temporary file beside `path` and renames it into place;
-// the primitive that every file creation of the program goes through.
+// Writes bytes to a temporary file "<path>.tmp-XXXX" beside `path`, flushes it
+// and renames it into place; the primitive that every file creation of the
+// program goes through. On failure the temporary file is removed and `path` is
+// as it was.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk& disk = RealDisk());
+
+// Creates a user data file with the given text (UTF-8, encoded as the save
+// encodes it) the same way, but never replaces an existing file: false when
+// `path` exists or the write fails. For a new user and for the import.
+bool CreateUserFile(const std::string& path, std::string_view utf8Text, Disk& disk = RealDisk());
 
 }  // namespace storage

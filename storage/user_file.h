@@ -2,7 +2,35 @@
 //
 // The methods ReadFileData / WriteFileData of States, SMData and Data (declared
 // in core/records.h) are implemented in user_file.cpp on top of the functions
-// below. Writers there append their section to the named file.
+// below. Writers there append their section to the named file and return false
+// when that fails; they show nothing, the caller does (kPlaysWriteFailed,
+// kMasterWriteFailed).
+//
+// Reading (fields as in storage/field_reader.h; lone LF and lone CR line ends
+// are accepted like CR LF):
+// - A missing file or section leaves the play table and the master list empty
+//   and the settings as they were.
+// - A header counts only where it stands without quotes, as the writers put
+//   it; a store or a comment named "<Data>" is text, not a header.
+// - Bytes that are not CP932 read as U+FFFD each (storage/cp932.h).
+// - "<States>": pairs of key and 32-bit value until an empty key; "Sound" is on
+//   only for 1, "WakeKin" is taken as it is (also negative), other keys are
+//   skipped with their value. The pairs also end at the next section header
+//   (a new user's file has no empty line there) and at a value that is not a
+//   number.
+// - Master sections: pairs of Id and name until Id 0 (the closing empty line).
+//   An Id that is not a number or does not fit 16 bits ends the section. An Id
+//   that fits but is not 1..32767 (a negative one) is taken as it is: plays may
+//   refer to it, and dropping it would turn their names into "(不明)".
+// - "<Data>": eight fields per play until the end of the text. A play cut off
+//   by the end is not taken. A number that does not fit its field or a field
+//   that is not a number at all (a damaged row) ends the load; the plays before
+//   it stay. An empty line where a play would begin is skipped, so the closing
+//   empty line, and any number of them, never turns into a play of zeros.
+//
+// Writing: texts always go between double quotes, and the format has no escape
+// for a quote inside one, so the writers store FileSafeText of every name and
+// comment; what a saved file reads back is exactly that.
 #pragma once
 
 #include <string>
@@ -21,17 +49,39 @@ inline constexpr const char* kDataLabel = "<Data>";
 inline constexpr const char* kPlaysWriteFailed = "データの書き込みに失敗しました";
 inline constexpr const char* kMasterWriteFailed = "店データの書き込みに失敗しました";
 
-// Section texts (UTF-8, CR LF line ends), exactly what the writers append.
+// A text as the user data file can hold it: '"' becomes the full-width '＂',
+// control characters (CR, LF, TAB and the others) become a space, a character
+// without a CP932 form (or a malformed UTF-8 byte) becomes '?', and characters
+// CP932 shares between two code points come back as the one CP932 reads
+// ("〜" U+301C becomes "～" U+FF5E). Saving and reading back a text gives
+// FileSafeText of it; FileSafeText(FileSafeText(t)) == FileSafeText(t). Windows
+// may use it to show what will be stored.
+std::string FileSafeText(std::string_view text);
+
+// A user name that can stand as a bare file name in the working folder: not
+// empty, no path separator ('/' or '\\'), no '*' or '?', no control character.
+// For names that do not come from the user's typing (the old version's files).
+bool IsSafeUserName(std::string_view name);
+
+// Section texts (UTF-8, CR LF line ends), exactly what the writers append
+// after encoding (names and comments have quotes and control characters
+// replaced as in FileSafeText; the rest of it happens in the encoding). A
+// master entry with Id 0 is left out: 0 ends a master section, so writing it
+// would hide every entry after it.
 std::string StatesSectionText(const States& s);
 std::string MasterSectionText(const SMData& list, std::string_view label);
 std::string PlaysSectionText(const Data& plays);
 // The whole file as the save writes it: States, stores, machines, plays.
 std::string LedgerText(const AppObjects& app);
+// The same as the file's bytes: LedgerText encoded in CP932 (what has no
+// CP932 form becomes '?'), built directly. False only without a CP932 converter.
+bool LedgerBytes(const AppObjects& app, std::string& bytes);
 // The nine lines of a new user's file.
 std::string NewUserText();
 
-// Section readers over already decoded text (the file methods decode once and
-// call these). Same rules as the file readers.
+// Section readers over text that is UTF-8 already. Same rules as the file
+// readers, which run the same code over the file's CP932 bytes and decode
+// only the names and comments they keep; both read the same.
 void ReadStatesText(std::string_view text, States& s);
 void ReadMasterText(std::string_view text, std::string_view label, SMData& list);
 void ReadPlaysText(std::string_view text, Data& plays);
@@ -40,7 +90,9 @@ void ReadPlaysText(std::string_view text, Data& plays);
 bool ReadFileText(const std::string& fileName, std::string& utf8);
 
 // Loads a user in the order plays, stores, machines, settings and recomputes
-// the record. Reads the file once.
+// the record (nothing else: Corrected and UserName are the caller's). Reads
+// the file once. A missing file empties the plays and both lists and leaves
+// the settings as they were.
 void LoadUser(AppObjects& app, const std::string& fileName);
 
 // Writes a new user's nine-line file; false when it cannot be written.

@@ -1,0 +1,191 @@
+// The entry grid at the file format's limit (32,767 plays): opening, sorting,
+// pasting and storing, and the real window to its first painted frame.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTableView>
+#include <algorithm>
+#include <random>
+
+#include "bench/ledger_fixture.h"
+#include "entry/entry_grid.h"
+#include "entry/entry_model.h"
+#include "entry/nyuuryoku.h"
+#include "ui/look.h"
+#include "ui/services.h"
+
+namespace {
+
+class SilentDialogs : public ui::Dialogs {
+public:
+    ui::Answer MsgBox(const std::string&, ui::Buttons, ui::Icon, const std::string&) override {
+        ++shown;
+        return ui::Answer::OK;
+    }
+    bool InputBox(const std::string&, const std::string&, const std::string&, std::string& answer) override {
+        answer.clear();
+        return false;
+    }
+    int shown = 0;
+};
+class SilentSound : public ui::Sound {
+public:
+    void Play(int) override {}
+};
+class NoSettings : public ui::SettingsStore {
+public:
+    std::string GetSetting(const std::string&, const std::string&, const std::string&,
+                           const std::string& defaultValue) override {
+        return defaultValue;
+    }
+    void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+};
+class TextClipboard : public ui::Clipboard {
+public:
+    void Clear() override { text.clear(); }
+    void SetText(const std::string& t) override { text = t; }
+    std::string GetText() override { return text; }
+    std::string text;
+};
+class StillClock : public ui::Clock {
+public:
+    double NowSeconds() override { return 0; }
+    void ProcessEvents() override {}
+    void Today(int& y, int& m, int& d) override { y = 2024, m = 6, d = 1; }
+};
+
+struct Bench {
+    SilentDialogs dialogs;
+    SilentSound sound;
+    NoSettings settings;
+    TextClipboard clipboard;
+    StillClock clock;
+    ui::Services services{dialogs, sound, settings, clipboard, clock};
+};
+
+const AppObjects& BigLedger() {
+    static const AppObjects app = [] {
+        AppObjects a;
+        bench_fixture::FillBigLedger(a);
+        return a;
+    }();
+    return app;
+}
+
+// The same plays in a fixed random order.
+const std::vector<PlayRecord>& ShuffledPlays() {
+    static const std::vector<PlayRecord> plays = [] {
+        std::vector<PlayRecord> p = BigLedger().Plays.Records();
+        std::shuffle(p.begin(), p.end(), std::mt19937(42));
+        return p;
+    }();
+    return plays;
+}
+
+void BM_EntryOpen(benchmark::State& state) {
+    Bench b;
+    AppObjects app = BigLedger();
+    for (auto _ : state) {
+        entry::EntryGrid grid(app, b.services);
+        entry::EntryModel model(grid);
+        grid.Form_Load();
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_EntryOpen)->Unit(benchmark::kMillisecond);
+
+void BM_EntrySort(benchmark::State& state) {
+    Bench b;
+    AppObjects app = BigLedger();
+    app.Plays.Replace(ShuffledPlays());
+    entry::EntryGrid grid(app, b.services);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.Form_Load();
+        state.ResumeTiming();
+        grid.SortRows();
+    }
+    if (grid.Cell(1, 0) != "1990") state.SkipWithError("not sorted");
+}
+BENCHMARK(BM_EntrySort)->Unit(benchmark::kMillisecond);
+
+void BM_EntryPaste(benchmark::State& state) {
+    Bench b;
+    AppObjects app = BigLedger();
+    std::string block;
+    {
+        entry::EntryGrid source(app, b.services);
+        source.Form_Load();
+        block = source.BlockText(entry::CellRect{1, app.Plays.ListCount(), 0, entry::kColumnCount - 1});
+    }
+    app.Plays.DataClear();
+    entry::EntryGrid grid(app, b.services);
+    entry::EntryModel model(grid);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.Form_Load();
+        b.clipboard.text = block;
+        state.ResumeTiming();
+        grid.EPaste_Click();
+    }
+    if (grid.LastRow() != 5 + 32767 - 1 || b.dialogs.shown != 0) state.SkipWithError("paste incomplete");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(block.size()));
+}
+BENCHMARK(BM_EntryPaste)->Unit(benchmark::kMillisecond);
+
+// OK on a grid in random order: the check, the sort and the new play table.
+void BM_EntrySave(benchmark::State& state) {
+    Bench b;
+    AppObjects app = BigLedger();
+    entry::EntryGrid grid(app, b.services);
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.Plays.Replace(ShuffledPlays());
+        grid.Form_Load();
+        state.ResumeTiming();
+        if (!grid.SaveEntries()) state.SkipWithError("refused");
+    }
+    // Plays without any amount are not stored again.
+    const auto& all = BigLedger().Plays.Records();
+    const auto kept =
+        std::count_if(all.begin(), all.end(), [](const PlayRecord& p) { return p.DToushi || p.DKaishuu; });
+    if (app.Plays.ListCount() != kept) state.SkipWithError("plays lost");
+}
+BENCHMARK(BM_EntrySave)->Unit(benchmark::kMillisecond);
+
+// The real window on the offscreen platform, from construction to the
+// grid's first painted frame.
+void BM_EntryWindowFirstPaint(benchmark::State& state) {
+    if (!QApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "ledgo_bench";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        ui::InstallFontFallback();
+    }
+    Bench b;
+    AppObjects app = BigLedger();
+    struct PaintSpy : QObject {
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted = true;
+            return false;
+        }
+    };
+    for (auto _ : state) {
+        Nyuuryoku w(app, b.services);
+        PaintSpy spy;
+        w.findChild<QTableView*>("IGrid")->viewport()->installEventFilter(&spy);
+        w.show();
+        while (!spy.painted) QApplication::processEvents();
+        state.PauseTiming();
+        w.close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EntryWindowFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

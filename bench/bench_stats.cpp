@@ -1,0 +1,114 @@
+// Statistics at the file format's limit: 32,767 plays over 999 stores and 999
+// machines. Targets: a refresh up to the summary within 15 ms, the listing
+// texts within 60 ms, one prediction within 10 microseconds, and the window
+// open with all of it in well under a quarter of a second.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+
+#include "bench/ledger_fixture.h"
+#include "stats/fit.h"
+#include "stats/toukei.h"
+#include "stats/toukei_state.h"
+#include "ui/qt_services.h"
+
+namespace {
+
+class QuietDialogs : public ui::Dialogs {
+public:
+    ui::Answer MsgBox(const std::string&, ui::Buttons, ui::Icon, const std::string&) override { return ui::Answer::OK; }
+    bool InputBox(const std::string&, const std::string&, const std::string&, std::string& a) override {
+        a.clear();
+        return false;
+    }
+};
+
+class QuietSound : public ui::Sound {
+public:
+    void Play(int) override {}
+};
+
+class MemoryClipboard : public ui::Clipboard {
+public:
+    void Clear() override { text.clear(); }
+    void SetText(const std::string& t) override { text = t; }
+    std::string GetText() override { return text; }
+    std::string text;
+};
+
+AppObjects& BigLedger() {
+    static AppObjects* app = [] {
+        auto* a = new AppObjects;
+        bench_fixture::FillBigLedger(*a);
+        return a;
+    }();
+    return *app;
+}
+
+void BM_StatsRefresh(benchmark::State& state) {
+    AppObjects& app = BigLedger();
+    QuietDialogs dialogs;
+    stats::ToukeiState st;
+    st.LoadMasterLists(app);
+    for (auto _ : state) {
+        st.Refresh(app, stats::Conditions{}, dialogs);
+        benchmark::DoNotOptimize(st.Summary);
+    }
+    state.counters["plays"] = double(st.Selected.size());
+}
+BENCHMARK(BM_StatsRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_StatsListing(benchmark::State& state) {
+    AppObjects& app = BigLedger();
+    QuietDialogs dialogs;
+    stats::ToukeiState st;
+    st.LoadMasterLists(app);
+    st.Refresh(app, stats::Conditions{}, dialogs);
+    for (auto _ : state) {
+        st.FillListing(app);
+        benchmark::DoNotOptimize(st.Listing);
+    }
+    state.counters["rows"] = double(st.Listing.size());
+}
+BENCHMARK(BM_StatsListing)->Unit(benchmark::kMillisecond);
+
+void BM_FitAndPredict(benchmark::State& state) {
+    std::vector<int64_t> cum(32768);
+    uint32_t seed = 99;
+    for (size_t i = 1; i < cum.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        cum[i] = cum[i - 1] + int64_t(seed >> 16) % 60000 - 30000;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(stats::PredictNextAmount(cum));
+}
+BENCHMARK(BM_FitAndPredict)->Unit(benchmark::kMicrosecond);
+
+// Opening the real window offscreen: the widgets, the first refresh, the
+// listing model and the first paint.
+void BM_StatsWindowOpen(benchmark::State& state) {
+    if (!QApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "ledgo_bench";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    AppObjects& app = BigLedger();
+    QuietDialogs dialogs;
+    QuietSound sound;
+    ui::QtSettingsStore settings;
+    MemoryClipboard clipboard;
+    ui::QtClock clock;
+    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    for (auto _ : state) {
+        Toukei w(app, services);
+        w.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w.State().Summary);
+    }
+}
+BENCHMARK(BM_StatsWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

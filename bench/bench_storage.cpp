@@ -1,0 +1,111 @@
+// The user data file at the format's limit (bench/ledger_fixture.h): loading
+// and saving against the plain file transfer of the same bytes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/ledger_fixture.h"
+#include "storage/file_io.h"
+#include "storage/save.h"
+#include "storage/user_file.h"
+
+namespace {
+
+// Written once per run into a fresh temporary folder, removed at exit.
+struct BigLedgerFile {
+    std::filesystem::path folder;
+    std::string path;
+    std::string bytes;
+    AppObjects app;
+
+    BigLedgerFile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ledgo-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        folder = pattern;
+        path = (folder / "big.lgd").string();
+        bench_fixture::FillBigLedger(app);
+        if (!storage::SaveLedger(app, path, (folder / "big.Bak").string()).ok) std::abort();
+        if (!storage::ReadFileBytes(path, bytes)) std::abort();
+    }
+    ~BigLedgerFile() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::string In(const char* name) const { return (folder / name).string(); }
+};
+
+const BigLedgerFile& Big() {
+    static const BigLedgerFile file;
+    return file;
+}
+
+void BM_ReadRawFile(benchmark::State& state) {
+    const BigLedgerFile& big = Big();
+    std::string bytes;
+    for (auto _ : state) {
+        if (!storage::ReadFileBytes(big.path, bytes)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
+}
+BENCHMARK(BM_ReadRawFile)->Unit(benchmark::kMillisecond);
+
+// Reading, decoding and filling fresh objects; making and dropping the
+// objects themselves is not part of a load and is left out of the time.
+void BM_LoadUser(benchmark::State& state) {
+    const BigLedgerFile& big = Big();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<AppObjects>();
+        state.ResumeTiming();
+        storage::LoadUser(*app, big.path);
+        state.PauseTiming();
+        if (app->Plays.ListCount() != bench_fixture::kPlays) state.SkipWithError("wrong number of plays");
+        benchmark::DoNotOptimize(app->Settings.Kingaku);
+        app.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
+}
+BENCHMARK(BM_LoadUser)->Unit(benchmark::kMillisecond);
+
+// Open, write, flush to disk, close: the least a save has to do.
+void BM_WriteRawFile(benchmark::State& state) {
+    const BigLedgerFile& big = Big();
+    const std::string target = big.In("raw.lgd");
+    for (auto _ : state) {
+        storage::RealDisk().Remove(target);
+        if (!storage::RealDisk().WriteDurably(target, big.bytes)) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
+}
+BENCHMARK(BM_WriteRawFile)->Unit(benchmark::kMillisecond);
+
+// The whole save: backup copy, the four sections' text, encoding, temporary
+// file flushed to disk, rename.
+void BM_SaveUser(benchmark::State& state) {
+    const BigLedgerFile& big = Big();
+    const std::string target = big.In("save.lgd");
+    const std::string backup = big.In("save.Bak");
+    for (auto _ : state) {
+        if (!storage::SaveLedger(big.app, target, backup).ok) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
+}
+BENCHMARK(BM_SaveUser)->Unit(benchmark::kMillisecond);
+
+void BM_CalcStatus(benchmark::State& state) {
+    const BigLedgerFile& big = Big();
+    int32_t kachi = 0, make = 0, wake = 0;
+    int64_t kingaku = 0;
+    for (auto _ : state) {
+        big.app.Plays.CalcStatus(big.app.Settings.WakeKin, kachi, make, wake, kingaku);
+        benchmark::DoNotOptimize(kingaku);
+    }
+}
+BENCHMARK(BM_CalcStatus)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

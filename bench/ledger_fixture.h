@@ -1,0 +1,54 @@
+// A ledger at the file format's limit, for the benchmarks: 32,767 plays, 999
+// stores and 999 machines with Japanese names and comments (about 2 MB as a
+// user data file). The same every time: a fixed pseudo-random sequence.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace bench_fixture {
+
+inline constexpr int32_t kPlays = 32767;
+inline constexpr int16_t kMasters = 999;
+
+inline void FillBigLedger(AppObjects& app) {
+    static const char* const kWords[] = {"大当たり", "連チャン", "確変",   "ハマり", "～",     "海物語", "スーパー",
+                                         "ﾘｰﾁ",      "初当たり", "単発",   "、",     "回転",   "持ち玉", "終了",
+                                         "爆発",     "ＣＲ",     "甘デジ", "時短",   "1000円", "出玉"};
+    uint32_t seed = 20240601u;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+
+    app = AppObjects();
+    app.Settings.Sound = true;
+    app.Settings.WakeKin = 1000;
+    for (int16_t id = 1; id <= kMasters; ++id) {
+        app.StoreList.Append({id, "パーラー" + std::to_string(id) + "号店"});
+        app.MachineList.Append({id, "ＣＲ機種" + std::to_string(id) + "～"});
+    }
+    std::vector<PlayRecord> plays;
+    plays.reserve(kPlays);
+    for (int32_t i = 0; i < kPlays; ++i) {
+        PlayRecord p;
+        p.DYear = int16_t(1990 + i / 1200);
+        p.DMonth = int16_t(i / 100 % 12 + 1);
+        p.DDay = int16_t(i % 28 + 1);
+        p.DToushi = int32_t(next(50) * 1000);
+        p.DKaishuu = int32_t(next(4) == 0 ? next(150) * 1000 : 0);
+        p.DSId = int16_t(next(kMasters) + 1);
+        p.DMId = int16_t(next(kMasters) + 1);
+        const int words = 3 + int(next(5));
+        for (int w = 0; w < words; ++w) p.DComment += kWords[next(std::size(kWords))];
+        if (next(3) == 0) p.DComment += ",メモ";
+        plays.push_back(std::move(p));
+    }
+    app.Plays.Replace(std::move(plays));
+}
+
+}  // namespace bench_fixture

@@ -1,0 +1,900 @@
+#include "entry/entry_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <new>
+#include <numeric>
+#include <unordered_map>
+
+#include "core/text.h"
+#include "shell/utilities.h"
+#include "storage/cp932.h"
+
+namespace entry {
+
+const std::array<ColumnInfo, kColumnCount> kColumns = {{
+    {"年", 400, Align::Right, Align::Center, 4},
+    {"月", 250, Align::Right, Align::Center, 2},
+    {"日", 250, Align::Right, Align::Center, 2},
+    {"曜", 250, Align::Center, Align::Center, 0},
+    {"投資", 700, Align::Right, Align::Center, 40},
+    {"回収", 700, Align::Right, Align::Center, 40},
+    {"収支", 800, Align::Right, Align::Center, 0},
+    {"ID", 300, Align::Right, Align::Center, 0},
+    {"店名", 1500, Align::Left, Align::Left, 0},
+    {"ID", 300, Align::Right, Align::Center, 0},
+    {"台名", 1500, Align::Left, Align::Left, 0},
+    {"コメント", 1900, Align::Left, Align::Left, 40},
+}};
+
+bool IsTypedColumn(int col) { return col >= 0 && col < kColumnCount && kColumns[size_t(col)].typeLimit > 0; }
+
+bool IsChosenColumn(int col) { return col == kColStoreName || col == kColMachineName; }
+
+int TabTarget(int col) {
+    static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1};
+    return col >= 0 && col < kColumnCount ? kTab[col] : -1;
+}
+
+namespace {
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+bool HasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); });
+}
+
+// Characters (code points) of UTF-8 text.
+size_t Utf8Length(std::string_view s) {
+    size_t n = 0;
+    for (char c : s) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+void PopLastCharacter(std::string& s) {
+    while (!s.empty()) {
+        const unsigned char c = static_cast<unsigned char>(s.back());
+        s.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+}
+
+// Length in bytes of the UTF-8 sequence that starts with this byte.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+double Whole(double v) { return RoundHalfEven(v); }
+
+std::string Decimal(int64_t v) { return std::to_string(v); }
+
+// Balance text for display: whole yen in the balance pattern, held inside 64 bits.
+std::string BalanceText(double v) {
+    double r = RoundHalfEven(v);
+    constexpr double kLimit = 9.0e18;
+    if (r > kLimit) r = kLimit;
+    if (r < -kLimit) r = -kLimit;
+    return FormatNumber(int64_t(r), kBalancePattern);
+}
+
+bool DefaultAppend(std::vector<PlayRecord>& table, PlayRecord&& play) {
+    try {
+        table.push_back(std::move(play));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// Walks pasted block text cell by cell: (row offset, column offset, text).
+// TAB ends a cell; CR, CR LF and a lone LF end a row. A row end as the last
+// thing in the text ends the block: the row after it receives no cell.
+template <class F>
+void ForEachPastedCell(std::string_view s, F&& f) {
+    int32_t row = 0;
+    int col = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        const char ch = i < s.size() ? s[i] : '\0';
+        if (i < s.size() && ch != '\t' && ch != '\r' && ch != '\n') continue;
+        if (i == s.size()) {
+            const bool afterRowEnd = start > 0 && (s[start - 1] == '\r' || s[start - 1] == '\n');
+            if (!(afterRowEnd && start == s.size())) f(row, col, s.substr(start));
+            break;
+        }
+        f(row, col, s.substr(start, i - start));
+        if (ch == '\t') {
+            ++col;
+        } else {
+            if (ch == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            ++row;
+            col = 0;
+        }
+        start = i + 1;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Decodes the UTF-8 character at s[i]; false for a malformed sequence.
+bool NextCodePoint(std::string_view s, size_t& i, char32_t& cp) {
+    const unsigned char lead = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    if (lead < 0x80) {
+        cp = lead;
+        n = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        cp = lead & 0x1F;
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        cp = lead & 0x0F;
+        n = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        cp = lead & 0x07;
+        n = 4;
+    } else {
+        return false;
+    }
+    if (i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    i += n;
+    return true;
+}
+
+// What one character becomes after a trip to Shift-JIS and back: itself, a
+// look-alike (the wave dash 〜 comes back as the full-width tilde ～), or
+// nothing when Shift-JIS has no form for it. The answer per character is
+// remembered, since asking the converter costs far more than a look-up.
+enum class AfterFile : uint8_t { Unknown, Same, Refused, Replaced };
+
+struct CharacterTable {
+    std::array<AfterFile, 0x10000> known{};
+    std::unordered_map<char32_t, std::string> replacements;
+};
+
+CharacterTable& Characters() {
+    static CharacterTable table;
+    return table;
+}
+
+AfterFile CharacterAfterFile(std::string_view utf8, char32_t cp) {
+    if (cp > 0xFFFF) return AfterFile::Refused;  // Shift-JIS has nothing outside the basic plane
+    CharacterTable& table = Characters();
+    AfterFile& k = table.known[size_t(cp)];
+    if (k == AfterFile::Unknown) {
+        std::string bytes;
+        if (!storage::Utf8ToCp932(utf8, bytes)) {
+            k = AfterFile::Refused;
+        } else {
+            std::string back = storage::Cp932ToUtf8(bytes);
+            if (back == utf8) {
+                k = AfterFile::Same;
+            } else if (back.empty() || HasControl(back) || back.find('"') != std::string::npos) {
+                k = AfterFile::Refused;
+            } else {
+                table.replacements[cp] = std::move(back);
+                k = AfterFile::Replaced;
+            }
+        }
+    }
+    return k;
+}
+
+// Walks the characters of a text with what the file makes of each; stops
+// and gives false at the first the file cannot hold.
+template <class F>
+bool ForEachStoredCharacter(std::string_view text, F&& f) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = i;
+        char32_t cp = 0;
+        if (!NextCodePoint(text, i, cp)) return false;
+        const std::string_view ch = text.substr(start, i - start);
+        if (cp < 0x80) {
+            if (IsControl(static_cast<unsigned char>(cp)) || cp == '"') return false;
+            // Backslash and tilde are the two ASCII places where Shift-JIS
+            // tables disagree; the converter decides for them.
+            if (cp != '\\' && cp != '~') {
+                f(cp, AfterFile::Same, ch);
+                continue;
+            }
+        }
+        const AfterFile after = CharacterAfterFile(ch, cp);
+        if (after == AfterFile::Refused) return false;
+        f(cp, after, ch);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> StorableForm(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const bool ok = ForEachStoredCharacter(text, [&out](char32_t cp, AfterFile after, std::string_view ch) {
+        if (after == AfterFile::Replaced) {
+            out += Characters().replacements[cp];
+        } else {
+            out += ch;
+        }
+    });
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+bool StorableText(std::string_view text) {
+    bool same = true;
+    const bool ok = ForEachStoredCharacter(
+        text, [&same](char32_t, AfterFile after, std::string_view) { same = same && after == AfterFile::Same; });
+    return ok && same;
+}
+
+std::optional<std::string> EnteredText(int col, std::string_view text) {
+    if (col == kColComment) return StorableForm(text);
+    if (HasControl(text)) return std::nullopt;
+    return std::string(text);
+}
+
+EntryGrid::EntryGrid(AppObjects& app, ui::Services& services)
+    : app_(app), services_(services), appendPlay_(DefaultAppend) {
+    rows_.push_back(std::make_unique<RowCells>());
+    rows_.push_back(std::make_unique<RowCells>());
+    for (int c = 0; c < kColumnCount; ++c) At(0)[size_t(c)] = kColumns[size_t(c)].heading;
+}
+
+void EntryGrid::AddObserver(GridObserver* observer) { observers_.push_back(observer); }
+
+void EntryGrid::RemoveObserver(GridObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void EntryGrid::Beep() { PlaySound(services_.sound, app_.Settings, 3); }
+
+void EntryGrid::InputBoxChanged() {
+    Notify([](GridObserver& o) { o.InputBoxChanged(); });
+}
+
+// ---- Opening ---------------------------------------------------------------
+
+void EntryGrid::Form_Load() {
+    LoadNameLists();
+    SetupGrid();
+    FillGrid();
+}
+
+void EntryGrid::LoadNameLists() {
+    storeIds_ = EmptyIdArray();
+    storeNames_ = EmptyNameArray();
+    machineIds_ = EmptyIdArray();
+    machineNames_ = EmptyNameArray();
+    app_.StoreList.ReadData(storeIds_, storeNames_);
+    app_.MachineList.ReadData(machineIds_, machineNames_);
+    ++namesGeneration_;
+}
+
+void EntryGrid::SetupGrid() {
+    Notify([](GridObserver& o) { o.BeginReset(); });
+    rows_.clear();
+    rows_.resize(size_t(app_.Plays.ListCount()) + 6);
+    for (auto& row : rows_) row = std::make_unique<RowCells>();
+    for (int c = 0; c < kColumnCount; ++c) At(0)[size_t(c)] = kColumns[size_t(c)].heading;
+    row_ = 1;
+    col_ = 0;
+    sel_ = CellRect{};
+    Notify([](GridObserver& o) { o.EndReset(); });
+}
+
+std::array<int, kColumnCount> EntryGrid::SetColumnWidths(double gridWidthTwips) {
+    const double w = RoundHalfEven(gridWidthTwips);
+    std::array<int, kColumnCount> widths{};
+    for (int i = 0; i < kColumnCount; ++i) {
+        const double width = RoundHalfEven((w - 500) * kColumns[size_t(i)].baseWidth / double(kBaseWidthSum));
+        widths[size_t(i)] = width > 0 ? int(width) : 0;
+    }
+    return widths;
+}
+
+void EntryGrid::FillGrid() {
+    const std::vector<PlayRecord>& plays = app_.Plays.Records();
+    GrowTo(int32_t(plays.size()) + 1);
+    // Name of the first entry with each Id, as SeekName finds it, looked up
+    // once per Id instead of once per row.
+    auto index = [](const SMData& list) {
+        std::unordered_map<int16_t, const std::string*> byId;
+        byId.reserve(size_t(list.Count()));
+        for (const MasterRecord& m : list.Records()) byId.emplace(m.DId, &m.DName);
+        return byId;
+    };
+    const auto stores = index(app_.StoreList);
+    const auto machines = index(app_.MachineList);
+    const std::string unknown = kUnknownName;
+    auto name = [&unknown](const std::unordered_map<int16_t, const std::string*>& byId, int16_t id) {
+        if (id == 0) return unknown;
+        auto it = byId.find(id);
+        return it == byId.end() ? unknown : *it->second;
+    };
+    std::string youbi;
+    for (size_t k = 0; k < plays.size(); ++k) {
+        const PlayRecord& p = plays[k];
+        RowCells& row = At(int32_t(k + 1));
+        row[kColYear] = FormatNumber(p.DYear, kYearPattern);
+        row[kColMonth] = FormatNumber(p.DMonth, kTwoDigitsOrEmpty);
+        row[kColDay] = FormatNumber(p.DDay, kTwoDigitsOrEmpty);
+        app_.Calendar.CalcYoubi(youbi, p.DYear, p.DMonth, p.DDay);
+        row[kColYoubi] = youbi;
+        row[kColToushi] = Decimal(p.DToushi);
+        row[kColKaishuu] = Decimal(p.DKaishuu);
+        row[kColShuushi] = FormatNumber(p.Balance(), kBalancePattern);
+        row[kColStoreId] = Decimal(p.DSId);
+        row[kColStoreName] = name(stores, p.DSId);
+        row[kColMachineId] = Decimal(p.DMId);
+        row[kColMachineName] = name(machines, p.DMId);
+        row[kColComment] = p.DComment;
+    }
+    if (!plays.empty()) {
+        const int32_t last = int32_t(plays.size());
+        Notify([last](GridObserver& o) { o.CellsChanged(1, 0, last, kColumnCount - 1); });
+    }
+    MoveSel(0, 1);
+}
+
+// ---- Cells -------------------------------------------------------------------
+
+const std::string& EntryGrid::Cell(int32_t row, int col) const {
+    static const std::string kEmpty;
+    if (row < 0 || row >= RowCount() || col < 0 || col >= kColumnCount) return kEmpty;
+    return At(row)[size_t(col)];
+}
+
+double EntryGrid::CellValue(int32_t row, int col) const { return TextValue(Cell(row, col)); }
+
+void EntryGrid::PutCell(int32_t row, int col, std::string text) {
+    if (row < 1 || row >= RowCount() || col < 0 || col >= kColumnCount) return;
+    At(row)[size_t(col)] = std::move(text);
+    Notify([row, col](GridObserver& o) { o.CellsChanged(row, col, row, col); });
+    // The text box shows the current cell; only its own edits may run ahead of it.
+    if (row == row_ && col == col_ && !inTextChange_) RefreshInputText();
+}
+
+void EntryGrid::RefreshInputText() {
+    if (box_ != InputBox::Text) return;
+    const std::string& text = Cell(row_, col_);
+    if (inputText_ == text) return;
+    inputText_ = text;
+    InputBoxChanged();
+}
+
+void EntryGrid::SetCellText(int32_t row, int col, const std::string& text) {
+    if (row < 1 || row >= RowCount() || col < 0 || col >= kColumnCount) return;
+    if (row != row_ || col != col_) {
+        row_ = row;
+        col_ = col;
+        Notify([](GridObserver& o) { o.SelectionSet(); });
+    }
+    PutCell(row, col, text);
+}
+
+void EntryGrid::GrowTo(int32_t rowCount) {
+    if (rowCount <= RowCount()) return;
+    const int32_t first = RowCount();
+    Notify([first, rowCount](GridObserver& o) { o.BeginInsertRows(first, rowCount - 1); });
+    rows_.reserve(size_t(rowCount));
+    while (RowCount() < rowCount) rows_.push_back(std::make_unique<RowCells>());
+    Notify([](GridObserver& o) { o.EndInsertRows(); });
+}
+
+void EntryGrid::SetSelection(int32_t row, int col, const CellRect& rect) {
+    row_ = row;
+    col_ = col;
+    sel_ = rect;
+    Notify([](GridObserver& o) { o.SelectionSet(); });
+}
+
+void EntryGrid::MoveSel(int ColNo, int32_t RowNo) {
+    ColNo = std::clamp(ColNo, 0, kColumnCount - 1);
+    if (RowNo < 1) RowNo = 1;
+    if (RowNo > LastRow()) GrowTo(RowNo + 1);
+    SetSelection(RowNo, ColNo, CellRect{RowNo, RowNo, ColNo, ColNo});
+    IGrid_SelChange();
+}
+
+void EntryGrid::SelectFromView(int32_t row, int col, CellRect selection) {
+    if (row < 1 || row > LastRow() || col < 0 || col >= kColumnCount) return;
+    if (selection.row1 > selection.row2) std::swap(selection.row1, selection.row2);
+    if (selection.col1 > selection.col2) std::swap(selection.col1, selection.col2);
+    selection.row1 = std::clamp(selection.row1, int32_t(1), LastRow());
+    selection.row2 = std::clamp(selection.row2, int32_t(1), LastRow());
+    selection.col1 = std::clamp(selection.col1, 0, kColumnCount - 1);
+    selection.col2 = std::clamp(selection.col2, 0, kColumnCount - 1);
+    if (row == row_ && col == col_ && selection == sel_) return;
+    row_ = row;
+    col_ = col;
+    sel_ = selection;
+    IGrid_SelChange();
+}
+
+// ---- Editing -----------------------------------------------------------------
+
+void EntryGrid::IGrid_SelChange() {
+    replaceOnType_ = true;
+    if (IsTypedColumn(col_)) {
+        box_ = InputBox::Text;
+        inputText_ = Cell(row_, col_);
+        InputBoxChanged();
+        // Filling the text box counts as its change: the cell keeps its text
+        // and the row is recomputed.
+        inTextChange_ = true;
+        RecalcRow();
+        inTextChange_ = false;
+        RefreshInputText();
+    } else if (col_ == kColStoreName) {
+        box_ = InputBox::Combo;
+        FillCombo(ComboList::Stores);
+    } else if (col_ == kColMachineName) {
+        box_ = InputBox::Combo;
+        FillCombo(ComboList::Machines);
+    } else {
+        box_ = InputBox::None;
+        InputBoxChanged();
+    }
+}
+
+void EntryGrid::StartEdit() {
+    if (IsTypedColumn(col_)) {
+        Notify([](GridObserver& o) { o.FocusInputBox(InputBox::Text); });
+    } else if (IsChosenColumn(col_)) {
+        Notify([](GridObserver& o) { o.FocusInputBox(InputBox::Combo); });
+    } else {
+        Beep();
+    }
+}
+
+void EntryGrid::IGrid_KeyPress(std::string_view k) {
+    if (k == "\t") {
+        const int to = TabTarget(col_);
+        if (to < 0) {
+            MoveSel(0, row_ + 1);
+        } else {
+            MoveSel(to, row_);
+        }
+        return;
+    }
+    if (k == "\r") {
+        StartEdit();
+        return;
+    }
+    if (!IsTypedColumn(col_)) {
+        Beep();
+        return;
+    }
+    const bool backspace = k == "\b";
+    // Characters the cell may not hold are refused like any refused key.
+    std::optional<std::string> entered;
+    if (!backspace) {
+        if (!k.empty()) entered = EnteredText(col_, k);
+        if (!entered) {
+            Beep();
+            return;
+        }
+    }
+    std::string text = Cell(row_, col_);
+    if (replaceOnType_) {
+        text.clear();
+        replaceOnType_ = false;
+    }
+    if (backspace) {
+        PopLastCharacter(text);
+    } else if (Utf8Length(text) < size_t(kColumns[size_t(col_)].typeLimit)) {
+        text += *entered;
+    } else {
+        Beep();
+    }
+    PutCell(row_, col_, std::move(text));
+    RecalcRow();
+}
+
+void EntryGrid::TypeText(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        IGrid_KeyPress(text.substr(i, n));
+        i += n;
+    }
+}
+
+bool EntryGrid::IText_Change(const std::string& text) {
+    if (box_ != InputBox::Text || !IsTypedColumn(col_)) return false;
+    std::optional<std::string> entered = EnteredText(col_, text);
+    if (!entered) {
+        Beep();
+        return false;
+    }
+    inputText_ = *entered;
+    inTextChange_ = true;
+    PutCell(row_, col_, std::move(*entered));
+    RecalcRow();
+    inTextChange_ = false;
+    return true;
+}
+
+void EntryGrid::RecalcRow() {
+    const int32_t r = row_;
+    const int c = col_;
+    if (r < 1 || r > LastRow()) return;
+    const double y = Whole(CellValue(r, kColYear));
+    const double m = Whole(CellValue(r, kColMonth));
+    const double d = Whole(CellValue(r, kColDay));
+    const double v = CellValue(r, kColToushi);
+    const double p = Whole(CellValue(r, kColKaishuu));
+
+    // Missing date parts come from the row above when the row has later values.
+    bool copied = false;
+    auto copyDown = [&](int col) {
+        if (CellValue(r - 1, col) != 0) {
+            PutCell(r, col, Cell(r - 1, col));
+            copied = true;
+        }
+    };
+    if (y == 0 && m + d + v + p != 0) copyDown(kColYear);
+    if (m == 0 && d + v + p != 0) copyDown(kColMonth);
+    if (d == 0 && v + p != 0) copyDown(kColDay);
+
+    if (c == kColYear || c == kColMonth || c == kColDay || copied) {
+        std::string youbi;
+        const bool ok = app_.Calendar.CalcYoubi(youbi, ClampInt16(CellValue(r, kColYear)),
+                                                ClampInt16(CellValue(r, kColMonth)), ClampInt16(CellValue(r, kColDay)));
+        PutCell(r, kColYoubi, ok ? youbi : std::string());
+    }
+    if (c == kColToushi || c == kColKaishuu || c == kColShuushi) {
+        const double v2 = CellValue(r, kColToushi);
+        const double p2 = Whole(CellValue(r, kColKaishuu));
+        PutCell(r, kColShuushi, p2 == 0 && v2 == 0 ? std::string() : BalanceText(p2 - v2));
+    }
+}
+
+void EntryGrid::FillCombo(ComboList list) {
+    if (list == ComboList::None) return;
+    const bool stores = list == ComboList::Stores;
+    const NameArray& names = stores ? storeNames_ : machineNames_;
+    if (comboList_ != list || comboNamesGeneration_ != namesGeneration_) {
+        comboItems_.clear();
+        const int32_t n = SpareLastCount(names);
+        comboItems_.reserve(size_t(n) + 1);
+        comboItems_.push_back(kUnknownName);
+        for (int32_t k = 1; k <= n; ++k) comboItems_.push_back(names[size_t(k)]);
+        comboList_ = list;
+        comboNamesGeneration_ = namesGeneration_;
+        ++comboGeneration_;
+    }
+    const double i = Whole(CellValue(row_, stores ? kColStoreId : kColMachineId));
+    int position = 0;
+    if (i != 0) {
+        const std::optional<int16_t> id = ToInt16(i);
+        if (id) position = int((stores ? app_.StoreList : app_.MachineList).SeekJunban(*id));
+    }
+    if (position < 0 || position >= int(comboItems_.size())) position = 0;
+    comboIndex_ = position;
+    InputBoxChanged();
+    ICombo_Click(position);
+}
+
+void EntryGrid::ICombo_Click(int k) {
+    const int c = col_;
+    if (!IsChosenColumn(c)) return;
+    const int idCol = c - 1;
+    if (k <= 0 || k >= int(comboItems_.size())) {
+        if (Cell(row_, kColShuushi).empty()) {
+            PutCell(row_, idCol, std::string());
+            PutCell(row_, c, std::string());
+        } else {
+            PutCell(row_, idCol, FormatNumber(0, kAtLeastOneDigit));
+            PutCell(row_, c, kUnknownName);
+        }
+    } else {
+        const IdArray& ids = c == kColStoreName ? storeIds_ : machineIds_;
+        const int16_t id = size_t(k) < ids.size() ? ids[size_t(k)] : int16_t(0);
+        PutCell(row_, idCol, FormatNumber(id, kDigitsOrEmpty));
+        PutCell(row_, c, comboItems_[size_t(k)]);
+    }
+    if (comboIndex_ != k) {
+        comboIndex_ = k;
+        InputBoxChanged();
+    }
+}
+
+void EntryGrid::MasterEdited(ComboList list) {
+    LoadNameLists();
+    if (list == ComboList::Stores && col_ == kColStoreName) FillCombo(ComboList::Stores);
+    if (list == ComboList::Machines && col_ == kColMachineName) FillCombo(ComboList::Machines);
+}
+
+// ---- Row operations, clipboard and sorting -------------------------------------
+
+void EntryGrid::EGyouInsert_Click() {
+    const int32_t r = row_;
+    Notify([r](GridObserver& o) { o.BeginInsertRows(r, r); });
+    rows_.insert(rows_.begin() + r, std::make_unique<RowCells>());
+    Notify([](GridObserver& o) { o.EndInsertRows(); });
+    MoveSel(col_, r);
+}
+
+void EntryGrid::EGyouDel_Click() {
+    if (services_.dialogs.MsgBox(kDeleteRowText, ui::Buttons::OKCancel, ui::Icon::Exclamation, kDeleteRowCaption) !=
+        ui::Answer::OK) {
+        return;
+    }
+    const int32_t r = row_;
+    if (LastRow() <= 1) {
+        // The last entry row stays, emptied: the grid keeps one row to type into.
+        EmptyRect(CellRect{1, 1, 0, kColumnCount - 1});
+    } else {
+        Notify([r](GridObserver& o) { o.BeginRemoveRows(r, r); });
+        rows_.erase(rows_.begin() + r);
+        Notify([](GridObserver& o) { o.EndRemoveRows(); });
+    }
+    MoveSel(col_, std::min(r, LastRow()));
+}
+
+void EntryGrid::EmptyRect(const CellRect& rect) {
+    for (int32_t r = rect.row1; r <= rect.row2 && r <= LastRow(); ++r) {
+        for (int c = rect.col1; c <= rect.col2; ++c) At(r)[size_t(c)].clear();
+    }
+    Notify([&rect](GridObserver& o) { o.CellsChanged(rect.row1, rect.col1, rect.row2, rect.col2); });
+    RefreshInputText();
+}
+
+void EntryGrid::EDel_Click() { EmptyRect(sel_); }
+
+std::string EntryGrid::BlockText(const CellRect& rect) const {
+    std::string out;
+    for (int32_t r = rect.row1; r <= rect.row2; ++r) {
+        if (r > rect.row1) out += '\r';
+        for (int c = rect.col1; c <= rect.col2; ++c) {
+            if (c > rect.col1) out += '\t';
+            out += Cell(r, c);
+        }
+    }
+    return out;
+}
+
+void EntryGrid::HCopy_Click() {
+    services_.clipboard.Clear();
+    services_.clipboard.SetText(BlockText(sel_));
+}
+
+void EntryGrid::ECut_Click() {
+    services_.clipboard.SetText(BlockText(sel_));
+    EDel_Click();
+}
+
+void EntryGrid::EPaste_Click() {
+    const std::string s = services_.clipboard.GetText();
+    // Rows and the widest row: CR, CR LF and a lone LF each end a row.
+    int32_t lines = 0;
+    int tabsInRow = 0;
+    int widest = 0;
+    int allTabs = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch == '\t') {
+            ++tabsInRow;
+            ++allTabs;
+        } else if (ch == '\r' || (ch == '\n' && (i == 0 || s[i - 1] != '\r'))) {
+            ++lines;
+            widest = std::max(widest, tabsInRow);
+            tabsInRow = 0;
+        }
+    }
+    const int tabs = lines != 0 ? widest : allTabs;
+    const int32_t r = row_;
+    const int c = col_;
+    const int endCol = std::min(c + tabs, kColumnCount - 1);
+
+    // Nothing changes when a cell would hold text the file cannot keep.
+    // Comments are taken in the form the file gives back.
+    int32_t badRow = 0;
+    std::vector<std::string> comments;
+    ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text) {
+        if (badRow != 0 || c + dc > endCol) return;
+        std::optional<std::string> entered = EnteredText(c + dc, text);
+        if (!entered) {
+            badRow = r + dr;
+        } else if (c + dc == kColComment) {
+            comments.push_back(std::move(*entered));
+        }
+    });
+    if (badRow != 0) {
+        services_.dialogs.MsgBox(std::to_string(badRow) + kPasteRefusedSuffix, ui::Buttons::OK, ui::Icon::Exclamation);
+        return;
+    }
+
+    GrowTo(RowCount() + lines);
+    SetSelection(r, c, CellRect{r, r + lines, c, endCol});
+    IGrid_SelChange();
+    size_t nextComment = 0;
+    ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text) {
+        if (c + dc > endCol) return;
+        std::string& cell = At(r + dr)[size_t(c + dc)];
+        if (c + dc == kColComment) {
+            cell = std::move(comments[nextComment++]);
+        } else {
+            cell.assign(text);
+        }
+    });
+    Notify([&](GridObserver& o) { o.CellsChanged(r, c, r + lines, endCol); });
+    RefreshInputText();
+}
+
+void EntryGrid::FCSV_Click() { services_.dialogs.MsgBox(kCsvText, ui::Buttons::OK, ui::Icon::None, kCsvCaption); }
+
+void EntryGrid::Swap(int32_t Gyou1, int32_t Gyou2) {
+    if (Gyou1 < 1 || Gyou2 < 1 || Gyou1 > LastRow() || Gyou2 > LastRow() || Gyou1 == Gyou2) return;
+    std::swap(rows_[size_t(Gyou1)], rows_[size_t(Gyou2)]);
+    Notify([Gyou1](GridObserver& o) { o.CellsChanged(Gyou1, 0, Gyou1, kColumnCount - 1); });
+    Notify([Gyou2](GridObserver& o) { o.CellsChanged(Gyou2, 0, Gyou2, kColumnCount - 1); });
+    RefreshInputText();
+}
+
+void EntryGrid::SortRows() {
+    std::vector<SortKey> keys(size_t(LastRow()) + 1);
+    for (int32_t r = 1; r <= LastRow(); ++r) {
+        keys[size_t(r)] =
+            SortKey{Whole(CellValue(r, kColYear)), Whole(CellValue(r, kColMonth)), Whole(CellValue(r, kColDay))};
+    }
+    ReorderRows(SortOrder(keys));
+}
+
+// Ascending by year, month and day; a missing part sorts after every present
+// one; equal keys keep their order. This is the order of the exchange sort
+// that swaps neighbours and steps back after each swap, in n log n.
+std::vector<int32_t> EntryGrid::SortOrder(std::vector<SortKey>& keys) const {
+    for (SortKey& k : keys) {
+        if (k.y == 0) k.y = 9999;
+        if (k.m == 0) k.m = 99;
+        if (k.d == 0) k.d = 99;
+    }
+    std::vector<int32_t> order(keys.empty() ? 0 : keys.size() - 1);
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
+        const SortKey& ka = keys[size_t(a)];
+        const SortKey& kb = keys[size_t(b)];
+        if (ka.y != kb.y) return ka.y < kb.y;
+        if (ka.m != kb.m) return ka.m < kb.m;
+        return ka.d < kb.d;
+    });
+    return order;
+}
+
+// Row k + 1 becomes what row order[k] was. Only whole rows move.
+void EntryGrid::ReorderRows(const std::vector<int32_t>& order) {
+    const int32_t n = int32_t(order.size());
+    if (n < 2) return;
+    std::vector<std::unique_ptr<RowCells>> sorted;
+    sorted.reserve(rows_.size());
+    sorted.push_back(std::move(rows_[0]));
+    for (int32_t from : order) sorted.push_back(std::move(rows_[size_t(from)]));
+    rows_ = std::move(sorted);
+    Notify([n](GridObserver& o) { o.CellsChanged(1, 0, n, kColumnCount - 1); });
+    RefreshInputText();
+}
+
+// ---- Storing -------------------------------------------------------------------
+
+void EntryGrid::Report(int32_t row, const std::string& note) {
+    services_.dialogs.MsgBox(std::to_string(row) + kWriteErrorSuffix + note, ui::Buttons::OK, ui::Icon::None,
+                             ui::kAppTitle);
+}
+
+// The play of row r. False when a number does not fit its field; badCol is
+// then that field's column.
+bool EntryGrid::FieldsOf(int32_t r, PlayRecord& out, int& badCol) const {
+    auto int16At = [&](int col, int16_t& field) {
+        const std::optional<int16_t> v = ToInt16(CellValue(r, col));
+        if (!v) badCol = col;
+        field = v.value_or(0);
+        return v.has_value();
+    };
+    auto int32At = [&](int col, int32_t& field) {
+        const std::optional<int32_t> v = ToInt32(CellValue(r, col));
+        if (!v) badCol = col;
+        field = v.value_or(0);
+        return v.has_value();
+    };
+    return int16At(kColYear, out.DYear) && int16At(kColMonth, out.DMonth) && int16At(kColDay, out.DDay) &&
+           int32At(kColToushi, out.DToushi) && int32At(kColKaishuu, out.DKaishuu) && int16At(kColStoreId, out.DSId) &&
+           int16At(kColMachineId, out.DMId);
+}
+
+bool EntryGrid::DataCheck() { return CheckRows(nullptr); }
+
+// Every entry row must go into the play table as it stands: a date the
+// calendar accepts (or none at all), numbers that fit their fields and a
+// comment the file gives back unchanged. The first row that fails is
+// reported and becomes the current cell. With `fields`, the numbers of every
+// row are handed back (index r - 1) so they need not be read twice.
+bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
+    if (fields) {
+        fields->clear();
+        fields->reserve(size_t(LastRow()));
+    }
+    std::string youbi;
+    for (int32_t r = 1; r <= LastRow(); ++r) {
+        PlayRecord play;
+        int badCol = -1;
+        const bool fits = FieldsOf(r, play, badCol);
+        const bool dateFits = badCol < 0 || badCol > kColDay;
+        // A date part too large for its field is a date the calendar rejects.
+        if (!dateFits || ((play.DYear != 0 || play.DMonth != 0 || play.DDay != 0) &&
+                          !app_.Calendar.CalcYoubi(youbi, play.DYear, play.DMonth, play.DDay))) {
+            Report(r, "");
+            MoveSel(kColYear, r);
+            return false;
+        }
+        if (!fits) {
+            Report(r, kTooLargeNote);
+            MoveSel(badCol, r);
+            return false;
+        }
+        if (!StorableText(Cell(r, kColComment))) {
+            Report(r, kUnstorableNote);
+            MoveSel(kColComment, r);
+            return false;
+        }
+        if (fields) fields->push_back(play);
+    }
+    return true;
+}
+
+bool EntryGrid::SaveEntries() {
+    std::vector<PlayRecord> fields;
+    if (!CheckRows(&fields)) return false;
+    // The sort reads the same whole numbers the check did.
+    std::vector<SortKey> keys(fields.size() + 1);
+    for (size_t i = 0; i < fields.size(); ++i)
+        keys[i + 1] = SortKey{double(fields[i].DYear), double(fields[i].DMonth), double(fields[i].DDay)};
+    const std::vector<int32_t> order = SortOrder(keys);
+    ReorderRows(order);
+    // The new table is built completely before it replaces the plays, so a
+    // failure part-way leaves the plays as they were.
+    std::vector<PlayRecord> table;
+    try {
+        table.reserve(fields.size());
+    } catch (const std::bad_alloc&) {
+        // Grows as it goes instead.
+    }
+    for (int32_t r = 1; r <= int32_t(order.size()); ++r) {
+        PlayRecord& play = fields[size_t(order[size_t(r - 1)] - 1)];
+        if (play.DYear == 0 || play.DMonth == 0 || play.DDay == 0) continue;
+        if (play.DToushi == 0 && play.DKaishuu == 0) continue;
+        try {
+            play.DComment = Cell(r, kColComment);
+        } catch (const std::bad_alloc&) {
+            Report(r, "");
+            return false;
+        }
+        if (!appendPlay_(table, std::move(play))) {
+            Report(r, "");
+            return false;
+        }
+    }
+    app_.Plays.Replace(std::move(table));
+    app_.Settings.Corrected = true;
+    app_.Recalc();
+    return true;
+}
+
+}  // namespace entry

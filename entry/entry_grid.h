@@ -1,0 +1,266 @@
+// The data entry grid without widgets: cells, current cell and selection,
+// typing, recomputing, the input box's state, row operations, the clipboard,
+// sorting and storing the rows into the play table. The window (nyuuryoku.h)
+// shows this state and forwards every event to the handler of the same name.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "ui/services.h"
+
+namespace entry {
+
+inline constexpr int kColumnCount = 12;
+
+// Column numbers.
+enum Column : int {
+    kColYear = 0,
+    kColMonth = 1,
+    kColDay = 2,
+    kColYoubi = 3,
+    kColToushi = 4,
+    kColKaishuu = 5,
+    kColShuushi = 6,
+    kColStoreId = 7,
+    kColStoreName = 8,
+    kColMachineId = 9,
+    kColMachineName = 10,
+    kColComment = 11,
+};
+
+enum class Align { Left, Right, Center };
+
+struct ColumnInfo {
+    const char* heading;
+    int baseWidth;       // relative width in twips; all add up to 8850
+    Align data;          // alignment of the entry cells
+    Align headingAlign;  // alignment of the heading cell
+    int typeLimit;       // characters that can be typed straight into the grid; 0 = not typed
+};
+extern const std::array<ColumnInfo, kColumnCount> kColumns;
+inline constexpr int kBaseWidthSum = 8850;
+
+// Columns typed into the grid or the text box; the name columns use the
+// drop-down list; the rest are computed or set by a choice.
+bool IsTypedColumn(int col);
+bool IsChosenColumn(int col);
+
+// Tab moves to this column on the same row; -1 means column 0 of the next row.
+int TabTarget(int col);
+
+// Messages.
+inline constexpr const char* kWriteErrorSuffix = "行目で書き込みエラーが発生しました。";
+inline constexpr const char* kTooLargeNote = "（数値が大きすぎます）";
+inline constexpr const char* kUnstorableNote = "（コメントに保存できない文字があります）";
+inline constexpr const char* kPasteRefusedSuffix =
+    "行目に保存できない文字（\" や制御文字、ファイルに書けない文字）があるため、貼り付けを中止しました。";
+inline constexpr const char* kDeleteRowText = "この行を削除します。\r\nよろしいですか。";
+inline constexpr const char* kDeleteRowCaption = "確認";
+inline constexpr const char* kCsvText = "Excelや1-2-3からのデータの入出力はｺﾋﾟｰ&ﾍﾟｰｽﾄで簡単に行えます。";
+inline constexpr const char* kCsvCaption = "説明";
+inline constexpr const char* kUnknownName = "(不明)";
+
+// Text as the user data file gives it back: characters that Shift-JIS writes
+// as a look-alike become that look-alike (〜 U+301C becomes ～ U+FF5E, − becomes
+// －, ¥ becomes a backslash). Nothing when the file cannot hold the text at all: a
+// double quote (the file has no escape for it), a control character (TAB, CR
+// and LF would split the field or the line) or a character Shift-JIS lacks.
+std::optional<std::string> StorableForm(std::string_view text);
+// True when the text goes into the file and comes back unchanged.
+bool StorableText(std::string_view text);
+// What a cell of the column holds when this text is entered, or nothing when
+// the text is refused. Only the comment reaches the file as text, so only it
+// is brought into its stored form; the other columns are read as numbers or
+// recomputed, and refuse only control characters (which would break the
+// block text of copy and paste).
+std::optional<std::string> EnteredText(int col, std::string_view text);
+
+// Selection rectangle, inclusive, row1 <= row2 and col1 <= col2.
+struct CellRect {
+    int32_t row1 = 1;
+    int32_t row2 = 1;
+    int col1 = 0;
+    int col2 = 0;
+    bool operator==(const CellRect&) const = default;
+};
+
+enum class InputBox { None, Text, Combo };
+enum class ComboList { None, Stores, Machines };
+
+// What the grid tells the window and the table model. Row numbers are grid
+// rows (row 0 is the heading row).
+class GridObserver {
+public:
+    virtual ~GridObserver() = default;
+    virtual void BeginReset() {}
+    virtual void EndReset() {}
+    virtual void BeginInsertRows(int32_t /*first*/, int32_t /*last*/) {}
+    virtual void EndInsertRows() {}
+    virtual void BeginRemoveRows(int32_t /*first*/, int32_t /*last*/) {}
+    virtual void EndRemoveRows() {}
+    virtual void CellsChanged(int32_t /*row1*/, int /*col1*/, int32_t /*row2*/, int /*col2*/) {}
+    // The program moved the current cell or set the selection.
+    virtual void SelectionSet() {}
+    // Which input box shows, the text box's text, or the list's entries or choice changed.
+    virtual void InputBoxChanged() {}
+    // StartEdit: the keyboard focus goes into this box.
+    virtual void FocusInputBox(InputBox /*box*/) {}
+};
+
+class EntryGrid {
+public:
+    EntryGrid(AppObjects& app, ui::Services& services);
+
+    void AddObserver(GridObserver* observer);
+    void RemoveObserver(GridObserver* observer);
+
+    // ---- Opening ----
+    // LoadNameLists, SetupGrid and FillGrid; row 1, column 0 becomes current.
+    void Form_Load();
+    void LoadNameLists();
+    // 12 columns, a heading row, one row per play and five empty rows.
+    void SetupGrid();
+    // Column widths in twips for a grid of this width (twips).
+    static std::array<int, kColumnCount> SetColumnWidths(double gridWidthTwips);
+    void FillGrid();
+
+    // ---- Cells ----
+    int32_t RowCount() const { return int32_t(rows_.size()); }  // heading row included
+    int32_t LastRow() const { return RowCount() - 1; }
+    const std::string& Cell(int32_t row, int col) const;
+    // The cell's numeric value (0 for a cell that does not exist).
+    double CellValue(int32_t row, int col) const;
+    // Makes (row, col) the current cell and sets its text; not a change of the selection.
+    void SetCellText(int32_t row, int col, const std::string& text);
+    // Makes (RowNo, ColNo) the current cell and the whole selection, growing
+    // the grid to RowNo + 1 rows when needed; runs IGrid_SelChange.
+    void MoveSel(int ColNo, int32_t RowNo);
+
+    // ---- Current cell and selection ----
+    int32_t Row() const { return row_; }
+    int Col() const { return col_; }
+    const CellRect& Selection() const { return sel_; }
+    bool ReplaceOnType() const { return replaceOnType_; }
+    // The user moved the current cell or the selection in the table: runs
+    // IGrid_SelChange when anything differs from what the grid holds.
+    void SelectFromView(int32_t row, int col, CellRect selection);
+
+    // ---- Editing ----
+    void IGrid_SelChange();
+    void StartEdit();
+    // One typed character (UTF-8, one code point); "\t" Tab, "\r" Enter, "\b" Backspace.
+    void IGrid_KeyPress(std::string_view k);
+    // Every character of a text, one after the other (an input method's commit).
+    void TypeText(std::string_view text);
+    // The user changed the text box. False when the text was refused: the
+    // cell keeps its text. Either way the box should show InputText(), which
+    // differs from the typed text when a comment was brought into its stored form.
+    bool IText_Change(const std::string& text);
+    void RecalcRow();
+    void FillCombo(ComboList list);
+    // k is the chosen entry, -1 when nothing is chosen.
+    void ICombo_Click(int k);
+    // After a master editor closed: the names afresh, and the list when it is showing.
+    void MasterEdited(ComboList list);
+
+    InputBox Box() const { return box_; }
+    const std::string& InputText() const { return inputText_; }
+    ComboList ComboShown() const { return comboList_; }
+    // Entries of the drop-down list: "(不明)" then the names.
+    const std::vector<std::string>& ComboItems() const { return comboItems_; }
+    int ComboIndex() const { return comboIndex_; }
+    // Grows whenever the list's entries are rebuilt, so the window refills only then.
+    uint64_t ComboGeneration() const { return comboGeneration_; }
+
+    const IdArray& StoreIds() const { return storeIds_; }
+    const NameArray& StoreNames() const { return storeNames_; }
+    const IdArray& MachineIds() const { return machineIds_; }
+    const NameArray& MachineNames() const { return machineNames_; }
+
+    // ---- Row operations, clipboard and sorting ----
+    void EGyouInsert_Click();
+    void EGyouDel_Click();
+    void EDel_Click();
+    void HCopy_Click();
+    void ECut_Click();
+    void EPaste_Click();
+    void FCSV_Click();
+    std::string BlockText(const CellRect& rect) const;
+    void Swap(int32_t Gyou1, int32_t Gyou2);
+    void SortRows();
+
+    // ---- Storing ----
+    bool DataCheck();
+    // True when the plays were replaced (the window then closes).
+    bool SaveEntries();
+
+    // Appends one play to the table being built; false when it cannot be
+    // stored. Replaceable so a failure part-way can be tried.
+    using PlayAppender = std::function<bool(std::vector<PlayRecord>&, PlayRecord&&)>;
+    void SetPlayAppender(PlayAppender appender) { appendPlay_ = std::move(appender); }
+
+private:
+    using RowCells = std::array<std::string, kColumnCount>;
+
+    RowCells& At(int32_t row) { return *rows_[size_t(row)]; }
+    const RowCells& At(int32_t row) const { return *rows_[size_t(row)]; }
+    void Beep();
+    void PutCell(int32_t row, int col, std::string text);
+    void EmptyRect(const CellRect& rect);
+    void GrowTo(int32_t rowCount);
+    void SetSelection(int32_t row, int col, const CellRect& rect);
+    void RefreshInputText();
+    void Report(int32_t row, const std::string& note);
+    bool FieldsOf(int32_t r, PlayRecord& out, int& badCol) const;
+    bool CheckRows(std::vector<PlayRecord>* fields);
+    struct SortKey {
+        double y = 0, m = 0, d = 0;
+    };
+    // keys[r] is row r's key (index 0 unused); the rows in sorted order.
+    std::vector<int32_t> SortOrder(std::vector<SortKey>& keys) const;
+    void ReorderRows(const std::vector<int32_t>& order);
+    void InputBoxChanged();
+
+    template <class F>
+    void Notify(F f) {
+        for (GridObserver* o : observers_) f(*o);
+    }
+
+    AppObjects& app_;
+    ui::Services& services_;
+    std::vector<GridObserver*> observers_;
+
+    // One allocation per row, so sorting and inserting move pointers, not cells.
+    std::vector<std::unique_ptr<RowCells>> rows_;
+    int32_t row_ = 1;
+    int col_ = 0;
+    CellRect sel_;
+    bool replaceOnType_ = true;
+
+    IdArray storeIds_ = EmptyIdArray();
+    NameArray storeNames_ = EmptyNameArray();
+    IdArray machineIds_ = EmptyIdArray();
+    NameArray machineNames_ = EmptyNameArray();
+
+    InputBox box_ = InputBox::None;
+    std::string inputText_;
+    bool inTextChange_ = false;  // the text box itself is changing the cell
+    ComboList comboList_ = ComboList::None;
+    std::vector<std::string> comboItems_;
+    int comboIndex_ = -1;
+    uint64_t comboGeneration_ = 0;
+    uint64_t namesGeneration_ = 0;
+    uint64_t comboNamesGeneration_ = ~uint64_t(0);
+
+    PlayAppender appendPlay_;
+};
+
+}  // namespace entry

@@ -1,0 +1,201 @@
+#include "master/entry_list.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "core/text.h"
+#include "storage/cp932.h"
+
+namespace master {
+namespace {
+
+bool ByLine(const MasterRecord& a, const MasterRecord& b) {
+    return std::tie(a.DId, a.DName) < std::tie(b.DId, b.DName);
+}
+
+// Bytes of the UTF-8 character that starts `s` (1 for a malformed lead byte).
+size_t CharLength(std::string_view s) {
+    const unsigned char lead = static_cast<unsigned char>(s[0]);
+    size_t n = 1;
+    if (lead >= 0xF0) {
+        n = 4;
+    } else if (lead >= 0xE0) {
+        n = 3;
+    } else if (lead >= 0xC0) {
+        n = 2;
+    }
+    return std::min(n, s.size());
+}
+
+}  // namespace
+
+NameProblem CheckName(std::string_view name, std::string* offending) {
+    // The file keeps a name in double quotes on a comma-separated line with no
+    // escapes, so these characters would split or end it.
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == ',' || c == '"' || u < 0x20 || u == 0x7F) return NameProblem::Separator;
+    }
+    if (!storage::FitsCp932(name)) {
+        if (offending) {
+            offending->clear();
+            for (size_t i = 0; i < name.size();) {
+                const size_t n = CharLength(name.substr(i));
+                const std::string_view ch = name.substr(i, n);
+                if (!storage::FitsCp932(ch)) {
+                    *offending = std::string(ch);
+                    break;
+                }
+                i += n;
+            }
+        }
+        return NameProblem::NotStorable;
+    }
+    if (storage::Cp932Length(name) > kMaxNameBytes) return NameProblem::TooLong;
+    return NameProblem::None;
+}
+
+std::optional<int16_t> IdFromText(std::string_view text) {
+    // A plain decimal number: optional sign, digits, at most one decimal point.
+    // Blanks are ignored as the number reading ignores them.
+    bool digits = false;
+    bool point = false;
+    bool first = true;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        const bool sign = first && (c == '+' || c == '-');
+        first = false;
+        if (sign) continue;
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    return ToInt16(TextValue(text));
+}
+
+std::string LineText(int16_t id, std::string_view name) {
+    std::string line = FormatNumber(id, kThreeDigits);
+    line += ',';
+    line += name;
+    return line;
+}
+
+EntryList::EntryList(ui::Dialogs& dialogs, std::string nameHeading)
+    : dialogs_(dialogs), nameHeading_(std::move(nameHeading)) {}
+
+void EntryList::Load(const SMData& list) {
+    IdArray ids = EmptyIdArray();
+    NameArray names = EmptyNameArray();
+    list.ReadData(ids, names);
+    entries_.clear();
+    const int32_t n = SpareLastCount(ids);
+    for (int32_t k = 1; k <= n; ++k) {
+        entries_.push_back(MasterRecord{ids[size_t(k)], size_t(k) < names.size() ? names[size_t(k)] : std::string()});
+    }
+    std::stable_sort(entries_.begin(), entries_.end(), ByLine);
+}
+
+void EntryList::ToArrays(IdArray& ids, NameArray& names) const {
+    // Entries keep their Id as a number, so an Id of any width comes back as it went in.
+    ids = EmptyIdArray();
+    names = EmptyNameArray();
+    for (const MasterRecord& e : entries_) {
+        ids.back() = e.DId;
+        names.back() = e.DName;
+        ids.push_back(0);
+        names.emplace_back();
+    }
+}
+
+void EntryList::Store(SMData& list, States& settings) const {
+    IdArray ids;
+    NameArray names;
+    ToArrays(ids, names);
+    list.WriteData(ids, names);
+    settings.Corrected = true;
+}
+
+std::string EntryList::Line(int index) const {
+    const MasterRecord& e = entries_.at(size_t(index));
+    return LineText(e.DId, e.DName);
+}
+
+std::vector<std::string> EntryList::Lines() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const MasterRecord& e : entries_) out.push_back(LineText(e.DId, e.DName));
+    return out;
+}
+
+void EntryList::Fields(int index, std::string& idText, std::string& name) const {
+    const MasterRecord& e = entries_.at(size_t(index));
+    idText = (e.DId >= kMinEditorId && e.DId <= kMaxEditorId) ? FormatNumber(e.DId, kThreeDigits) : std::string();
+    name = e.DName;
+}
+
+bool EntryList::CheckEntry(int id, std::string_view name) {
+    if (CheckName(name) == NameProblem::Separator) return false;
+    return id >= kMinEditorId && id <= kMaxEditorId;
+}
+
+bool EntryList::NameStorable(const std::string& name) {
+    std::string offending;
+    switch (CheckName(name, &offending)) {
+        case NameProblem::TooLong:
+            dialogs_.MsgBox(nameHeading_ + "は16バイト(全角8文字)までです。", ui::Buttons::OK, ui::Icon::Exclamation);
+            return false;
+        case NameProblem::NotStorable:
+            dialogs_.MsgBox(nameHeading_ + "に保存できない文字「" + offending + "」が含まれています。", ui::Buttons::OK,
+                            ui::Icon::Exclamation);
+            return false;
+        case NameProblem::Separator:
+            return false;
+        case NameProblem::None:
+            break;
+    }
+    return true;
+}
+
+bool EntryList::ConfirmReplace(int id) {
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        if (entries_[k].DId != id) continue;
+        const ui::Answer a = dialogs_.MsgBox("ID " + std::to_string(id) + "を更新します。よろしいですか？",
+                                             ui::Buttons::OKCancel, ui::Icon::Question, "変更確認");
+        if (a != ui::Answer::OK) return false;
+        entries_.erase(entries_.begin() + std::ptrdiff_t(k));
+        return true;
+    }
+    return true;
+}
+
+int EntryList::Insert(MasterRecord entry) {
+    const auto at = std::upper_bound(entries_.begin(), entries_.end(), entry, ByLine);
+    const auto placed = entries_.insert(at, std::move(entry));
+    return int(placed - entries_.begin());
+}
+
+int EntryList::Add(std::string_view idText, const std::string& name) {
+    if (idText.empty()) return -1;
+    const std::optional<int16_t> id = IdFromText(idText);
+    if (!id) return -1;
+    if (!CheckEntry(*id, name)) return -1;
+    if (!NameStorable(name)) return -1;
+    if (!ConfirmReplace(*id)) return -1;
+    return Insert(MasterRecord{*id, name});
+}
+
+bool EntryList::Delete(int index) {
+    if (index < 0 || index >= Count()) return false;
+    const ui::Answer a = dialogs_.MsgBox("' " + Line(index) + " ' を削除します。よろしいですか？",
+                                         ui::Buttons::OKCancel, ui::Icon::Exclamation, "確認");
+    if (a != ui::Answer::OK) return false;
+    entries_.erase(entries_.begin() + index);
+    return true;
+}
+
+}  // namespace master

@@ -1,0 +1,90 @@
+// The working list of the store and machine editors, without widgets: the
+// sorted lines "007,Aa", adding, replacing and deleting entries, and handing
+// the result back to a master list.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "ui/services.h"
+
+namespace master {
+
+// The name box holds at most this many bytes of the file's code page (CP932).
+inline constexpr size_t kMaxNameBytes = 16;
+// Ids the Id box can produce (three characters).
+inline constexpr int kMinEditorId = 1;
+inline constexpr int kMaxEditorId = 999;
+
+// Why a name cannot go into the list.
+enum class NameProblem {
+    None,
+    Separator,    // ",", a double quote or a control character: would break the file's line
+    TooLong,      // more than kMaxNameBytes CP932 bytes
+    NotStorable,  // a character without a CP932 form, lost at the next save
+};
+
+// The first problem of a name; `offending` receives the first character that
+// cannot be stored when the answer is NotStorable.
+NameProblem CheckName(std::string_view name, std::string* offending = nullptr);
+
+// The Id typed into the Id box, rounded to the nearest whole number (halves to
+// even); nothing when the text is not a plain number or does not fit 16 bits.
+std::optional<int16_t> IdFromText(std::string_view text);
+
+// The line shown for an entry: the Id with at least three digits, a comma and
+// the name. Ids of four or more digits (only from a file) keep all their digits.
+std::string LineText(int16_t id, std::string_view name);
+
+class EntryList {
+public:
+    // `nameHeading` is what the name box is called in messages ("店名", "台名").
+    EntryList(ui::Dialogs& dialogs, std::string nameHeading);
+
+    // Fills the working list from a master list, sorted by Id.
+    void Load(const SMData& list);
+    // Replaces the master list with the working list and marks the data modified.
+    void Store(SMData& list, States& settings) const;
+    // The working list as spare-last arrays, in list order.
+    void ToArrays(IdArray& ids, NameArray& names) const;
+
+    int Count() const { return int(entries_.size()); }
+    std::string Line(int index) const;  // 0-based
+    std::vector<std::string> Lines() const;
+
+    // What the Id and name boxes show when line `index` is chosen. An Id the
+    // Id box cannot hold (outside 1..999, only from a file) leaves the Id box
+    // empty, so that 追加 cannot store the entry under a cut-off Id.
+    void Fields(int index, std::string& idText, std::string& name) const;
+
+    // 追加: adds the entry typed into the boxes or, after the user agreed,
+    // replaces the entry with the same Id. Returns the index of the new line,
+    // or -1 when nothing was added.
+    int Add(std::string_view idText, const std::string& name);
+
+    // 削除: asks, then removes line `index`; false when nothing was removed.
+    bool Delete(int index);
+
+    // True when the entry may be added without a message: an Id in 1..999 and
+    // a name without separators.
+    static bool CheckEntry(int id, std::string_view name);
+
+    // True when no line has this Id, or the user agreed to replace the first
+    // line that has it (that line is then removed).
+    bool ConfirmReplace(int id);
+
+private:
+    // Refuses, with a message, a name that cannot be stored.
+    bool NameStorable(const std::string& name);
+    int Insert(MasterRecord entry);
+
+    ui::Dialogs& dialogs_;
+    std::string nameHeading_;
+    std::vector<MasterRecord> entries_;  // sorted by Id, then name
+};
+
+}  // namespace master

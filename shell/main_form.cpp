@@ -1,0 +1,491 @@
+#include "shell/main_form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "core/text.h"
+#include "entry/nyuuryoku.h"
+#include "master/entry_editor.h"
+#include "shell/about.h"
+#include "shell/import_ver2.h"
+#include "shell/pselect.h"
+#include "shell/users.h"
+#include "shell/utilities.h"
+#include "shell/widgets.h"
+#include "stats/toukei.h"
+#include "storage/user_file.h"
+#include "ui/look.h"
+
+namespace {
+
+constexpr const char* kSavePrompt = "データは更新されています。保存しますか？";
+
+struct DrawAmount {
+    const char* name;
+    const char* caption;
+    int32_t amount;
+};
+constexpr std::array<DrawAmount, 7> kDrawAmounts = {{
+    {"WakeKin0", "0円", 0},
+    {"WakeKin500", "±500円未満", 500},
+    {"WakeKin1000", "±1000円未満", 1000},
+    {"WakeKin2000", "±2000円未満", 2000},
+    {"WakeKin3000", "±3000円未満", 3000},
+    {"WakeKin5000", "±5000円未満", 5000},
+    {"WakeKin10000", "±10000円未満", 10000},
+}};
+
+const QColor kBackground(255, 255, 240);
+const QColor kGreyCaption(128, 128, 128);
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+
+}  // namespace
+
+MainForm::MainForm(AppObjects& app, ui::Services& services, storage::Disk& disk, QWidget* parent)
+    : QMainWindow(parent), app_(app), services_(services), disk_(disk) {
+    InitAssets();
+    setObjectName("MainForm");
+    setWindowTitle(U("Ledgo３　[Main Menu]"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/ledgo.png")));
+    // Fixed single border: no maximize button, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(ui::JapaneseFont(9));
+    runModal = [](QDialog& dialog) { return dialog.exec(); };
+
+    BuildControls();
+    BuildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(ui::Twips(1000), ui::Twips(1500));
+    RefreshSummary();
+    ShowSaveState();
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName("MainClient");
+    client->setFixedSize(ui::Twips(6360), ui::Twips(4560));
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, kBackground);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    client->setPalette(pal);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    // Created back to front: later siblings are drawn over earlier ones.
+    auto* image1 = new QLabel(client);
+    image1->setObjectName("Image1");
+    image1->setPixmap(QPixmap(QStringLiteral(":/pictures/main_decor.png")));
+    image1->setScaledContents(true);
+    image1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    image1->setLineWidth(1);
+    image1->setGeometry(ui::TwipsRect(240, 840, 3060, 3615));
+
+    (new Shape("Shape1", Qt::white, Qt::black, client))->setGeometry(ui::TwipsRect(3480, 840, 2775, 615));
+    (new Shape("Shape2", QColor(255, 236, 200), Qt::black, client))->setGeometry(ui::TwipsRect(3480, 1680, 2775, 2775));
+    (new Shape("Shape4", QColor(), QColor(128, 128, 255), client))->setGeometry(ui::TwipsRect(3600, 960, 495, 375));
+
+    auto* image3 = new ClickLabel("Image3", QString(), client);
+    image3->setPixmap(QPixmap(QStringLiteral(":/pictures/title.png")));
+    image3->setScaledContents(true);
+    image3->setAccessibleName(U("プレーヤー選択"));
+    image3->setGeometry(ui::TwipsRect(1080, 60, 4335, 690));
+    connect(image3, &ClickLabel::doubleClicked, this, &MainForm::TitleName_DblClick);
+
+    auto* titleName = new ClickLabel("TitleName", QString(), client);
+    titleName->setFont(ui::JapaneseFont(15.75));
+    SetTextColour(titleName, Qt::white);
+    titleName->setGeometry(ui::TwipsRect(3000, 240, 2415, 375));
+    connect(titleName, &ClickLabel::doubleClicked, this, &MainForm::TitleName_DblClick);
+    titleName_ = titleName;
+
+    auto* label1 = MakeLabel("Label1", U("通算成績"), client);
+    label1->setAlignment(Qt::AlignCenter);
+    label1->setWordWrap(true);
+    label1->setGeometry(ui::TwipsRect(3600, 960, 495, 375));
+
+    auto* seiseki = new ClickLabel("Seiseki", QString(), client);
+    seiseki->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    seiseki->setGeometry(ui::TwipsRect(3960, 960, 2415, 255));
+    connect(seiseki, &ClickLabel::released, this, &MainForm::Seiseki_MouseUp);
+    seiseki_ = seiseki;
+
+    hKingaku_ = MakeLabel("HKingaku", QString(), client);
+    hKingaku_->setFont(ui::JapaneseFont(11.25));
+    hKingaku_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    hKingaku_->setGeometry(ui::TwipsRect(4560, 1140, 1110, 255));
+
+    MakeLabel("Label9", U("円"), client)->setGeometry(ui::TwipsRect(5760, 1200, 255, 255));
+
+    auto* image2 = new QLabel(client);
+    image2->setObjectName("Image2");
+    image2->setPixmap(QPixmap(QStringLiteral(":/pictures/menu_banner.png")));
+    image2->setScaledContents(true);
+    image2->setGeometry(ui::TwipsRect(3960, 1800, 1920, 480));
+
+    // Picture buttons with their caption labels.
+    struct Button {
+        const char* name;
+        const char* picture;
+        QRect frame;
+        const char* labelName;
+        const char* caption;
+        double points;
+        QRect labelFrame;
+        void (MainForm::*click)();
+        void (MainForm::*labelClick)();
+    };
+    const Button buttons[] = {
+        {"MInput", "input.png", ui::TwipsRect(3840, 2280, 495, 495), "MLInput", "データ入力", 11.25,
+         ui::TwipsRect(4440, 2520, 1215, 255), &MainForm::MInput_Click, &MainForm::MLInput_Click},
+        {"MDisp", "disp.png", ui::TwipsRect(3840, 2760, 495, 495), "MLDisp", " 統計表示 ", 11.25,
+         ui::TwipsRect(4440, 2880, 1095, 255), &MainForm::MDisp_Click, &MainForm::MLDisp_Click},
+        {"MSave", "save.png", ui::TwipsRect(3720, 3360, 375, 375), "MLSave", "保存", 9,
+         ui::TwipsRect(4200, 3480, 495, 255), &MainForm::MSave_Click, &MainForm::MLSave_Click},
+        {"MMiseAdd", "store.png", ui::TwipsRect(4800, 3360, 375, 375), "MLMiseAdd", "店ﾃﾞｰﾀ追加", 9,
+         ui::TwipsRect(5280, 3480, 975, 255), &MainForm::MMiseAdd_Click, &MainForm::MLMiseAdd_Click},
+        {"MEnd", "end.png", ui::TwipsRect(3600, 3840, 495, 495), "MLEnd", "終了", 9,
+         ui::TwipsRect(4200, 3960, 495, 255), &MainForm::MEnd_Click, &MainForm::MLEnd_Click},
+        {"MDaiAdd", "machine.png", ui::TwipsRect(4800, 3840, 375, 375), "MLDaiAdd", "台ﾃﾞｰﾀ追加", 9,
+         ui::TwipsRect(5280, 3960, 975, 255), &MainForm::MDaiAdd_Click, &MainForm::MLDaiAdd_Click},
+    };
+    for (const Button& b : buttons) {
+        const QString caption = U(b.caption);
+        auto* picture = new PictureButton(U(b.name), QPixmap(QStringLiteral(":/pictures/") + U(b.picture)), client);
+        picture->setGeometry(b.frame);
+        picture->setAccessibleName(caption.trimmed());
+        picture->setToolTip(caption.trimmed());
+        connect(picture, &PictureButton::pressed, this, [this] { PlaySound(1); });
+        connect(picture, &PictureButton::clicked, this, b.click);
+
+        auto* label = new ClickLabel(U(b.labelName), caption, client);
+        QFont f = ui::JapaneseFont(b.points);
+        f.setUnderline(true);
+        label->setFont(f);
+        label->setGeometry(b.labelFrame);
+        label->setCursor(Qt::PointingHandCursor);
+        connect(label, &ClickLabel::clicked, this, b.labelClick);
+        if (b.click == &MainForm::MSave_Click) {
+            mSave_ = picture;
+            mlSave_ = label;
+        }
+    }
+}
+
+void MainForm::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    auto item = [this](QMenu* menu, const char* name, const char* caption, void (MainForm::*slot)()) {
+        QAction* a = menu->addAction(U(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    QMenu* file = bar->addMenu(U("ﾌｧｲﾙ(&F)"));
+    file->setObjectName("File");
+    item(file, "FPSelect", "プレーヤー選択(&S)", &MainForm::ChangeUser);
+    fSave_ = item(file, "FSave", "保存(&S)", &MainForm::MSave_Click);
+    fSave_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    item(file, "FImport", "ﾊﾞｰｼﾞｮﾝ2ﾃﾞｰﾀのｲﾝﾎﾟｰﾄ", &MainForm::ImportVer2Data);
+    file->addSeparator();
+    item(file, "FEnd", "終了(&X)", &MainForm::ConfirmExit);
+
+    QMenu* menu = bar->addMenu(U("ﾒﾆｭｰ(&M)"));
+    menu->setObjectName("Menu");
+    item(menu, "RInput", "データ入力(&I)", &MainForm::RInput_Click);
+    item(menu, "RDisp", "統計表示(&D)", &MainForm::RDisp_Click);
+    menu->addSeparator();
+    item(menu, "RMiseAdd", "店データ追加(&S)", &MainForm::RMiseAdd_Click);
+    item(menu, "RDaiAdd", "台データ追加(&M)", &MainForm::RDaiAdd_Click);
+
+    QMenu* settei = bar->addMenu(U("設定(&C)"));
+    settei->setObjectName("Settei");
+    cSound_ = item(settei, "CSound", "効果音", &MainForm::CSound_Click);
+    cSound_->setCheckable(true);
+    cSound_->setChecked(true);
+    cWakeKin_ = settei->addMenu(U("引き分け金額"));
+    cWakeKin_->setObjectName("CWakeKin");
+    QAction* title = cWakeKin_->addAction(U("引き分け設定"));
+    title->setObjectName("HTitle");
+    title->setEnabled(false);
+    cWakeKin_->addSeparator();
+    for (size_t i = 0; i < kDrawAmounts.size(); ++i) {
+        QAction* a = cWakeKin_->addAction(U(kDrawAmounts[i].caption));
+        a->setObjectName(kDrawAmounts[i].name);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { WakeKin_Click(int(i)); });
+        wakeKin_[i] = a;
+    }
+
+    QMenu* help = bar->addMenu(U("ﾍﾙﾌﾟ(&H)"));
+    help->setObjectName("Help");
+    item(help, "HAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &MainForm::HAbout_Click);
+}
+
+void MainForm::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The first activation runs once the window is on screen, so that the
+    // player selection opens over it.
+    if (!initialized_ && !activationQueued_) {
+        activationQueued_ = true;
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    }
+}
+
+void MainForm::Form_Activate() {
+    if (!initialized_ && !starting_) {
+        starting_ = true;
+        const std::string name = services_.settings.GetSetting(kStartApp, kStartSection, kStartKey, "");
+        if (name.empty() || !UserNameProblem(name).empty() || !FileExists(UserFileName(name))) {
+            PlaySound(1);
+            OpenPSelect();
+        } else {
+            LoadUser(name);
+        }
+        initialized_ = true;
+        starting_ = false;
+    }
+    app_.Settings.Sound = cSound_->isChecked();
+    RefreshSummary();
+    ShowSaveState();
+}
+
+void MainForm::RefreshSummary() {
+    const States& s = app_.Settings;
+    titleName_->setText(ui::Q(s.UserName));
+    const int64_t plays = int64_t(s.Kachi) + s.Make + s.Wake;
+    seiseki_->setText(U("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
+    seiseki_->setAccessibleName(seiseki_->text());
+    hKingaku_->setText(ui::YenText(Money(s.Kingaku)));
+}
+
+void MainForm::ShowSaveState() {
+    const bool modified = app_.Settings.Corrected;
+    mSave_->setEnabled(modified);
+    fSave_->setEnabled(modified);
+    SetTextColour(mlSave_, modified ? QColor(Qt::black) : kGreyCaption);
+}
+
+void MainForm::WakeKinClear() {
+    for (QAction* a : wakeKin_) a->setChecked(false);
+}
+
+void MainForm::LoadUser(const std::string& name) {
+    storage::LoadUser(app_, UserFileName(name));
+    cSound_->setChecked(app_.Settings.Sound);
+    WakeKinClear();
+    size_t match = 0;  // an amount the menu does not offer shows as 0円 and is kept as read
+    for (size_t i = 0; i < kDrawAmounts.size(); ++i) {
+        if (kDrawAmounts[i].amount == app_.Settings.WakeKin) match = i;
+    }
+    wakeKin_[match]->setChecked(true);
+    app_.Settings.UserName = name;
+    app_.Settings.Corrected = false;
+    app_.Recalc();
+}
+
+bool MainForm::SaveUserData() {
+    States& s = app_.Settings;
+    if (!s.Corrected) return true;
+    if (s.UserName.empty()) {
+        // Without a player there is no file to write to; ".lgd" is no user's file.
+        services_.dialogs.MsgBox("プレーヤーが選択されていないため保存できません。", ui::Buttons::OK,
+                                 ui::Icon::Exclamation);
+        return false;
+    }
+    const storage::SaveResult result =
+        storage::SaveLedger(app_, UserFileName(s.UserName), BackupFileName(s.UserName), disk_);
+    if (!result.ok) {
+        services_.dialogs.MsgBox(result.message, ui::Buttons::OK, ui::Icon::Exclamation);
+        ShowSaveState();
+        return false;
+    }
+    s.Corrected = false;
+    ShowSaveState();
+    return true;
+}
+
+void MainForm::ConfirmExit() {
+    if (app_.Settings.Corrected) {
+        const ui::Answer a =
+            services_.dialogs.MsgBox(kSavePrompt, ui::Buttons::YesNoCancel, ui::Icon::Question, "終了確認");
+        if (a == ui::Answer::Cancel) return;
+        // A failed save keeps the program open: ending now would lose the data.
+        if (a == ui::Answer::Yes && !SaveUserData()) return;
+    }
+    EndProgram();
+}
+
+void MainForm::closeEvent(QCloseEvent* e) {
+    if (ending_) {
+        e->accept();
+        return;
+    }
+    if (app_.Settings.Corrected) {
+        const ui::Answer a =
+            services_.dialogs.MsgBox(kSavePrompt, ui::Buttons::OKCancel, ui::Icon::Question, "終了確認");
+        if (a == ui::Answer::OK && !SaveUserData()) {
+            e->ignore();
+            return;
+        }
+    }
+    ending_ = true;
+    e->accept();
+}
+
+void MainForm::EndProgram() {
+    ending_ = true;
+    if (endProgram) {
+        endProgram();
+    } else {
+        close();
+    }
+}
+
+void MainForm::ChangeUser() {
+    if (app_.Settings.Corrected) {
+        const ui::Answer a =
+            services_.dialogs.MsgBox(kSavePrompt, ui::Buttons::YesNoCancel, ui::Icon::Question, "ユーザ変更");
+        if (a == ui::Answer::Cancel) return;
+        if (a == ui::Answer::Yes && !SaveUserData()) return;
+    }
+    PlaySound(1);
+    OpenPSelect();
+    Form_Activate();
+}
+
+void MainForm::OpenPSelect() {
+    PSelect dialog(
+        app_, services_, [this](const std::string& name) { LoadUser(name); }, this);
+    runModal(dialog);
+}
+
+void MainForm::ImportVer2Data() { ::ImportVer2Data(services_.dialogs, disk_); }
+
+void MainForm::Open(Window which) {
+    switch (which) {
+        case Window::Nyuuryoku: {
+            Nyuuryoku dialog(app_, services_, this);
+            runModal(dialog);
+            break;
+        }
+        case Window::Toukei: {
+            Toukei dialog(app_, services_, this);
+            runModal(dialog);
+            break;
+        }
+        case Window::MiseAdd: {
+            EntryEditor dialog(EntryEditor::Kind::Store, app_, services_, this);
+            runModal(dialog);
+            break;
+        }
+        case Window::DaiAdd: {
+            EntryEditor dialog(EntryEditor::Kind::Machine, app_, services_, this);
+            runModal(dialog);
+            break;
+        }
+    }
+    Form_Activate();
+}
+
+void MainForm::PlaySound(int kind) { ::PlaySound(services_.sound, app_.Settings, kind); }
+
+void MainForm::MInput_Click() {
+    if (!app_.Settings.UserName.empty()) Open(Window::Nyuuryoku);
+}
+
+void MainForm::MLInput_Click() {
+    PlaySound(1);
+    MInput_Click();
+}
+
+void MainForm::RInput_Click() { Open(Window::Nyuuryoku); }
+
+void MainForm::MDisp_Click() {
+    if (!app_.Settings.UserName.empty()) Open(Window::Toukei);
+}
+
+void MainForm::MLDisp_Click() {
+    PlaySound(1);
+    MDisp_Click();
+}
+
+void MainForm::RDisp_Click() { Open(Window::Toukei); }
+
+void MainForm::MMiseAdd_Click() {
+    if (!app_.Settings.UserName.empty()) Open(Window::MiseAdd);
+}
+
+void MainForm::MLMiseAdd_Click() {
+    PlaySound(1);
+    MMiseAdd_Click();
+}
+
+void MainForm::RMiseAdd_Click() { Open(Window::MiseAdd); }
+
+void MainForm::MDaiAdd_Click() {
+    if (!app_.Settings.UserName.empty()) Open(Window::DaiAdd);
+}
+
+void MainForm::MLDaiAdd_Click() {
+    PlaySound(1);
+    MDaiAdd_Click();
+}
+
+void MainForm::RDaiAdd_Click() { Open(Window::DaiAdd); }
+
+void MainForm::MSave_Click() { SaveUserData(); }
+
+void MainForm::MLSave_Click() {
+    if (app_.Settings.Corrected) PlaySound(1);
+    SaveUserData();
+}
+
+void MainForm::MEnd_Click() { ConfirmExit(); }
+
+void MainForm::MLEnd_Click() {
+    PlaySound(1);
+    ConfirmExit();
+}
+
+void MainForm::TitleName_DblClick() {
+    PlaySound(1);
+    ChangeUser();
+}
+
+void MainForm::CSound_Click() { app_.Settings.Sound = cSound_->isChecked(); }
+
+void MainForm::WakeKin_Click(int index) {
+    WakeKinClear();
+    wakeKin_[size_t(index)]->setChecked(true);
+    app_.Settings.WakeKin = kDrawAmounts[size_t(index)].amount;
+    app_.Recalc();
+    RefreshSummary();
+}
+
+void MainForm::HAbout_Click() {
+    PlaySound(3);
+    About dialog(this);
+    runModal(dialog);
+    Form_Activate();
+}
+
+void MainForm::Seiseki_MouseUp(Qt::MouseButton button, QPoint globalPos) {
+    if (button == Qt::RightButton) cWakeKin_->popup(globalPos);
+}

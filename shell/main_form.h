@@ -1,0 +1,115 @@
+// The main window: who the player is, the overall record, the menus and the
+// picture buttons that open every other window; saving and leaving.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "core/records.h"
+#include "storage/save.h"
+#include "ui/services.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class ClickLabel;
+class PictureButton;
+
+class MainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    MainForm(AppObjects& app, ui::Services& services, storage::Disk& disk = storage::RealDisk(),
+             QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // Runs a window opened from here until it closes. The default is
+    // QDialog::exec(); tests put a function there that drives the window
+    // without a nested event loop.
+    std::function<int(QDialog&)> runModal;
+    // Ends the program. The default closes this window (which ends the event
+    // loop in main) without asking again.
+    std::function<void()> endProgram;
+
+    // Activation: the first time it loads the start-up user or asks for one;
+    // every time it takes the sound option from its menu item and shows the
+    // record and the save state. Runs when the window is first shown and after
+    // every window opened from here has closed.
+    void Form_Activate();
+    bool Initialized() const { return initialized_; }
+
+    // User name, record line and total balance from Settings.
+    void RefreshSummary();
+    // Removes the check mark from the seven draw-amount items.
+    void WakeKinClear();
+    // Loads "<name>.lgd" and shows the user's options in the menus.
+    void LoadUser(const std::string& name);
+    // Saves modified data with a backup. True when nothing is left unsaved;
+    // false when the save failed or could not be made (no user selected), in
+    // which case the data stays marked as modified.
+    bool SaveUserData();
+    // The exit command: asks about modified data, then ends the program.
+    void ConfirmExit();
+    // The user change command: asks about modified data, then opens PSelect.
+    void ChangeUser();
+    // The import of the previous version's users.
+    void ImportVer2Data();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Handlers, named after their controls.
+    void MInput_Click();
+    void MLInput_Click();
+    void RInput_Click();
+    void MDisp_Click();
+    void MLDisp_Click();
+    void RDisp_Click();
+    void MMiseAdd_Click();
+    void MLMiseAdd_Click();
+    void RMiseAdd_Click();
+    void MDaiAdd_Click();
+    void MLDaiAdd_Click();
+    void RDaiAdd_Click();
+    void MSave_Click();
+    void MLSave_Click();
+    void MEnd_Click();
+    void MLEnd_Click();
+    void TitleName_DblClick();
+    void CSound_Click();
+    void WakeKin_Click(int index);
+    void HAbout_Click();
+    void Seiseki_MouseUp(Qt::MouseButton button, QPoint globalPos);
+
+    enum class Window { Nyuuryoku, Toukei, MiseAdd, DaiAdd };
+
+    void BuildControls();
+    void BuildMenus();
+    void ShowSaveState();
+    void Open(Window which);
+    void OpenPSelect();
+    void EndProgram();
+    void PlaySound(int kind);
+
+    AppObjects& app_;
+    ui::Services& services_;
+    storage::Disk& disk_;
+    bool initialized_ = false;
+    bool ending_ = false;
+    bool activationQueued_ = false;
+    bool starting_ = false;
+
+    QLabel* titleName_ = nullptr;
+    QLabel* seiseki_ = nullptr;
+    QLabel* hKingaku_ = nullptr;
+    QLabel* mlSave_ = nullptr;
+    PictureButton* mSave_ = nullptr;
+    QAction* fSave_ = nullptr;
+    QAction* cSound_ = nullptr;
+    QMenu* cWakeKin_ = nullptr;
+    std::array<QAction*, 7> wakeKin_{};
+};

@@ -1,0 +1,165 @@
+#include "shell/pselect.h"
+
+#include <unistd.h>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "shell/users.h"
+#include "shell/utilities.h"
+#include "shell/widgets.h"
+#include "storage/user_file.h"
+#include "ui/look.h"
+
+namespace {
+
+QPushButton* MakeButton(const char* name, const QString& text, const QRect& frame, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(frame);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<void(const std::string&)> loadUser,
+                 QWidget* parent)
+    : QDialog(parent), app_(app), services_(services), loadUser_(std::move(loadUser)) {
+    InitAssets();
+    setObjectName("PSelect");
+    setWindowTitle(QStringLiteral("プレイヤー選択"));
+    // Fixed dialog frame without minimise and maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(ui::JapaneseFont(9));
+    const QColor background(255, 255, 248);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFixedSize(ui::Twips(3240), ui::Twips(2145));
+
+    auto* title = MakeLabel("Label1", QStringLiteral("プレーヤの選択"), this);
+    title->setFont(ui::JapaneseFont(11.25, true));
+    title->setAlignment(Qt::AlignCenter);
+    QPalette titlePal = title->palette();
+    titlePal.setColor(QPalette::Window, QColor(0, 0, 255));
+    titlePal.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(titlePal);
+    title->setAutoFillBackground(true);
+    title->setGeometry(ui::TwipsRect(240, 120, 2895, 255));
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName("NameTitleImage");
+    icon->setPixmap(QPixmap(QStringLiteral(":/pictures/player.png")));
+    icon->setScaledContents(true);
+    icon->setGeometry(ui::TwipsRect(360, 0, 480, 480));
+
+    pList_ = new QListWidget(this);
+    pList_->setObjectName("PList");
+    pList_->setAccessibleName(QStringLiteral("プレーヤー一覧"));
+    pList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    pList_->setSortingEnabled(false);
+    pList_->setGeometry(ui::TwipsRect(240, 600, 1575, 780));
+    connect(pList_, &QListWidget::itemDoubleClicked, this, [this] { SelectUser(); });
+
+    auto* sentaku = MakeButton("PSentaku", QStringLiteral("選択"), ui::TwipsRect(2160, 600, 735, 375), this);
+    sentaku->setDefault(true);
+    connect(sentaku, &QPushButton::clicked, this, &PSelect::SelectUser);
+    auto* cancel = MakeButton("PCancel", QStringLiteral("ｷｬﾝｾﾙ"), ui::TwipsRect(2160, 1080, 735, 375), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* pNew = MakeButton("PNew", QStringLiteral("新規"), ui::TwipsRect(240, 1680, 615, 255), this);
+    connect(pNew, &QPushButton::clicked, this, &PSelect::PNew_Click);
+    auto* pDel = MakeButton("PDel", QStringLiteral("削除"), ui::TwipsRect(960, 1680, 615, 255), this);
+    connect(pDel, &QPushButton::clicked, this, &PSelect::PDel_Click);
+
+    auto* kidou = new WrapCheckBox("KidouCheck", QStringLiteral("このユーザで自動起動する"), this);
+    QPalette checkPal = kidou->palette();
+    checkPal.setColor(QPalette::Window, background);
+    kidou->setPalette(checkPal);
+    kidou->setGeometry(ui::TwipsRect(1800, 1560, 1455, 495));
+    kidouCheck_ = kidou;
+
+    setTabOrder(pList_, sentaku);
+    setTabOrder(sentaku, cancel);
+    setTabOrder(cancel, pNew);
+    setTabOrder(pNew, pDel);
+    setTabOrder(pDel, kidou);
+    pList_->setFocus();
+
+    PSelect_Load();
+}
+
+void PSelect::PSelect_Load() {
+    if (QWidget* owner = parentWidget()) move(owner->pos() + QPoint(ui::Twips(1000), ui::Twips(1000)));
+    const std::string start = services_.settings.GetSetting(kStartApp, kStartSection, kStartKey, "");
+    kidouCheck_->setChecked(!start.empty());
+    ListDisp();
+}
+
+void PSelect::ListDisp() {
+    pList_->clear();
+    for (const std::string& name : ListUserNames()) pList_->addItem(ui::Q(name));
+    pList_->setCurrentRow(-1);
+    pList_->clearSelection();
+}
+
+void PSelect::SelectUser() {
+    const QList<QListWidgetItem*> selected = pList_->selectedItems();
+    if (selected.isEmpty()) return;
+    const std::string name = ui::S(selected.first()->text());
+    if (!FileExists(UserFileName(name))) {
+        // A file "a.b.lgd" is listed as "a", and a file may vanish meanwhile.
+        services_.dialogs.MsgBox("「" + name + "」のデータファイル " + UserFileName(name) + " が見つかりません。",
+                                 ui::Buttons::OK, ui::Icon::Exclamation);
+        return;
+    }
+    services_.settings.SaveSetting(kStartApp, kStartSection, kStartKey, kidouCheck_->isChecked() ? name : "");
+    loadUser_(name);
+    accept();
+}
+
+void PSelect::MakeFile(const std::string& fileName) {
+    if (FileExists(fileName)) return;
+    if (!storage::CreateNewUserFile(fileName)) {
+        services_.dialogs.MsgBox("ファイル " + fileName + " を作成できませんでした。", ui::Buttons::OK,
+                                 ui::Icon::Exclamation);
+    }
+}
+
+void PSelect::PNew_Click() {
+    std::string typed;
+    services_.dialogs.InputBox("新規ユーザ名を入力して下さい。", "新規ユーザ入力", "", typed);
+    if (!typed.empty()) {
+        const std::string name = ui::S(ui::Q(typed).trimmed());
+        const std::string problem = UserNameProblem(name);
+        if (!problem.empty()) {
+            services_.dialogs.MsgBox(problem, ui::Buttons::OK, ui::Icon::Exclamation);
+            return;
+        }
+        const std::string fileName = UserFileName(name);
+        if (FileExists(fileName)) {
+            services_.dialogs.MsgBox("そのユーザは既に存在しています");
+            return;
+        }
+        MakeFile(fileName);
+    }
+    ListDisp();
+}
+
+void PSelect::PDel_Click() {
+    const QList<QListWidgetItem*> selected = pList_->selectedItems();
+    if (selected.isEmpty()) return;
+    const std::string name = ui::S(selected.first()->text());
+    const ui::Answer a =
+        services_.dialogs.MsgBox("'" + name + "' を削除します。\r\nこのデータは失われます。よろしいですか？",
+                                 ui::Buttons::OKCancel, ui::Icon::Exclamation, "確認");
+    if (a != ui::Answer::OK) return;
+    // unlink, not remove: a folder of that name is no user and stays.
+    if (::unlink(UserFileName(name).c_str()) != 0) {
+        services_.dialogs.MsgBox("'" + name + "' のファイル " + UserFileName(name) + " を削除できませんでした。",
+                                 ui::Buttons::OK, ui::Icon::Exclamation);
+    }
+    ListDisp();
+}

@@ -1,0 +1,29 @@
+// Users are files: "<name>.lgd" in the working folder. The rules for names and
+// the list of users live here, apart from the windows that show them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The settings store entry that names the user to open at start-up.
+inline constexpr const char* kStartApp = "Ledgo3";
+inline constexpr const char* kStartSection = "Start";
+inline constexpr const char* kStartKey = "UserName";
+
+// The data file and the backup of a user.
+inline std::string UserFileName(const std::string& name) { return name + ".lgd"; }
+inline std::string BackupFileName(const std::string& name) { return name + ".Bak"; }
+
+// Why `name` cannot be a user, as the message to show; "" when it can. A name
+// must stay a bare file name in the working folder and be listed again as
+// typed: not blank, no "/", "\", "*", "?", '"', "." or control characters,
+// and short enough for the file system.
+std::string UserNameProblem(const std::string& name);
+
+// The characters of a file name before its first ".".
+std::string DelKakuchou(const std::string& fileName);
+
+// The users found in the working folder: every ordinary file "*.lgd" (exact
+// case; folders are skipped), shown by the part of its name before the first
+// ".", in name order. Files whose shown name would be empty are left out.
+std::vector<std::string> ListUserNames();

@@ -1,0 +1,161 @@
+#include "shell/widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+// Outside any namespace, as the resource system requires.
+void InitAssets() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(assets);
+        return true;
+    }();
+    (void)done;
+}
+
+PictureButton::PictureButton(const QString& name, const QPixmap& picture, QWidget* parent)
+    : QWidget(parent), picture_(picture) {
+    setObjectName(name);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), picture_);
+    if (pressed_) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void PictureButton::mousePressEvent(QMouseEvent* e) {
+    pressed_ = true;
+    update();
+    emit pressed();
+    e->accept();
+}
+
+void PictureButton::mouseReleaseEvent(QMouseEvent* e) {
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    update();
+    e->accept();
+    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+}
+
+void DrawEmText(QPainter& p, const QRectF& frame, Qt::Alignment align, bool wrap, const QString& text) {
+    const QFont& font = p.font();
+    const QFontMetricsF fm(font, p.device());
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * p.device()->logicalDpiY() / 72.0;
+    // The ideographic em box of the face: 0.88 em above the baseline.
+    const double ascent = em * 0.88;
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (!wrap) {
+            lines << paragraph;
+            continue;
+        }
+        QString line;
+        for (const QChar c : paragraph) {
+            if (!line.isEmpty() && fm.horizontalAdvance(line + c) > frame.width()) {
+                lines << line;
+                line.clear();
+            }
+            line += c;
+        }
+        lines << line;
+    }
+    const double block = em * lines.size();
+    double top = frame.top();
+    if (align & Qt::AlignVCenter) top = frame.top() + (frame.height() - block) / 2;
+    if (align & Qt::AlignBottom) top = frame.bottom() - block;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double width = fm.horizontalAdvance(lines[i]);
+        double x = frame.left();
+        if (align & Qt::AlignHCenter) x = frame.left() + (frame.width() - width) / 2;
+        if (align & Qt::AlignRight) x = frame.right() - width;
+        p.drawText(QPointF(x, top + i * em + ascent), lines[i]);
+    }
+}
+
+CaptionLabel::CaptionLabel(const QString& name, const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setObjectName(name);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (!text.trimmed().isEmpty()) setAccessibleName(text.trimmed());
+}
+
+void CaptionLabel::paintEvent(QPaintEvent* e) {
+    if (text().isEmpty()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    DrawEmText(p, QRectF(contentsRect()), alignment(), wordWrap(), text());
+}
+
+ClickLabel::ClickLabel(const QString& name, const QString& text, QWidget* parent) : CaptionLabel(name, text, parent) {}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint global = e->globalPosition().toPoint();
+    const bool inside = rect().contains(e->position().toPoint());
+    e->accept();
+    emit released(e->button(), global);
+    if (e->button() == Qt::LeftButton && inside) emit clicked();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+Shape::Shape(const QString& name, QColor fill, QColor border, QWidget* parent)
+    : QWidget(parent), fill_(fill), border_(border) {
+    setObjectName(name);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(border_.isValid() ? QPen(border_, 1) : QPen(Qt::NoPen));
+    p.setBrush(fill_.isValid() ? QBrush(fill_) : QBrush(Qt::NoBrush));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+WrapCheckBox::WrapCheckBox(const QString& name, const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+    setObjectName(name);
+    setAccessibleName(text);
+}
+
+void WrapCheckBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
+    QStyleOptionButton box = opt;
+    box.rect = indicator;
+    box.rect.moveTop((height() - indicator.height()) / 2);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
+    const int gap = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, this);
+    const QRect textRect(indicator.right() + 1 + gap, 0, width() - indicator.right() - 1 - gap, height());
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    DrawEmText(p, QRectF(textRect), Qt::AlignVCenter | Qt::AlignLeft, true, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = textRect;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
+bool WrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
+    return new CaptionLabel(name, text, parent);
+}

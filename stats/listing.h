@@ -1,0 +1,56 @@
+// The listing of the selected plays: one row of ten texts per play, the
+// column table, and the selection as block text for the clipboard.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/calendar.h"
+#include "core/records.h"
+
+namespace stats {
+
+enum class Align { Left = 0, Right = 1, Centre = 2 };
+
+struct ListingColumn {
+    const char* heading;
+    Align cell;
+    Align heading_align;
+    int32_t weight;
+};
+inline constexpr int32_t kListingColumnCount = 10;
+extern const std::array<ListingColumn, kListingColumnCount> kListingColumns;
+
+// The grid is the window's width less 500 twips; the columns share 500 twips
+// less than that in proportion to their weights, rounded to whole twips.
+int32_t ListingGridWidth(int32_t windowWidth);
+std::array<int32_t, kListingColumnCount> ColumnWidths(int32_t gridWidth);
+
+using ListingRow = std::array<std::string, kListingColumnCount>;
+
+// Names by Id as SeekName gives them ("(不明)" for 0 and unknown Ids), looked
+// up in constant time: the first entry with an Id wins.
+class NameIndex {
+public:
+    explicit NameIndex(const SMData& list);
+    const std::string& Name(int16_t id) const;
+
+private:
+    std::vector<int32_t> position_;  // 1-based into names_, 0 = none
+    std::vector<std::string> names_;
+    std::string unknown_ = "(不明)";
+};
+
+// One row per selected play; no play gives the single row 該|当|な|し.
+std::vector<ListingRow> FillListing(const std::vector<PlayRecord>& selected, const CalcMonth& calendar,
+                                    const SMData& stores, const SMData& machines);
+ListingRow ListingRowOf(const PlayRecord& r, const CalcMonth& calendar, const NameIndex& stores,
+                        const NameIndex& machines);
+
+// Rows top..bottom and columns left..right (0-based, inclusive, clipped to the
+// listing): cells separated by TAB, rows by CR.
+std::string BlockText(const std::vector<ListingRow>& rows, int32_t top, int32_t left, int32_t bottom, int32_t right);
+
+}  // namespace stats

@@ -1,0 +1,64 @@
+#include "stats/listing_model.h"
+
+#include "ui/look.h"
+
+namespace stats {
+
+namespace {
+
+Qt::Alignment QtAlign(Align a) {
+    switch (a) {
+        case Align::Left:
+            return Qt::AlignLeft | Qt::AlignVCenter;
+        case Align::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case Align::Centre:
+            return Qt::AlignCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+void ListingModel::SetRows(const std::vector<ListingRow>* rows) {
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+}
+
+int ListingModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !rows_) return 0;
+    return int(rows_->size());
+}
+
+int ListingModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListingColumnCount; }
+
+QVariant ListingModel::data(const QModelIndex& index, int role) const {
+    if (!rows_ || !index.isValid() || index.row() >= int(rows_->size()) || index.column() >= kListingColumnCount) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        const std::string& text = (*rows_)[size_t(index.row())][size_t(index.column())];
+        // Money shows with the yen sign; the text itself keeps its backslash.
+        return ui::YenText(text);
+    }
+    if (role == Qt::TextAlignmentRole) return int(QtAlign(kListingColumns[size_t(index.column())].cell));
+    return {};
+}
+
+QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kListingColumnCount) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    const ListingColumn& c = kListingColumns[size_t(section)];
+    if (role == Qt::DisplayRole) return QString::fromUtf8(c.heading);
+    if (role == Qt::TextAlignmentRole) return int(QtAlign(c.heading_align));
+    return {};
+}
+
+Qt::ItemFlags ListingModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+}  // namespace stats

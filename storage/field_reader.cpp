@@ -1,0 +1,130 @@
+#include "storage/field_reader.h"
+
+#include <cstring>
+
+namespace storage {
+namespace {
+
+// Bytes that end an unquoted field.
+struct Delimiters {
+    bool is[256] = {};
+    constexpr Delimiters() { is[','] = is['\r'] = is['\n'] = true; }
+};
+constexpr Delimiters kDelimiters;
+
+inline bool IsDelimiter(char c) { return kDelimiters.is[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+bool FieldReader::Next(Field& field) {
+    const size_t n = text_.size();
+    const char* s = text_.data();
+    const bool startedLine = atLineStart_;
+    size_t p = pos_;
+    while (p < n && s[p] == ' ') ++p;
+    if (p >= n) {
+        pos_ = n;
+        return false;
+    }
+
+    field.quoted = s[p] == '"';
+    if (field.quoted) {
+        const void* close = std::memchr(s + p + 1, '"', n - p - 1);
+        if (close == nullptr) {
+            pos_ = n;
+            return false;
+        }
+        const size_t q = size_t(static_cast<const char*>(close) - s);
+        field.value = text_.substr(p + 1, q - p - 1);
+        p = q + 1;
+        while (p < n && !IsDelimiter(s[p])) ++p;
+    } else {
+        const size_t start = p;
+        while (p < n && !IsDelimiter(s[p])) ++p;
+        size_t end = p;
+        while (end > start && s[end - 1] == ' ') --end;
+        field.value = text_.substr(start, end - start);
+    }
+
+    // p is at the comma, the line end or the end of the text.
+    bool endedLine = true;
+    if (p >= n) {
+        pos_ = n;
+    } else if (s[p] == ',') {
+        pos_ = p + 1;
+        endedLine = false;
+    } else if (s[p] == '\r') {
+        pos_ = (p + 1 < n && s[p + 1] == '\n') ? p + 2 : p + 1;
+    } else {
+        pos_ = p + 1;
+    }
+    atLineStart_ = endedLine;
+    field.emptyLine = startedLine && endedLine && !field.quoted && field.value.empty();
+    return true;
+}
+
+bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
+    const char* s = text_.data();
+    const size_t n = text_.size();
+    size_t p = pos_;
+    for (int k = 0; k < count; ++k) {
+        const bool negative = p < n && s[p] == '-';
+        if (negative) ++p;
+        const size_t from = p;
+        int64_t v = 0;
+        while (p < n && p - from <= 10) {
+            const unsigned d = unsigned(s[p]) - unsigned('0');
+            if (d > 9) break;
+            v = v * 10 + d;
+            ++p;
+        }
+        if (p == from || p - from > 10 || p >= n || s[p] != ',') return false;
+        out[k] = negative ? -v : v;
+        ++p;
+    }
+    pos_ = p;
+    atLineStart_ = false;
+    return true;
+}
+
+bool FieldReader::FindSection(std::string_view label) {
+    Field f;
+    while (Next(f)) {
+        if (!f.quoted && f.value == label) return true;
+    }
+    return false;
+}
+
+bool ParseInteger(std::string_view text, int64_t lo, int64_t hi, int64_t& out) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    size_t end = n;
+    while (end > i && text[end - 1] == ' ') --end;
+    if (i == end) {
+        if (lo > 0 || hi < 0) return false;
+        out = 0;
+        return true;
+    }
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == end) return false;
+    while (i + 1 < end && text[i] == '0') ++i;
+    // 19 digits would overflow; anything near that is far outside every field anyway.
+    if (end - i > 18) return false;
+    int64_t v = 0;
+    for (; i < end; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (negative) v = -v;
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace storage

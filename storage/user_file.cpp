@@ -1,0 +1,377 @@
+#include "storage/user_file.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "storage/cp932.h"
+#include "storage/field_reader.h"
+#include "storage/file_io.h"
+#include "storage/save.h"
+
+namespace storage {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFullWidthQuote = "＂";
+
+// The part of FileSafeText that the writers do while they build the text;
+// the rest happens when the text is encoded.
+void AppendFileSafe(std::string& out, std::string_view text) {
+    size_t done = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char u = static_cast<unsigned char>(text[i]);
+        if (u >= 0x20 && u != 0x7F && u != '"') continue;
+        out.append(text.data() + done, i - done);
+        if (u == '"') {
+            out += kFullWidthQuote;
+        } else {
+            out += ' ';
+        }
+        done = i + 1;
+    }
+    out.append(text.data() + done, text.size() - done);
+}
+
+bool NeedsFileSafe(std::string_view text) {
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || u == '"') return true;
+    }
+    return false;
+}
+
+// The writers build either UTF-8 text (the section texts) or the file's bytes
+// directly; the layout is written once, only how a text is added differs.
+struct Utf8Out {
+    static void Label(std::string& out, std::string_view label) { out += label; }
+    static void Text(std::string& out, std::string_view text) { AppendFileSafe(out, text); }
+};
+struct Cp932Out {
+    static void Label(std::string& out, std::string_view label) { AppendCp932Lossy(label, out); }
+    static void Text(std::string& out, std::string_view text) {
+        if (!NeedsFileSafe(text)) {
+            AppendCp932Lossy(text, out);
+            return;
+        }
+        std::string safe;
+        AppendFileSafe(safe, text);
+        AppendCp932Lossy(safe, out);
+    }
+};
+
+template <class Out>
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    Out::Text(out, text);
+    out += '"';
+}
+
+char* PutNumber(char* p, int64_t v) { return std::to_chars(p, p + 24, v).ptr; }
+
+void AppendNumber(std::string& out, int64_t v) {
+    char buf[24];
+    out.append(buf, PutNumber(buf, v));
+}
+
+template <class Out>
+void AppendStates(std::string& out, const States& s) {
+    Out::Label(out, kStatesLabel);
+    out += kLineEnd;
+    out += "\"Sound\",";
+    out += s.Sound ? '1' : '0';
+    out += kLineEnd;
+    out += "\"WakeKin\",";
+    AppendNumber(out, s.WakeKin);
+    out += kLineEnd;
+    out += kLineEnd;
+}
+
+template <class Out>
+void AppendMaster(std::string& out, const SMData& list, std::string_view label) {
+    Out::Label(out, label);
+    out += kLineEnd;
+    for (const MasterRecord& r : list.Records()) {
+        if (r.DId == 0) continue;
+        AppendNumber(out, r.DId);
+        out += ',';
+        AppendQuoted<Out>(out, r.DName);
+        out += kLineEnd;
+    }
+    out += kLineEnd;
+}
+
+template <class Out>
+void AppendPlays(std::string& out, const Data& plays) {
+    Out::Label(out, kDataLabel);
+    out += kLineEnd;
+    for (const PlayRecord& p : plays.Records()) {
+        char buf[7 * 25];
+        char* e = buf;
+        for (const int64_t v : {int64_t(p.DYear), int64_t(p.DMonth), int64_t(p.DDay), int64_t(p.DToushi),
+                                int64_t(p.DKaishuu), int64_t(p.DSId), int64_t(p.DMId)}) {
+            e = PutNumber(e, v);
+            *e++ = ',';
+        }
+        out.append(buf, e);
+        AppendQuoted<Out>(out, p.DComment);
+        out += kLineEnd;
+    }
+    out += kLineEnd;
+}
+
+size_t MasterSizeHint(const SMData& list) {
+    size_t n = 32;
+    for (const MasterRecord& r : list.Records()) n += 12 + r.DName.size();
+    return n;
+}
+size_t PlaysSizeHint(const Data& plays) {
+    size_t n = 16;
+    for (const PlayRecord& p : plays.Records()) n += 48 + p.DComment.size();
+    return n;
+}
+
+template <class Out>
+void AppendLedger(std::string& out, const AppObjects& app) {
+    out.reserve(64 + MasterSizeHint(app.StoreList) + MasterSizeHint(app.MachineList) + PlaysSizeHint(app.Plays));
+    AppendStates<Out>(out, app.Settings);
+    AppendMaster<Out>(out, app.StoreList, kStoreLabel);
+    AppendMaster<Out>(out, app.MachineList, kMachineLabel);
+    AppendPlays<Out>(out, app.Plays);
+}
+
+// Builds a section's bytes with `append` and adds them to the file.
+template <class Append>
+bool AppendSection(const std::string& fileName, Append append) {
+    if (!Cp932Available()) return false;
+    std::string bytes;
+    append(bytes);
+    return AppendFileBytes(fileName, bytes);
+}
+
+bool IsOtherSectionHeader(const Field& f) {
+    if (f.quoted) return false;
+    return f.value == kStoreLabel || f.value == kMachineLabel || f.value == kDataLabel || f.value == kStatesLabel;
+}
+
+// The readers run over the file's CP932 bytes as they are and decode only the
+// texts they keep (names, comments). That reads exactly what decoding the
+// whole file first would: the bytes that matter to the fields (comma, quote,
+// CR, LF, blank) are never part of a two-byte character, numbers and headers
+// are ASCII, and ASCII decodes to itself. The same readers serve text that is
+// UTF-8 already.
+struct Utf8Text {
+    static void Assign(std::string& out, std::string_view value) { out.assign(value); }
+};
+struct Cp932Text {
+    static void Assign(std::string& out, std::string_view value) { Cp932ToUtf8(value, out); }
+};
+
+// Keys and values are ASCII: the same for CP932 bytes and UTF-8 text.
+void ReadStates(std::string_view text, States& s) {
+    FieldReader reader(text);
+    if (!reader.FindSection(kStatesLabel)) return;
+    Field key;
+    Field value;
+    while (reader.Next(key)) {
+        if (key.value.empty() || IsOtherSectionHeader(key)) return;
+        int32_t v = 0;
+        if (!reader.Next(value) || !ReadNumber(value, v)) return;
+        if (key.value == "Sound") {
+            s.Sound = v == 1;
+        } else if (key.value == "WakeKin") {
+            s.WakeKin = v;
+        }
+    }
+}
+
+template <class Text>
+void ReadMaster(std::string_view text, std::string_view label, SMData& list) {
+    list.Clear();
+    FieldReader reader(text);
+    if (!reader.FindSection(label)) return;
+    Field id;
+    Field name;
+    while (reader.Next(id)) {
+        MasterRecord r;
+        if (!ReadNumber(id, r.DId) || r.DId == 0) return;
+        if (!reader.Next(name)) return;
+        Text::Assign(r.DName, name.value);
+        list.Append(r);
+    }
+}
+
+template <class Int>
+bool Fits(int64_t v, Int& out) {
+    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) return false;
+    out = static_cast<Int>(v);
+    return true;
+}
+
+template <class Text>
+void ReadPlays(std::string_view text, Data& plays) {
+    std::vector<PlayRecord> rows;
+    FieldReader reader(text);
+    if (reader.FindSection(kDataLabel)) {
+        // No line the program writes is shorter than 20 bytes; the pages
+        // reserved beyond the plays are never touched.
+        rows.reserve(text.size() / 20 + 1);
+        Field f;
+        int64_t v[7];
+        for (;;) {
+            PlayRecord p;
+            if (reader.NextPlainIntegers(v, 7)) {
+                // A row as the program writes it.
+                if (!Fits(v[0], p.DYear) || !Fits(v[1], p.DMonth) || !Fits(v[2], p.DDay) || !Fits(v[3], p.DToushi) ||
+                    !Fits(v[4], p.DKaishuu) || !Fits(v[5], p.DSId) || !Fits(v[6], p.DMId)) {
+                    break;
+                }
+            } else {
+                // Anything else, field by field.
+                if (!reader.Next(f)) break;
+                if (f.emptyLine) continue;
+                if (!ReadNumber(f, p.DYear) || !reader.NextNumber(p.DMonth) || !reader.NextNumber(p.DDay) ||
+                    !reader.NextNumber(p.DToushi) || !reader.NextNumber(p.DKaishuu) || !reader.NextNumber(p.DSId) ||
+                    !reader.NextNumber(p.DMId)) {
+                    break;
+                }
+            }
+            if (!reader.Next(f)) break;
+            Text::Assign(p.DComment, f.value);
+            rows.push_back(std::move(p));
+        }
+    }
+    plays.Replace(std::move(rows));
+}
+
+}  // namespace
+
+std::string FileSafeText(std::string_view text) {
+    std::string replaced;
+    replaced.reserve(text.size());
+    AppendFileSafe(replaced, text);
+    std::string bytes;
+    if (!Utf8ToCp932Lossy(replaced, bytes)) return replaced;
+    return Cp932ToUtf8(bytes);
+}
+
+bool IsSafeUserName(std::string_view name) {
+    if (name.empty()) return false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == '*' || c == '?' || u < 0x20 || u == 0x7F) return false;
+    }
+    return true;
+}
+
+std::string StatesSectionText(const States& s) {
+    std::string out;
+    AppendStates<Utf8Out>(out, s);
+    return out;
+}
+
+std::string MasterSectionText(const SMData& list, std::string_view label) {
+    std::string out;
+    out.reserve(MasterSizeHint(list));
+    AppendMaster<Utf8Out>(out, list, label);
+    return out;
+}
+
+std::string PlaysSectionText(const Data& plays) {
+    std::string out;
+    out.reserve(PlaysSizeHint(plays));
+    AppendPlays<Utf8Out>(out, plays);
+    return out;
+}
+
+std::string LedgerText(const AppObjects& app) {
+    std::string out;
+    AppendLedger<Utf8Out>(out, app);
+    return out;
+}
+
+bool LedgerBytes(const AppObjects& app, std::string& bytes) {
+    bytes.clear();
+    if (!Cp932Available()) return false;
+    AppendLedger<Cp932Out>(bytes, app);
+    return true;
+}
+
+std::string NewUserText() {
+    return "<States>\r\n"
+           "\"Sound\",1\r\n"
+           "\"WakeKin\",0\r\n"
+           "<StoreData>\r\n"
+           "\r\n"
+           "<MachineData>\r\n"
+           "\r\n"
+           "<Data>\r\n"
+           "\r\n";
+}
+
+void ReadStatesText(std::string_view text, States& s) { ReadStates(text, s); }
+
+void ReadMasterText(std::string_view text, std::string_view label, SMData& list) {
+    ReadMaster<Utf8Text>(text, label, list);
+}
+
+void ReadPlaysText(std::string_view text, Data& plays) { ReadPlays<Utf8Text>(text, plays); }
+
+bool ReadFileText(const std::string& fileName, std::string& utf8) {
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes)) {
+        utf8.clear();
+        return false;
+    }
+    utf8 = Cp932ToUtf8(bytes);
+    return true;
+}
+
+void LoadUser(AppObjects& app, const std::string& fileName) {
+    std::string bytes;
+    ReadFileBytes(fileName, bytes);  // a missing file reads as empty: no plays, empty lists
+    ReadPlays<Cp932Text>(bytes, app.Plays);
+    ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
+    ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);
+    ReadStates(bytes, app.Settings);
+    app.Recalc();
+}
+
+bool CreateNewUserFile(const std::string& fileName) { return CreateUserFile(fileName, NewUserText()); }
+
+}  // namespace storage
+
+// ---- the file methods of the record classes ---------------------------------
+
+void States::ReadFileData(const std::string& FileName) {
+    std::string bytes;
+    if (storage::ReadFileBytes(FileName, bytes)) storage::ReadStates(bytes, *this);
+}
+
+bool States::WriteFileData(const std::string& FileName) const {
+    return storage::AppendSection(FileName,
+                                  [&](std::string& out) { storage::AppendStates<storage::Cp932Out>(out, *this); });
+}
+
+void SMData::ReadFileData(const std::string& FileName, const std::string& SLabel) {
+    std::string bytes;
+    storage::ReadFileBytes(FileName, bytes);
+    storage::ReadMaster<storage::Cp932Text>(bytes, SLabel, *this);
+}
+
+bool SMData::WriteFileData(const std::string& FileName, const std::string& SLabel) const {
+    return storage::AppendSection(
+        FileName, [&](std::string& out) { storage::AppendMaster<storage::Cp932Out>(out, *this, SLabel); });
+}
+
+void Data::ReadFileData(const std::string& FileName) {
+    std::string bytes;
+    storage::ReadFileBytes(FileName, bytes);
+    storage::ReadPlays<storage::Cp932Text>(bytes, *this);
+}
+
+bool Data::WriteFileData(const std::string& FileName) const {
+    return storage::AppendSection(FileName,
+                                  [&](std::string& out) { storage::AppendPlays<storage::Cp932Out>(out, *this); });
+}

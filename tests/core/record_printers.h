@@ -1,0 +1,13 @@
+// Records as readable text in test failure messages.
+#pragma once
+
+#include <ostream>
+
+#include "core/records.h"
+
+inline void PrintTo(const PlayRecord& r, std::ostream* os) {
+    *os << "{" << r.DYear << "-" << r.DMonth << "-" << r.DDay << " " << r.DToushi << "/" << r.DKaishuu << " s" << r.DSId
+        << " m" << r.DMId << " \"" << r.DComment << "\"}";
+}
+
+inline void PrintTo(const MasterRecord& r, std::ostream* os) { *os << "{" << r.DId << " \"" << r.DName << "\"}"; }

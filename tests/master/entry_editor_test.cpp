@@ -1,0 +1,230 @@
+#include "master/entry_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "support/fakes.h"
+#include "ui/look.h"
+
+namespace {
+
+template <class T>
+T* Child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) ADD_FAILURE() << "no " << name;
+    return c;
+}
+
+QStringList ListLines(EntryEditor& ed) {
+    QStringList out;
+    auto* list = Child<QListWidget>(ed, "SList");
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+void ClickLine(EntryEditor& ed, int row) {
+    auto* list = Child<QListWidget>(ed, "SList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void Click(EntryEditor& ed, const char* button) { QTest::mouseClick(Child<QPushButton>(ed, button), Qt::LeftButton); }
+
+// Types text key by key; characters beyond ASCII arrive as keys carrying text,
+// as an input method commits them.
+void Type(EntryEditor& ed, const char* box, const QString& text) {
+    auto* edit = Child<QLineEdit>(ed, box);
+    edit->clear();
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = text.at(i).isHighSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n - 1;
+        if (ch.at(0).unicode() < 0x80) {
+            QTest::keyClick(edit, ch.at(0).toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, ch, Qt::NoModifier);
+        }
+    }
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    fakes::FakeServices fake;
+    AppObjects app;
+};
+
+TEST_F(EditorTest, BothEditorsFollowTheirTables) {
+    struct Case {
+        EntryEditor::Kind kind;
+        const char* name;
+        QString title, listHeading, nameHeading;
+        int nameHeadingWidth, okLeft, cancelLeft, height;
+    } cases[] = {
+        {EntryEditor::Kind::Store, "MiseAdd", "店データ追加", "ID , 店名", "店名 (16Bytesまで)", 1695, 2160, 3120,
+         3015},
+        {EntryEditor::Kind::Machine, "DaiAdd", "台データ追加", "ID , 台名", "台名(16Bytesまで)", 1575, 2280, 3240,
+         3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryEditor ed(c.kind, app, fake.services);
+        EXPECT_EQ(ed.objectName(), c.name);
+        EXPECT_EQ(ed.windowTitle(), c.title);
+        EXPECT_EQ(ed.minimumSize(), QSize(ui::Twips(4680), ui::Twips(c.height)));
+        EXPECT_EQ(ed.maximumSize(), ed.minimumSize());
+        EXPECT_EQ(Child<QLabel>(ed, "Label4")->text(), c.title);
+        EXPECT_EQ(Child<QLabel>(ed, "Label3")->text(), c.listHeading);
+        EXPECT_EQ(Child<QLabel>(ed, "Label2")->text(), c.nameHeading);
+        EXPECT_EQ(Child<QLabel>(ed, "Label2")->width(), ui::Twips(c.nameHeadingWidth));
+        EXPECT_EQ(Child<QPushButton>(ed, "OK")->geometry(), ui::TwipsRect(c.okLeft, 2520, 735, 255));
+        EXPECT_EQ(Child<QPushButton>(ed, "Cancel")->geometry(), ui::TwipsRect(c.cancelLeft, 2520, 735, 255));
+        EXPECT_EQ(Child<QLineEdit>(ed, "DId")->maxLength(), 3);
+        EXPECT_FALSE(Child<QLineEdit>(ed, "DId")->testAttribute(Qt::WA_InputMethodEnabled));
+        for (const char* name : {"DId", "DName", "SList", "DAdd", "DDel", "OK", "Cancel"}) {
+            QWidget* w = Child<QWidget>(ed, name);
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << name;
+        }
+        for (const char* name : {"DAdd", "DDel", "OK", "Cancel"}) {
+            EXPECT_FALSE(Child<QPushButton>(ed, name)->autoDefault()) << name;
+        }
+        EXPECT_NE(ed.findChild<QLabel*>(c.kind == EntryEditor::Kind::Store ? "MMiseAdd" : "MDaiAdd"), nullptr);
+        EXPECT_FALSE(Child<QLabel>(ed, "Yajirushi")->pixmap().isNull());
+    }
+}
+
+TEST_F(EditorTest, TabWalksTheBoxesThenTheButtonsThenTheList) {
+    EntryEditor ed(EntryEditor::Kind::Store, app, fake.services);
+    ed.show();
+    ed.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    Child<QLineEdit>(ed, "DId")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"DId", "DName", "DAdd", "OK", "Cancel", "DDel", "SList"}));
+}
+
+TEST_F(EditorTest, AddChooseDeleteThenOKReplacesTheStoreList) {
+    app.StoreList.Append({3, "C"});
+    app.MachineList.Append({1, "M"});
+    EntryEditor ed(EntryEditor::Kind::Store, app, fake.services);
+    ed.show();
+    EXPECT_EQ(ListLines(ed), QStringList{"003,C"});
+    EXPECT_TRUE(Child<QLineEdit>(ed, "DId")->text().isEmpty());
+
+    Type(ed, "DId", "7");
+    Type(ed, "DName", "Aa");
+    Click(ed, "DAdd");
+    EXPECT_EQ(ListLines(ed), (QStringList{"003,C", "007,Aa"}));
+    EXPECT_EQ(Child<QLineEdit>(ed, "DName")->text(), "Aa");  // the boxes keep their text
+
+    // Choosing a line fills the boxes; renaming it asks before replacing.
+    ClickLine(ed, 0);
+    EXPECT_EQ(Child<QLineEdit>(ed, "DId")->text(), "003");
+    EXPECT_EQ(Child<QLineEdit>(ed, "DName")->text(), "C");
+    Type(ed, "DName", "Cc");
+    fake.dialogs.SetNextAnswer(ui::Answer::Cancel);
+    Click(ed, "DAdd");
+    EXPECT_EQ(ListLines(ed), (QStringList{"003,C", "007,Aa"}));
+    fake.dialogs.SetNextAnswer(ui::Answer::OK);
+    Click(ed, "DAdd");
+    EXPECT_EQ(ListLines(ed), (QStringList{"003,Cc", "007,Aa"}));
+    ASSERT_EQ(fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(fake.dialogs.shown[1].caption, "変更確認");
+
+    // 削除 with nothing chosen asks nothing.
+    Click(ed, "DDel");
+    EXPECT_EQ(fake.dialogs.shown.size(), 2u);
+    ClickLine(ed, 1);
+    fake.dialogs.SetNextAnswer(ui::Answer::OK);
+    Click(ed, "DDel");
+    EXPECT_EQ(fake.dialogs.shown.back().text, "' 007,Aa ' を削除します。よろしいですか？");
+    EXPECT_EQ(ListLines(ed), QStringList{"003,Cc"});
+
+    // Nothing reaches the master list before OK.
+    EXPECT_EQ(app.StoreList.Records(), (std::vector<MasterRecord>{{3, "C"}}));
+    Click(ed, "OK");
+    EXPECT_EQ(ed.result(), QDialog::Accepted);
+    EXPECT_FALSE(ed.isVisible());
+    EXPECT_EQ(app.StoreList.Records(), (std::vector<MasterRecord>{{3, "Cc"}}));
+    EXPECT_EQ(app.MachineList.Records(), (std::vector<MasterRecord>{{1, "M"}}));
+    EXPECT_TRUE(app.Settings.Corrected);
+}
+
+TEST_F(EditorTest, CancelOrClosingDropsEverything) {
+    for (bool byFrame : {false, true}) {
+        SCOPED_TRACE(byFrame ? "frame" : "button");
+        app.MachineList.Clear();
+        app.MachineList.Append({1000, "Wide"});
+        app.MachineList.Append({5, "Five"});
+        EntryEditor ed(EntryEditor::Kind::Machine, app, fake.services);
+        ed.show();
+        EXPECT_EQ(ListLines(ed), (QStringList{"005,Five", "1000,Wide"}));
+        Type(ed, "DId", "6");
+        Type(ed, "DName", "Six");
+        Click(ed, "DAdd");
+        ClickLine(ed, 0);
+        Click(ed, "DDel");
+        EXPECT_EQ(ListLines(ed), (QStringList{"006,Six", "1000,Wide"}));
+
+        // Neither Enter nor Esc closes the window or presses a button.
+        QTest::keyClick(Child<QLineEdit>(ed, "DName"), Qt::Key_Return);
+        QTest::keyClick(Child<QLineEdit>(ed, "DName"), Qt::Key_Escape);
+        EXPECT_TRUE(ed.isVisible());
+        EXPECT_EQ(ListLines(ed).size(), 2);
+
+        if (byFrame) {
+            ed.close();
+        } else {
+            Click(ed, "Cancel");
+        }
+        EXPECT_FALSE(ed.isVisible());
+        EXPECT_EQ(ed.result(), QDialog::Rejected);
+        EXPECT_EQ(app.MachineList.Records(), (std::vector<MasterRecord>{{1000, "Wide"}, {5, "Five"}}));
+        EXPECT_FALSE(app.Settings.Corrected);
+    }
+}
+
+TEST_F(EditorTest, WideIdFromAFileSurvivesOK) {
+    app.StoreList.Append({1000, "Wide"});
+    app.StoreList.Append({2, "Two"});
+    EntryEditor ed(EntryEditor::Kind::Store, app, fake.services);
+    ed.show();
+    ClickLine(ed, 1);  // the Id box cannot hold 1000 and stays empty
+    EXPECT_EQ(Child<QLineEdit>(ed, "DId")->text(), "");
+    EXPECT_EQ(Child<QLineEdit>(ed, "DName")->text(), "Wide");
+    Click(ed, "DAdd");
+    Click(ed, "OK");
+    EXPECT_EQ(app.StoreList.Records(), (std::vector<MasterRecord>{{2, "Two"}, {1000, "Wide"}}));
+    EXPECT_TRUE(fake.dialogs.shown.empty());
+}
+
+TEST_F(EditorTest, NameBoxTakesAtMostSixteenBytes) {
+    EntryEditor ed(EntryEditor::Kind::Store, app, fake.services);
+    ed.show();
+    auto* name = Child<QLineEdit>(ed, "DName");
+    Type(ed, "DName", QString(17, 'a'));
+    EXPECT_EQ(name->text(), QString(16, 'a'));
+    Type(ed, "DName", QString(15, 'a') + "あ");
+    EXPECT_EQ(name->text(), QString(15, 'a'));
+    Type(ed, "DName", "あいうえおかきくけ");
+    EXPECT_EQ(name->text(), "あいうえおかきく");
+    Type(ed, "DName", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁ");
+    EXPECT_EQ(name->text(), "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ");
+
+    // A character the file cannot hold is refused with a message when adding.
+    Type(ed, "DId", "1");
+    Type(ed, "DName", "Aa😀");
+    Click(ed, "DAdd");
+    EXPECT_TRUE(ListLines(ed).isEmpty());
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fake.dialogs.shown[0].text, "店名に保存できない文字「😀」が含まれています。");
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "storage/cp932.h"
+
+namespace {
+
+using storage::Cp932Length;
+using storage::Cp932ToUtf8;
+using storage::FitsCp932;
+using storage::Utf8ToCp932;
+using storage::Utf8ToCp932Lossy;
+
+const std::string kBad = "\xEF\xBF\xBD";  // U+FFFD
+
+TEST(Cp932, KnownCharactersBothWays) {
+    struct Case {
+        std::string utf8, bytes;
+    } cases[] = {
+        {"ABC,\"\\~", "ABC,\"\\~"},  // ASCII, backslash and tilde stay single bytes
+        {"～", "\x81\x60"},          // the wave dash players type, U+FF5E
+        {"日本語", "\x93\xfa\x96\x7b\x8c\xea"},
+        {"ｽｰﾊﾟｰ", "\xbd\xb0\xca\xdf\xb0"},     // half-width katakana are single bytes
+        {"①Ⅷ㈱", "\x87\x40\x87\x5b\x87\x8a"},  // NEC specials
+        {"＂", "\xfa\x57"},                    // what the writer puts for '"'
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        ASSERT_TRUE(Utf8ToCp932(c.utf8, bytes)) << c.utf8;
+        EXPECT_EQ(bytes, c.bytes) << c.utf8;
+        EXPECT_EQ(Cp932ToUtf8(c.bytes), c.utf8);
+        EXPECT_EQ(Cp932Length(c.utf8), c.bytes.size());
+    }
+    // U+301C, the other wave dash, shares 0x8160 and comes back as U+FF5E.
+    std::string bytes;
+    ASSERT_TRUE(Utf8ToCp932("〜", bytes));
+    EXPECT_EQ(bytes, "\x81\x60");
+}
+
+TEST(Cp932, InvalidBytesBecomeOneReplacementEach) {
+    struct Case {
+        std::string bytes, utf8;
+    } cases[] = {
+        {"a\x80z", "a" + kBad + "z"},
+        {"\xa0\xfd\xfe\xff", kBad + kBad + kBad + kBad},
+        {"\x82\"x\"", kBad + "\"x\""},               // lead byte before a quote: the quote survives
+        {"\x82\r\n1", kBad + "\r\n1"},               // ... and a line end too
+        {"end\x82", "end" + kBad},                   // cut in the middle of a character
+        {"\x81\x7f\x82\xa0", kBad + "\x7f" + "あ"},  // bad trail byte, then a good character
+    };
+    for (const Case& c : cases) EXPECT_EQ(Cp932ToUtf8(c.bytes), c.utf8);
+}
+
+TEST(Cp932, LargeBuffersThatGrowWhenDecoded) {
+    // Half-width kana (1 -> 3 bytes) and bad bytes (1 -> 3) grow past any first guess.
+    std::string kana(300000, '\xb1');
+    std::string expected;
+    for (size_t i = 0; i < kana.size(); ++i) expected += "ｱ";
+    EXPECT_EQ(Cp932ToUtf8(kana), expected);
+
+    std::string bad(100000, '\xff');
+    std::string badExpected;
+    for (size_t i = 0; i < bad.size(); ++i) badExpected += kBad;
+    EXPECT_EQ(Cp932ToUtf8(bad), badExpected);
+}
+
+TEST(Cp932, CharactersWithoutCp932Form) {
+    struct Case {
+        std::string utf8, lossy;
+        size_t length;
+    } cases[] = {
+        {"a😀b", "a?b", 4},          // outside the BMP
+        {"한", "?", 2},             // Hangul
+        {"x\xff\xfey", "x??y", 6},  // not UTF-8: one '?' per stray byte
+        {"\xE3\x81", "??", 4},      // cut-off sequence: its bytes are strays
+        {kBad, "?", 2},             // the replacement character itself
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_FALSE(Utf8ToCp932(c.utf8, out)) << c.utf8;
+        EXPECT_FALSE(FitsCp932(c.utf8));
+        ASSERT_TRUE(Utf8ToCp932Lossy(c.utf8, out));
+        EXPECT_EQ(out, c.lossy);
+        EXPECT_EQ(Cp932Length(c.utf8), c.length);
+    }
+    EXPECT_TRUE(FitsCp932("駅前ホール～ｽｰﾊﾟｰ"));
+}
+
+// The conversions use tables made from iconv; iconv itself, one call at a
+// time, is the oracle.
+class IconvOracle {
+public:
+    IconvOracle(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~IconvOracle() { iconv_close(cd_); }
+    // The output, or nothing when iconv refuses any of the input.
+    std::optional<std::string> Convert(const std::string& in) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out(in.size() * 4 + 8, '\0');
+        char* inPtr = const_cast<char*>(in.data());
+        size_t inLeft = in.size();
+        char* outPtr = out.data();
+        size_t outLeft = out.size();
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1)) return std::nullopt;
+        out.resize(size_t(outPtr - out.data()));
+        return out;
+    }
+    // Decoding with the documented rule: a refused byte becomes U+FFFD and the next byte is tried.
+    std::string DecodeSkippingBadBytes(const std::string& in) {
+        std::string out;
+        size_t i = 0;
+        while (i < in.size()) {
+            std::optional<std::string> two = i + 1 < in.size() ? Convert(in.substr(i, 2)) : std::nullopt;
+            std::optional<std::string> one = Convert(in.substr(i, 1));
+            if (one) {
+                out += *one;
+                i += 1;
+            } else if (two) {
+                out += *two;
+                i += 2;
+            } else {
+                out += kBad;
+                i += 1;
+            }
+        }
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+TEST(Cp932, DecodingAgreesWithIconvForEveryByteAndPair) {
+    IconvOracle oracle("UTF-8", "CP932");
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, char(b));
+        ASSERT_EQ(Cp932ToUtf8(one), oracle.DecodeSkippingBadBytes(one)) << b;
+        if (b < 0x80) continue;
+        for (int t = 0; t < 256; ++t) {
+            const std::string pair = {char(b), char(t)};
+            ASSERT_EQ(Cp932ToUtf8(pair), oracle.DecodeSkippingBadBytes(pair)) << b << " " << t;
+        }
+    }
+    std::mt19937 rng(7);
+    std::string noise(20000, '\0');
+    for (char& c : noise) c = char(rng());
+    EXPECT_EQ(Cp932ToUtf8(noise), oracle.DecodeSkippingBadBytes(noise));
+}
+
+TEST(Cp932, EncodingAgreesWithIconvForEveryCharacter) {
+    IconvOracle oracle("CP932", "UTF-8");
+    auto utf8 = [](uint32_t cp) {
+        std::string s;
+        if (cp < 0x80) {
+            s += char(cp);
+        } else if (cp < 0x800) {
+            s += char(0xC0 | cp >> 6);
+            s += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += char(0xE0 | cp >> 12);
+            s += char(0x80 | (cp >> 6 & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        } else {
+            s += char(0xF0 | cp >> 18);
+            s += char(0x80 | (cp >> 12 & 0x3F));
+            s += char(0x80 | (cp >> 6 & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        }
+        return s;
+    };
+    int withForm = 0;
+    for (uint32_t cp = 0; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const std::string s = utf8(cp);
+        const std::optional<std::string> expected = oracle.Convert(s);
+        std::string out;
+        ASSERT_EQ(Utf8ToCp932(s, out), expected.has_value()) << cp;
+        if (expected) {
+            ASSERT_EQ(out, *expected) << cp;
+            ++withForm;
+        }
+    }
+    EXPECT_GT(withForm, 7000);
+    std::string out;
+    EXPECT_FALSE(Utf8ToCp932(utf8(0x1F600), out));
+    EXPECT_FALSE(Utf8ToCp932("\xED\xA0\x80", out));  // a surrogate written as UTF-8
+    EXPECT_FALSE(Utf8ToCp932("\xC0\xAF", out));      // an overlong '/'
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "storage/cp932.h"
+#include "storage/field_reader.h"
+#include "storage/save.h"
+#include "storage/user_file.h"
+#include "storage_test_util.h"
+
+namespace {
+
+using storage::FileSafeText;
+using storage::LoadUser;
+
+std::vector<MasterRecord> Masters(const SMData& list) { return list.Records(); }
+
+// A ledger with the texts that matter for the format.
+void FillLedger(AppObjects& app) {
+    app.Settings.Sound = true;
+    app.Settings.WakeKin = 500;
+    app.StoreList.Append({1, "駅前ホール"});
+    app.StoreList.Append({12, "ｽｰﾊﾟｰ　ﾀﾞｲﾅﾑ,本店"});
+    app.StoreList.Append({3, "パチンコ～大吉"});
+    app.MachineList.Append({7, "ＣＲ海物語"});
+    app.MachineList.Append({32767, "最後の台"});
+    app.Plays.DataWrite(1999, 7, 20, 5000, 12000, 1, 7, "連チャン～！,確変,3回");
+    app.Plays.DataWrite(1999, 7, 21, 30000, 0, 12, 32767, "");
+    app.Plays.DataWrite(2000, 2, 29, -500, -1, 0, 0, "  前後の空白  ");
+    app.Plays.DataWrite(2050, 12, 31, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 3, 7,
+                        "\\100,￥200");
+}
+
+void ExpectSameLedger(const AppObjects& a, const AppObjects& b) {
+    EXPECT_EQ(a.Settings.Sound, b.Settings.Sound);
+    EXPECT_EQ(a.Settings.WakeKin, b.Settings.WakeKin);
+    EXPECT_EQ(Masters(a.StoreList), Masters(b.StoreList));
+    EXPECT_EQ(Masters(a.MachineList), Masters(b.MachineList));
+    EXPECT_EQ(a.Plays.Records(), b.Plays.Records());
+}
+
+TEST(UserFile, SavedLedgerReadsBackTheSame) {
+    TempFolder dir;
+    AppObjects saved;
+    FillLedger(saved);
+    ASSERT_TRUE(storage::SaveLedger(saved, dir / "u.lgd", dir / "u.Bak").ok);
+
+    AppObjects loaded;
+    LoadUser(loaded, dir / "u.lgd");
+    ExpectSameLedger(saved, loaded);
+    saved.Recalc();
+    EXPECT_EQ(loaded.Settings.Kachi, saved.Settings.Kachi);
+    EXPECT_EQ(loaded.Settings.Make, saved.Settings.Make);
+    EXPECT_EQ(loaded.Settings.Wake, saved.Settings.Wake);
+    EXPECT_EQ(loaded.Settings.Kingaku, saved.Settings.Kingaku);
+
+    // The same through the four section methods.
+    AppObjects again;
+    again.Plays.ReadFileData(dir / "u.lgd");
+    again.StoreList.ReadFileData(dir / "u.lgd", storage::kStoreLabel);
+    again.MachineList.ReadFileData(dir / "u.lgd", storage::kMachineLabel);
+    again.Settings.ReadFileData(dir / "u.lgd");
+    ExpectSameLedger(saved, again);
+}
+
+TEST(UserFile, FileTextIsTheDocumentedFormat) {
+    AppObjects app;
+    app.Settings.Sound = false;
+    app.Settings.WakeKin = -1000;
+    app.StoreList.Append({1, "A,B"});
+    app.StoreList.Append({0, "never written"});  // 0 would end the section early
+    app.StoreList.Append({2, "say \"hi\"\r\n\tnow"});
+    app.Plays.DataWrite(1999, 7, 20, 5000, 10000, 1, 2, "");
+    EXPECT_EQ(storage::LedgerText(app),
+              "<States>\r\n\"Sound\",0\r\n\"WakeKin\",-1000\r\n\r\n"
+              "<StoreData>\r\n1,\"A,B\"\r\n2,\"say ＂hi＂   now\"\r\n\r\n"
+              "<MachineData>\r\n\r\n"
+              "<Data>\r\n1999,7,20,5000,10000,1,2,\"\"\r\n\r\n");
+    EXPECT_EQ(storage::NewUserText(),
+              "<States>\r\n\"Sound\",1\r\n\"WakeKin\",0\r\n<StoreData>\r\n\r\n<MachineData>\r\n\r\n<Data>\r\n\r\n");
+}
+
+TEST(UserFile, SaveWritesWhatTheFourSectionWritersAppend) {
+    TempFolder dir;
+    AppObjects app;
+    FillLedger(app);
+    ASSERT_TRUE(app.Settings.WriteFileData(dir / "a.lgd"));
+    ASSERT_TRUE(app.StoreList.WriteFileData(dir / "a.lgd", storage::kStoreLabel));
+    ASSERT_TRUE(app.MachineList.WriteFileData(dir / "a.lgd", storage::kMachineLabel));
+    ASSERT_TRUE(app.Plays.WriteFileData(dir / "a.lgd"));
+    WriteBytes(dir / "b.lgd", "old contents");
+    ASSERT_TRUE(storage::SaveLedger(app, dir / "b.lgd", dir / "b.Bak").ok);
+    EXPECT_EQ(ReadBytes(dir / "a.lgd"), ReadBytes(dir / "b.lgd"));
+    std::string expected;
+    ASSERT_TRUE(storage::Utf8ToCp932(storage::LedgerText(app), expected));
+    EXPECT_EQ(ReadBytes(dir / "b.lgd"), expected);
+
+    // A writer that cannot write says so.
+    EXPECT_FALSE(app.Plays.WriteFileData(dir / "no-such-folder/a.lgd"));
+    EXPECT_FALSE(app.Settings.WriteFileData(dir / "no-such-folder/a.lgd"));
+    EXPECT_FALSE(app.StoreList.WriteFileData(dir / "no-such-folder/a.lgd", storage::kStoreLabel));
+}
+
+// Whatever text is in memory, the saved file reads back as FileSafeText of it.
+TEST(UserFile, AnyTextReadsBackAsItsFileSafeForm) {
+    std::vector<std::string> texts = {
+        "\"",
+        "\"\"",
+        "a\"b,c\"",
+        "\r\n",
+        "\r",
+        "\n\n",
+        "\t",
+        std::string("nul\0byte", 8),
+        "\x7f",
+        "〜 U+301C",
+        "— U+2014",
+        "− U+2212",
+        "😀",
+        "한국",
+        "\xff\xfe",
+        "\xE3\x81",
+        "\xEF\xBF\xBD",
+        "¥",
+        "\\",
+        "<Data>",
+        "<States>",
+        "",
+        " ",
+        "  lead",
+        "trail  ",
+        ",",
+        "ｱｲｳ",
+        "①②",
+        "\xEE\x80\x80",
+    };
+    std::mt19937 rng(12345);
+    const std::string pieces[] = {"a", "1", ",",    "\"",   "\r", "\n",   " ", "～", "〜", "日",
+                                  "ｱ", "😀", "\xff", "\x80", "—",  "\xE3", "<", ">",  "\t", "\\"};
+    for (int i = 0; i < 300; ++i) {
+        std::string t;
+        const int n = int(rng() % 12);
+        for (int k = 0; k < n; ++k) t += pieces[rng() % std::size(pieces)];
+        texts.push_back(t);
+    }
+
+    TempFolder dir;
+    AppObjects app;
+    int16_t id = 1;
+    for (const std::string& t : texts) {
+        app.StoreList.Append({id, t});
+        app.MachineList.Append({id, t + "!"});
+        app.Plays.DataWrite(1999, 1, 2, id, -id, id, id, t);
+        ++id;
+    }
+    ASSERT_TRUE(storage::SaveLedger(app, dir / "x.lgd", dir / "x.Bak").ok);
+    AppObjects loaded;
+    LoadUser(loaded, dir / "x.lgd");
+    ASSERT_EQ(loaded.Plays.ListCount(), app.Plays.ListCount());
+    ASSERT_EQ(loaded.StoreList.Count(), app.StoreList.Count());
+    ASSERT_EQ(loaded.MachineList.Count(), app.MachineList.Count());
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const std::string safe = FileSafeText(texts[k]);
+        EXPECT_EQ(loaded.Plays.Records()[k].DComment, safe) << k;
+        EXPECT_EQ(loaded.StoreList.Records()[k].DName, safe) << k;
+        EXPECT_EQ(loaded.MachineList.Records()[k].DName, FileSafeText(texts[k] + "!")) << k;
+        EXPECT_EQ(FileSafeText(safe), safe) << k;
+        EXPECT_TRUE(storage::FitsCp932(safe)) << k;
+    }
+    EXPECT_EQ(FileSafeText("a\"b\r\nc〜😀"), "a＂b  c～?");
+    // The bytes are built directly; they are what encoding the UTF-8 text gives.
+    std::string viaText;
+    ASSERT_TRUE(storage::Utf8ToCp932Lossy(storage::LedgerText(app), viaText));
+    EXPECT_EQ(ReadBytes(dir / "x.lgd"), viaText);
+}
+
+// What a person can put into a file by hand or what damage does to it, and
+// what each load leaves in memory.
+struct LoadCase {
+    const char* file;
+    std::optional<bool> sound;       // nothing: keeps the value from before
+    std::optional<int32_t> wakeKin;  // nothing: keeps the value from before
+    std::vector<MasterRecord> stores;
+    std::vector<MasterRecord> machines;
+    std::vector<PlayRecord> plays;
+};
+
+const std::vector<MasterRecord> kHeadStores = {{1, "駅前ホール"}, {2, "ｽｰﾊﾟｰ　ﾀﾞｲﾅﾑ"}};
+const std::vector<MasterRecord> kHeadMachines = {{7, "ＣＲ海物語～沖縄"}};
+const PlayRecord kFirst{1999, 7, 20, 5000, 10000, 1, 7, "一"};
+const PlayRecord kLeap{2000, 2, 29, -300, 0, 2, 0, ""};
+const std::string kBad = "\xEF\xBF\xBD";
+
+const LoadCase kLoadCases[] = {
+    {"new_user.lgd", true, 0, {}, {}, {}},
+    {"no_data_section.lgd", false, 1000, kHeadStores, kHeadMachines, {}},
+    {"unknown_states_key.lgd", false, 500, {}, {}, {}},
+    {"states_text_value.lgd", false, std::nullopt, {}, {}, {}},
+    {"sound_2_negative_wakekin.lgd", false, -500, {}, {}, {}},
+    {"empty_first_master_line.lgd", true, 0, {}, {{3, "海"}}, {}},
+    {"lowercase_data.lgd", false, 1000, kHeadStores, kHeadMachines, {}},
+    {"row_cut_off.lgd", false, 1000, kHeadStores, kHeadMachines, {kFirst}},
+    {"number_too_large.lgd", false, 1000, kHeadStores, kHeadMachines, {kFirst}},
+    {"id_too_large.lgd", false, 1000, kHeadStores, kHeadMachines, {kFirst}},
+    {"text_in_number.lgd", false, 1000, kHeadStores, kHeadMachines, {kFirst}},
+    {"invalid_cp932.lgd",
+     false,
+     1000,
+     kHeadStores,
+     kHeadMachines,
+     {{1999, 7, 20, 5000, 10000, 1, 7, "a" + kBad + "b" + kBad + "c" + kBad},
+      {1999, 7, 21, 0, 0, 1, 7, kBad + "\r\n"},
+      {1999, 7, 22, 1000, 0, 1, 7, "あOK"}}},
+    {"lone_lf.lgd", false, 1000, kHeadStores, kHeadMachines, {{1999, 7, 20, 5000, 10000, 1, 7, "一,二"}, kLeap}},
+    {"lone_cr.lgd", false, 1000, kHeadStores, kHeadMachines, {{1999, 7, 20, 5000, 10000, 1, 7, "一,二"}, kLeap}},
+    {"fields_across_lines.lgd", false, 1000, kHeadStores, kHeadMachines, {kFirst, kLeap}},
+    {"blank_lines_in_data.lgd", false, 1000, kHeadStores, kHeadMachines, {kFirst, kLeap}},
+    {"header_lookalike_texts.lgd",
+     true,
+     0,
+     {{1, "<Data>"}, {2, "<MachineData>"}},
+     {{9, "台"}},
+     {{1999, 7, 20, 5000, 10000, 1, 9, "<Data>"}}},
+    {"states_without_closing_line.lgd",
+     true,
+     0,
+     {},
+     {},
+     {{1999, 7, 20, 0, 1, 0, 0, "Sound"}, {2000, 1, 1, 0, 1, 0, 0, ""}}},
+    {"master_id_not_a_number.lgd", true, 0, {{1, "一号店"}, {-2, "負の番号"}}, {{1, "台"}}, {}},
+    {"no_such_file.lgd", std::nullopt, std::nullopt, {}, {}, {}},
+};
+
+TEST(UserFile, LoadsDamagedAndHandMadeFiles) {
+    for (const LoadCase& c : kLoadCases) {
+        for (const bool soundBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (soundBefore ? " sound on before" : " sound off before"));
+            const std::string path = Fixture(std::string("user_files/") + c.file);
+            // Whatever the previous user left must not survive the load.
+            AppObjects app;
+            app.Settings.Sound = soundBefore;
+            app.Settings.WakeKin = 777;
+            app.Plays.DataWrite(1980, 1, 1, 1, 2, 3, 4, "前のユーザ");
+            app.StoreList.Append({99, "前の店"});
+            app.MachineList.Append({98, "前の台"});
+            LoadUser(app, path);
+            EXPECT_EQ(app.Settings.Sound, c.sound.value_or(soundBefore));
+            EXPECT_EQ(app.Settings.WakeKin, c.wakeKin.value_or(777));
+            EXPECT_EQ(Masters(app.StoreList), c.stores);
+            EXPECT_EQ(Masters(app.MachineList), c.machines);
+            EXPECT_EQ(app.Plays.Records(), c.plays);
+            // The file readers work on the raw bytes; decoding the whole file
+            // first and reading the text must give the same.
+            AppObjects viaText;
+            viaText.Settings.Sound = soundBefore;
+            viaText.Settings.WakeKin = 777;
+            std::string text;
+            storage::ReadFileText(path, text);
+            storage::ReadPlaysText(text, viaText.Plays);
+            storage::ReadMasterText(text, storage::kStoreLabel, viaText.StoreList);
+            storage::ReadMasterText(text, storage::kMachineLabel, viaText.MachineList);
+            storage::ReadStatesText(text, viaText.Settings);
+            ExpectSameLedger(app, viaText);
+            // And so must the four section methods, each reading the file by itself.
+            AppObjects viaMethods;
+            viaMethods.Settings.Sound = soundBefore;
+            viaMethods.Settings.WakeKin = 777;
+            viaMethods.Plays.DataWrite(1980, 1, 1, 1, 2, 3, 4, "前のユーザ");
+            viaMethods.StoreList.Append({99, "前の店"});
+            viaMethods.Plays.ReadFileData(path);
+            viaMethods.StoreList.ReadFileData(path, storage::kStoreLabel);
+            viaMethods.MachineList.ReadFileData(path, storage::kMachineLabel);
+            viaMethods.Settings.ReadFileData(path);
+            ExpectSameLedger(app, viaMethods);
+            int32_t kachi = 0, make = 0, wake = 0;
+            int64_t kingaku = 0;
+            app.Plays.CalcStatus(app.Settings.WakeKin, kachi, make, wake, kingaku);
+            EXPECT_EQ(app.Settings.Kachi, kachi);
+            EXPECT_EQ(app.Settings.Kingaku, kingaku);
+        }
+    }
+}
+
+// The play reader takes short cuts for the lines the program writes; the
+// plain reading model, one field at a time, is the oracle.
+std::vector<PlayRecord> PlaysFieldByField(std::string_view text) {
+    std::vector<PlayRecord> rows;
+    storage::FieldReader r(text);
+    if (!r.FindSection("<Data>")) return rows;
+    storage::Field f;
+    while (r.Next(f)) {
+        if (f.emptyLine) continue;
+        PlayRecord p;
+        if (!storage::ReadNumber(f, p.DYear)) break;
+        if (!r.Next(f) || !storage::ReadNumber(f, p.DMonth)) break;
+        if (!r.Next(f) || !storage::ReadNumber(f, p.DDay)) break;
+        if (!r.Next(f) || !storage::ReadNumber(f, p.DToushi)) break;
+        if (!r.Next(f) || !storage::ReadNumber(f, p.DKaishuu)) break;
+        if (!r.Next(f) || !storage::ReadNumber(f, p.DSId)) break;
+        if (!r.Next(f) || !storage::ReadNumber(f, p.DMId)) break;
+        if (!r.Next(f)) break;
+        p.DComment = std::string(f.value);
+        rows.push_back(p);
+    }
+    return rows;
+}
+
+TEST(UserFile, PlayReaderReadsLikeTheFieldByFieldModel) {
+    const std::string pieces[] = {"1999",
+                                  "-5",
+                                  "0",
+                                  "",
+                                  " 7",
+                                  "7 ",
+                                  "+3",
+                                  "32767",
+                                  "32768",
+                                  "-32769",
+                                  "2147483647",
+                                  "2147483648",
+                                  "00000000000012",
+                                  "12345678901",
+                                  "1.5",
+                                  "x",
+                                  "\"q\"",
+                                  "\"a,b\"",
+                                  "-",
+                                  "\"open"};
+    const std::string seps[] = {",", ",", ",", ",", ",", "\r\n", "\n", "\r", "\r\n\r\n", " ,"};
+    std::mt19937 rng(99);
+    int rowsRead = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = "<Data>\r\n";
+        const int fields = 8 + int(rng() % 40);
+        for (int k = 0; k < fields; ++k) {
+            // Mostly well-formed rows, with a damaged field now and then.
+            const bool plain = rng() % 10 != 0;
+            if (plain) {
+                text += k % 8 == 7 ? "\"c\"" : std::to_string(int(rng() % 3000) - 1000);
+                text += k % 8 == 7 ? "\r\n" : ",";
+            } else {
+                text += pieces[rng() % std::size(pieces)];
+                text += seps[rng() % std::size(seps)];
+            }
+        }
+        Data d;
+        storage::ReadPlaysText(text, d);
+        ASSERT_EQ(d.Records(), PlaysFieldByField(text)) << text;
+        rowsRead += d.ListCount();
+    }
+    EXPECT_GT(rowsRead, 2000);  // the rounds do reach past their first rows
+}
+
+TEST(UserFile, NewUserFileIsCreatedOnceAndLoadsAsNewUser) {
+    TempFolder dir;
+    ASSERT_TRUE(storage::CreateNewUserFile(dir / "新人.lgd"));
+    EXPECT_EQ(ReadBytes(dir / "新人.lgd"), ReadBytes(Fixture("user_files/new_user.lgd")));
+    AppObjects app;
+    LoadUser(app, dir / "新人.lgd");
+    EXPECT_TRUE(app.Settings.Sound);
+    EXPECT_EQ(app.Settings.WakeKin, 0);
+    EXPECT_EQ(app.Plays.ListCount(), 0);
+
+    WriteBytes(dir / "old.lgd", "existing");
+    EXPECT_FALSE(storage::CreateNewUserFile(dir / "old.lgd"));
+    EXPECT_EQ(ReadBytes(dir / "old.lgd"), "existing");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"old.lgd", "新人.lgd"}));
+}
+
+TEST(UserFile, SafeUserNames) {
+    for (const char* ok : {"山田", "a.b", "ｽｰﾊﾟｰ 太郎", "..x"}) EXPECT_TRUE(storage::IsSafeUserName(ok)) << ok;
+    for (const char* bad : {"", "../up", "a/b", "a\\b", "*", "a?", "a\tb"}) {
+        EXPECT_FALSE(storage::IsSafeUserName(bad)) << bad;
+    }
+}
+
+}  // namespace

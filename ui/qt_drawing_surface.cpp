@@ -1,0 +1,141 @@
+#include "ui/qt_drawing_surface.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+
+#include "ui/look.h"
+
+namespace ui {
+
+namespace {
+
+double ScreenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+QColor ColourOf(uint32_t rgb) { return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)); }
+
+}  // namespace
+
+QtDrawingSurface::QtDrawingSurface(int32_t widthTwips, int32_t heightTwips, QWidget* parent)
+    : QFrame(parent),
+      widthTwips_(widthTwips),
+      heightTwips_(heightTwips),
+      pixelsPerTwip_(ScreenDpi() / 1440.0),
+      face_(JapaneseFont(9.75)),
+      measureFont_(JapaneseFont(9)) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setFixedSize(Twips(widthTwips), Twips(heightTwips));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    EnsureImage();
+}
+
+void QtDrawingSurface::EnsureImage() {
+    // Kept at the screen's pixel density, so the drawing stays sharp on a
+    // high-density screen; painters work in logical pixels either way.
+    const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    const QSize logical = contentsRect().size().expandedTo(QSize(1, 1));
+    const QSize size = (QSizeF(logical) * dpr).toSize();
+    if (image_.size() == size && image_.devicePixelRatio() == dpr) return;
+    QImage next(size, QImage::Format_ARGB32_Premultiplied);
+    next.setDevicePixelRatio(dpr);
+    const int dpm = int(ScreenDpi() / 0.0254 + 0.5);
+    next.setDotsPerMeterX(dpm);
+    next.setDotsPerMeterY(dpm);
+    next.fill(Qt::transparent);
+    if (!image_.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = std::move(next);
+}
+
+void QtDrawingSurface::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    EnsureImage();
+}
+
+void QtDrawingSurface::AddPicture(const std::string& name, const QPixmap& picture) { pictures_[name] = picture; }
+
+void QtDrawingSurface::Clear() {
+    image_.fill(Qt::transparent);
+    texts_.clear();
+    update();
+}
+
+void QtDrawingSurface::SetBackgroundPicture(const std::string& name) {
+    picture_ = name;
+    update();
+}
+
+void QtDrawingSurface::RemoveBackgroundPicture() {
+    picture_.clear();
+    update();
+}
+
+void QtDrawingSurface::DrawText(int32_t x, int32_t y, int16_t size, uint32_t colour, const std::string& text) {
+    texts_.push_back(text);
+    QFont font = face_;
+    font.setPointSizeF(size > 0 ? size : 1);
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(ColourOf(colour));
+    const QFontMetricsF fm(font, &image_);
+    const QPointF at = At(x, y);
+    const QString shown = YenText(text);
+    // The fallback face can be wider than the one the layout was made for:
+    // a text that would run off the right edge is narrowed a little instead.
+    const double width = fm.horizontalAdvance(shown);
+    const double room = image_.deviceIndependentSize().width() - at.x() - 1;
+    p.translate(at.x(), at.y() + fm.ascent());
+    if (width > room && room > 0) p.scale(std::max(room / width, 0.8), 1.0);
+    p.drawText(QPointF(0, 0), shown);
+    update();
+}
+
+void QtDrawingSurface::Line(float x1, float y1, float x2, float y2, uint32_t colour) {
+    QPainter p(&image_);
+    p.setPen(QPen(ColourOf(colour), lineWidth_, style_ == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
+    p.drawLine(At(x1, y1), At(x2, y2));
+    update();
+}
+
+void QtDrawingSurface::Circle(float x, float y, float radius, uint32_t colour) {
+    QPainter p(&image_);
+    p.setPen(QPen(ColourOf(colour), lineWidth_, style_ == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
+    p.setBrush(Qt::NoBrush);
+    const double r = radius * pixelsPerTwip_;
+    p.drawEllipse(At(x, y), r, r);
+    update();
+}
+
+double QtDrawingSurface::TextWidth(const std::string& text) {
+    const QFontMetricsF fm(measureFont_, &image_);
+    return fm.horizontalAdvance(YenText(text)) / pixelsPerTwip_;
+}
+
+QImage QtDrawingSurface::Composed() const {
+    QImage out(image_.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(image_.devicePixelRatio());
+    out.fill(Qt::white);
+    QPainter p(&out);
+    auto it = pictures_.find(picture_);
+    if (!picture_.empty() && it != pictures_.end()) p.drawPixmap(0, 0, it->second);
+    p.drawImage(0, 0, image_);
+    return out;
+}
+
+void QtDrawingSurface::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    p.drawImage(contentsRect().topLeft(), Composed());
+}
+
+}  // namespace ui
