@@ -78,7 +78,9 @@ bool QtDialogs::InputBox(const std::string& prompt, const std::string& caption, 
                          std::string& answer) {
     QInputDialog dlg(DialogParent());
     dlg.setWindowTitle(QString::fromStdString(caption));
-    dlg.setLabelText(QString::fromStdString(prompt));
+    // Prompts written for another platform break lines with LF CR; the CR
+    // would show as a stray indent here.
+    dlg.setLabelText(QString::fromStdString(prompt).remove(QLatin1Char('\r')));
     dlg.setTextValue(QString::fromStdString(defaultAnswer));
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("キャンセル"));
