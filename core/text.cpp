@@ -1,5 +1,8 @@
 #include "core/text.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -35,6 +38,18 @@ std::string FormatNumber(int64_t value, std::string_view pattern) {
     out += digits;
     return out;
 }
+
+namespace {
+
+// strtod in the "C" locale. The program runs under the user's locale (Qt sets
+// it from the environment), and with a decimal comma plain strtod would read
+// "1.5" as 1.
+double DecimalValue(const char* number) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(number, nullptr, c);
+}
+
+}  // namespace
 
 double TextValue(std::string_view text) {
     std::string s;
@@ -87,7 +102,7 @@ double TextValue(std::string_view text) {
         }
         if (expDigits) num += exp;
     }
-    return std::strtod(num.c_str(), nullptr);
+    return DecimalValue(num.c_str());
 }
 
 double RoundHalfEven(double v) {

@@ -10,7 +10,7 @@
 
 #include "core/text.h"
 #include "shell/utilities.h"
-#include "storage/cp932.h"
+#include "storage/user_file.h"
 
 namespace entry {
 
@@ -78,6 +78,8 @@ std::string Decimal(int64_t v) { return std::to_string(v); }
 
 // Balance text for display: whole yen in the balance pattern, held inside 64 bits.
 std::string BalanceText(double v) {
+    // Two amounts too large for any field ("1e400" each) leave no balance at all.
+    if (std::isnan(v)) return std::string();
     double r = RoundHalfEven(v);
     constexpr double kLimit = 9.0e18;
     if (r > kLimit) r = kLimit;
@@ -124,123 +126,11 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 
 }  // namespace
 
-namespace {
-
-// Decodes the UTF-8 character at s[i]; false for a malformed sequence.
-bool NextCodePoint(std::string_view s, size_t& i, char32_t& cp) {
-    const unsigned char lead = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    if (lead < 0x80) {
-        cp = lead;
-        n = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        cp = lead & 0x1F;
-        n = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        cp = lead & 0x0F;
-        n = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        cp = lead & 0x07;
-        n = 4;
-    } else {
-        return false;
-    }
-    if (i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k) {
-        const unsigned char c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += n;
-    return true;
-}
-
-// What one character becomes after a trip to Shift-JIS and back: itself, a
-// look-alike (the wave dash 〜 comes back as the full-width tilde ～), or
-// nothing when Shift-JIS has no form for it. The answer per character is
-// remembered, since asking the converter costs far more than a look-up.
-enum class AfterFile : uint8_t { Unknown, Same, Refused, Replaced };
-
-struct CharacterTable {
-    std::array<AfterFile, 0x10000> known{};
-    std::unordered_map<char32_t, std::string> replacements;
-};
-
-CharacterTable& Characters() {
-    static CharacterTable table;
-    return table;
-}
-
-AfterFile CharacterAfterFile(std::string_view utf8, char32_t cp) {
-    if (cp > 0xFFFF) return AfterFile::Refused;  // Shift-JIS has nothing outside the basic plane
-    CharacterTable& table = Characters();
-    AfterFile& k = table.known[size_t(cp)];
-    if (k == AfterFile::Unknown) {
-        std::string bytes;
-        if (!storage::Utf8ToCp932(utf8, bytes)) {
-            k = AfterFile::Refused;
-        } else {
-            std::string back = storage::Cp932ToUtf8(bytes);
-            if (back == utf8) {
-                k = AfterFile::Same;
-            } else if (back.empty() || HasControl(back) || back.find('"') != std::string::npos) {
-                k = AfterFile::Refused;
-            } else {
-                table.replacements[cp] = std::move(back);
-                k = AfterFile::Replaced;
-            }
-        }
-    }
-    return k;
-}
-
-// Walks the characters of a text with what the file makes of each; stops
-// and gives false at the first the file cannot hold.
-template <class F>
-bool ForEachStoredCharacter(std::string_view text, F&& f) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t start = i;
-        char32_t cp = 0;
-        if (!NextCodePoint(text, i, cp)) return false;
-        const std::string_view ch = text.substr(start, i - start);
-        if (cp < 0x80) {
-            if (IsControl(static_cast<unsigned char>(cp)) || cp == '"') return false;
-            // Backslash and tilde are the two ASCII places where Shift-JIS
-            // tables disagree; the converter decides for them.
-            if (cp != '\\' && cp != '~') {
-                f(cp, AfterFile::Same, ch);
-                continue;
-            }
-        }
-        const AfterFile after = CharacterAfterFile(ch, cp);
-        if (after == AfterFile::Refused) return false;
-        f(cp, after, ch);
-    }
-    return true;
-}
-
-}  // namespace
-
-std::optional<std::string> StorableForm(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const bool ok = ForEachStoredCharacter(text, [&out](char32_t cp, AfterFile after, std::string_view ch) {
-        if (after == AfterFile::Replaced) {
-            out += Characters().replacements[cp];
-        } else {
-            out += ch;
-        }
-    });
-    if (!ok) return std::nullopt;
-    return out;
-}
+std::optional<std::string> StorableForm(std::string_view text) { return storage::StorableText(text); }
 
 bool StorableText(std::string_view text) {
-    bool same = true;
-    const bool ok = ForEachStoredCharacter(
-        text, [&same](char32_t, AfterFile after, std::string_view) { same = same && after == AfterFile::Same; });
-    return ok && same;
+    const std::optional<std::string> form = storage::StorableText(text);
+    return form && *form == text;
 }
 
 std::optional<std::string> EnteredText(int col, std::string_view text) {

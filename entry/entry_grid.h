@@ -73,6 +73,7 @@ inline constexpr const char* kUnknownName = "(不明)";
 // －, ¥ becomes a backslash). Nothing when the file cannot hold the text at all: a
 // double quote (the file has no escape for it), a control character (TAB, CR
 // and LF would split the field or the line) or a character Shift-JIS lacks.
+// The program's one rule for entered text, storage::StorableText.
 std::optional<std::string> StorableForm(std::string_view text);
 // True when the text goes into the file and comes back unchanged.
 bool StorableText(std::string_view text);

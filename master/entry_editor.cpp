@@ -298,7 +298,12 @@ void EntryEditor::SList_Click() {
 
 void EntryEditor::DAdd_Click() {
     const int added = list_.Add(ui::S(DId->text()), ui::S(DName->text()));
-    if (added >= 0) ShowList(added);
+    if (added < 0) return;
+    ShowList(added);
+    // The boxes keep their contents, the name in the form it was stored in.
+    std::string idText, name;
+    list_.Fields(added, idText, name);
+    if (ui::S(DName->text()) != name) DName->setText(ui::Q(name));
 }
 
 void EntryEditor::DDel_Click() {

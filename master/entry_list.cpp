@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "storage/cp932.h"
+#include "storage/user_file.h"
 
 namespace master {
 namespace {
@@ -13,42 +14,12 @@ bool ByLine(const MasterRecord& a, const MasterRecord& b) {
     return std::tie(a.DId, a.DName) < std::tie(b.DId, b.DName);
 }
 
-// Bytes of the UTF-8 character that starts `s` (1 for a malformed lead byte).
-size_t CharLength(std::string_view s) {
-    const unsigned char lead = static_cast<unsigned char>(s[0]);
-    size_t n = 1;
-    if (lead >= 0xF0) {
-        n = 4;
-    } else if (lead >= 0xE0) {
-        n = 3;
-    } else if (lead >= 0xC0) {
-        n = 2;
-    }
-    return std::min(n, s.size());
-}
-
 }  // namespace
 
 NameProblem CheckName(std::string_view name, std::string* offending) {
-    // The file keeps a name in double quotes on a comma-separated line with no
-    // escapes, so these characters would split or end it.
-    for (char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == ',' || c == '"' || u < 0x20 || u == 0x7F) return NameProblem::Separator;
-    }
-    if (!storage::FitsCp932(name)) {
-        if (offending) {
-            offending->clear();
-            for (size_t i = 0; i < name.size();) {
-                const size_t n = CharLength(name.substr(i));
-                const std::string_view ch = name.substr(i, n);
-                if (!storage::FitsCp932(ch)) {
-                    *offending = std::string(ch);
-                    break;
-                }
-                i += n;
-            }
-        }
+    if (name.find(',') != std::string_view::npos) return NameProblem::Separator;
+    if (!storage::StorableText(name)) {
+        if (offending) *offending = storage::UnstorableCharacter(name);
         return NameProblem::NotStorable;
     }
     if (storage::Cp932Length(name) > kMaxNameBytes) return NameProblem::TooLong;
@@ -150,8 +121,13 @@ bool EntryList::NameStorable(const std::string& name) {
             dialogs_.MsgBox(nameHeading_ + "は16バイト(全角8文字)までです。", ui::Buttons::OK, ui::Icon::Exclamation);
             return false;
         case NameProblem::NotStorable:
-            dialogs_.MsgBox(nameHeading_ + "に保存できない文字「" + offending + "」が含まれています。", ui::Buttons::OK,
-                            ui::Icon::Exclamation);
+            if (offending.size() == 1 && (static_cast<unsigned char>(offending[0]) < 0x20 || offending[0] == 0x7F)) {
+                dialogs_.MsgBox(nameHeading_ + "にタブや改行などの制御文字は使えません。", ui::Buttons::OK,
+                                ui::Icon::Exclamation);
+            } else {
+                dialogs_.MsgBox(nameHeading_ + "に保存できない文字「" + offending + "」が含まれています。",
+                                ui::Buttons::OK, ui::Icon::Exclamation);
+            }
             return false;
         case NameProblem::Separator:
             return false;
@@ -186,7 +162,9 @@ int EntryList::Add(std::string_view idText, const std::string& name) {
     if (!CheckEntry(*id, name)) return -1;
     if (!NameStorable(name)) return -1;
     if (!ConfirmReplace(*id)) return -1;
-    return Insert(MasterRecord{*id, name});
+    // Kept as the file gives it back ("〜" as "～"), so the line shows now what
+    // the name will be after the next save.
+    return Insert(MasterRecord{*id, storage::StorableText(name).value_or(name)});
 }
 
 bool EntryList::Delete(int index) {

@@ -23,9 +23,9 @@ inline constexpr int kMaxEditorId = 999;
 // Why a name cannot go into the list.
 enum class NameProblem {
     None,
-    Separator,    // ",", a double quote or a control character: would break the file's line
+    Separator,    // ",": refused without a message
     TooLong,      // more than kMaxNameBytes CP932 bytes
-    NotStorable,  // a character without a CP932 form, lost at the next save
+    NotStorable,  // a character the user data file cannot hold (storage::StorableText)
 };
 
 // The first problem of a name; `offending` receives the first character that
@@ -62,8 +62,9 @@ public:
     void Fields(int index, std::string& idText, std::string& name) const;
 
     // 追加: adds the entry typed into the boxes or, after the user agreed,
-    // replaces the entry with the same Id. Returns the index of the new line,
-    // or -1 when nothing was added.
+    // replaces the entry with the same Id. The name is kept in the form the
+    // file gives back (storage::StorableText). Returns the index of the new
+    // line, or -1 when nothing was added.
     int Add(std::string_view idText, const std::string& name);
 
     // 削除: asks, then removes line `index`; false when nothing was removed.

@@ -287,7 +287,10 @@ void MainForm::WakeKinClear() {
 }
 
 void MainForm::LoadUser(const std::string& name) {
-    storage::LoadUser(app_, UserFileName(name));
+    if (!storage::LoadUser(app_, UserFileName(name))) {
+        // Readers stop at damage; without a word the next save would drop the rest for good.
+        services_.dialogs.MsgBox(DamagedFileMessage(name), ui::Buttons::OK, ui::Icon::Exclamation);
+    }
     cSound_->setChecked(app_.Settings.Sound);
     WakeKinClear();
     size_t match = 0;  // an amount the menu does not offer shows as 0円 and is kept as read

@@ -132,12 +132,15 @@ void PSelect::PNew_Click() {
     std::string typed;
     services_.dialogs.InputBox("新規ユーザ名を入力して下さい。", "新規ユーザ入力", "", typed);
     if (!typed.empty()) {
-        const std::string name = ui::S(ui::Q(typed).trimmed());
-        const std::string problem = UserNameProblem(name);
+        const std::string trimmed = ui::S(ui::Q(typed).trimmed());
+        const std::string problem = UserNameProblem(trimmed);
         if (!problem.empty()) {
             services_.dialogs.MsgBox(problem, ui::Buttons::OK, ui::Icon::Exclamation);
             return;
         }
+        // A look-alike ("〜") becomes the character every text of the program
+        // is stored with ("～"); the list below shows the name as created.
+        const std::string name = storage::StorableText(trimmed).value_or(trimmed);
         const std::string fileName = UserFileName(name);
         if (FileExists(fileName)) {
             services_.dialogs.MsgBox("そのユーザは既に存在しています");

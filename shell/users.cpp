@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "storage/user_file.h"
 
 namespace {
 
@@ -30,14 +33,19 @@ bool IsBlank(const std::string& s) {
 
 std::string UserNameProblem(const std::string& name) {
     if (IsBlank(name)) return "ユーザ名を入力して下さい。";
-    for (const char c : name) {
+    // The rule of every text typed into the program: what the data file's
+    // code page cannot hold is refused, and a look-alike counts as the
+    // character it is stored as ("¥" is the backslash there).
+    const std::optional<std::string> stored = storage::StorableText(name);
+    for (const char c : stored ? *stored : name) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F || c == '/' || c == '\\' || c == '*' || c == '?' || c == '"' || c == '.') {
             return "ユーザ名に使えない文字が含まれています。\r\n"
                    "/ \\ * ? \" . と制御文字はユーザ名に使えません。";
         }
     }
-    if (name.size() > kMaxNameBytes) return "ユーザ名が長すぎます。";
+    if (!stored) return "ユーザ名に使えない文字「" + storage::UnstorableCharacter(name) + "」が含まれています。";
+    if (stored->size() > kMaxNameBytes) return "ユーザ名が長すぎます。";
     return std::string();
 }
 

@@ -17,8 +17,17 @@ inline std::string BackupFileName(const std::string& name) { return name + ".Bak
 // Why `name` cannot be a user, as the message to show; "" when it can. A name
 // must stay a bare file name in the working folder and be listed again as
 // typed: not blank, no "/", "\", "*", "?", '"', "." or control characters,
+// only characters the data file's code page holds (storage::StorableText),
 // and short enough for the file system.
 std::string UserNameProblem(const std::string& name);
+
+// What a user is told when their data file could be read only in part.
+inline std::string DamagedFileMessage(const std::string& name) {
+    return "データファイル " + UserFileName(name) +
+           " には読み込めない部分があり、そこから後のデータは読み込まれていません。\r\n"
+           "このまま保存すると、読み込めなかったデータはファイルから消えます。保存前のファイルは " +
+           BackupFileName(name) + " に残ります。";
+}
 
 // The characters of a file name before its first ".".
 std::string DelKakuchou(const std::string& fileName);

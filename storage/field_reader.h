@@ -48,6 +48,10 @@ public:
     // gives the same values for this shape.
     bool NextPlainIntegers(int64_t* out, int count);
 
+    // True when the last field read ended its line (or the text), so the
+    // next field begins a line.
+    bool AtLineStart() const { return atLineStart_; }
+
     // Reads single fields from the current position until an unquoted one
     // equals `label` exactly; false (at the end of the text) when none does.
     // Header lines are written without quotes and every text with them, so a

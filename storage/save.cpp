@@ -1,6 +1,8 @@
 #include "storage/save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "storage/cp932.h"
 #include "storage/file_io.h"
@@ -18,11 +21,34 @@ namespace {
 
 // ---- the real file system, every step checked ------------------------------
 
+// The folder part of a path ("." for a bare name) and the name in it.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 bool WriteNewFileOnDisk(const std::string& path, const std::string& bytes, bool flush) {
     // O_EXCL: a temporary name that somebody else holds is never written over.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes);
+    // The lock tells the clean-up of leftovers (RemoveLeftovers) that this
+    // file is being written; the kernel drops it when the process dies. Where
+    // the file system has no such locks the clean-up leaves every file alone,
+    // so going on without one is safe. Should the clean-up have taken the file
+    // away before the lock, writing on is pointless: the rename would find
+    // nothing.
+    ::flock(fd, LOCK_EX);
+    struct stat mine {};
+    struct stat named {};
+    bool ok = ::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(mine, named);
+    ok = ok && WriteAll(fd, bytes);
     if (ok && flush && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     return ok;
@@ -32,15 +58,27 @@ bool WriteNewFileOnDisk(const std::string& path, const std::string& bytes, bool 
 // it survive a power cut. A folder that cannot be flushed does not make the
 // rename fail: the file itself is already on disk.
 void SyncFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
+// A file its owner made read-only (no write permission for anybody) is not
+// replaced. Renaming over it needs only the folder's permission, and root
+// passes every permission check, so the mode is looked at here.
+bool MayReplace(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there (or the rename will say why)
+    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
 bool RenameOnDisk(const std::string& from, const std::string& to, bool flush) {
+    if (!MayReplace(to)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     if (flush) SyncFolderOf(to);
     return true;
@@ -59,16 +97,32 @@ bool RenameNoReplaceOnDisk(const std::string& from, const std::string& to) {
 
 // ---- temporary files ---------------------------------------------------------
 
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryDigits = 4;
+
 std::string TemporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{std::random_device{}()};
     static const char* const kHex = "0123456789abcdef";
     unsigned v = counter.fetch_add(0x9E37u) ^ unsigned(::getpid());
-    std::string name = path + ".tmp-";
-    for (int i = 0; i < 4; ++i) {
+    std::string name = path + kTemporaryMark;
+    for (size_t i = 0; i < kTemporaryDigits; ++i) {
         name += kHex[v & 0xF];
         v >>= 4;
     }
     return name;
+}
+
+// True for "<name>.tmp-XXXX" with four lower-case hex digits, as made above.
+bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + kTemporaryMark;
+    if (entry.size() != prefix.size() + kTemporaryDigits || entry.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (size_t i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
 }
 
 enum class WriteStep { kDone, kWrite, kRename };
@@ -130,30 +184,63 @@ bool Disk::RenameNoReplace(const std::string& from, const std::string& to) { ret
 
 void Disk::Remove(const std::string& path) { ::unlink(path.c_str()); }
 
+void Disk::RemoveLeftovers(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string name = NameOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(dir)) {
+        if (IsTemporaryNameOf(e->d_name, name)) found.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& entry : found) {
+        const std::string leftover = folder + "/" + entry;
+        const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // Only a file nobody holds: a write in progress (in this or another
+        // program instance) keeps its lock until it closes the file.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(leftover.c_str(), &named) == 0 && SameFile(held, named)) {
+            ::unlink(leftover.c_str());
+        }
+        ::close(fd);
+    }
+}
+
 Disk& RealDisk() {
     static Disk disk;
     return disk;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk& disk) {
+    disk.RemoveLeftovers(path);
     return WriteViaTemporary(path, bytes, true, disk) == WriteStep::kDone;
 }
 
 bool CreateUserFile(const std::string& path, std::string_view utf8Text, Disk& disk) {
     if (disk.Exists(path)) return false;
+    disk.RemoveLeftovers(path);
     std::string bytes;
     if (!Utf8ToCp932Lossy(utf8Text, bytes)) return false;
     return WriteViaTemporary(path, bytes, false, disk) == WriteStep::kDone;
 }
 
 SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const std::string& backupFile, Disk& disk) {
+    disk.RemoveLeftovers(backupFile);
+    disk.RemoveLeftovers(userFile);
     const bool hadFile = disk.Exists(userFile);
     std::string bytes;
     if (!LedgerBytes(app, bytes)) {
         return {false, FailureMessage("文字コードを変換できませんでした。", hadFile)};
     }
     if (hadFile && !disk.Copy(userFile, backupFile)) {
-        return {false, FailureMessage("バックアップファイル「" + backupFile + "」を作成できませんでした。", true)};
+        return {false, FailureMessage("バックアップファイル「" + backupFile +
+                                          "」を作成できませんでした。フォルダとバックアップファイルへの書き込みの権限を"
+                                          "確認して下さい。",
+                                      true)};
     }
     switch (WriteViaTemporary(userFile, bytes, true, disk)) {
         case WriteStep::kDone:
@@ -165,7 +252,10 @@ SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const 
         case WriteStep::kRename:
             break;
     }
-    return {false, FailureMessage("「" + userFile + "」を新しい内容に置き換えられませんでした。", hadFile)};
+    return {false, FailureMessage("「" + userFile +
+                                      "」を新しい内容に置き換えられませんでした。ファイルが読み取り専用になっていないか"
+                                      "確認して下さい。",
+                                  hadFile)};
 }
 
 }  // namespace storage

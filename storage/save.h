@@ -24,6 +24,9 @@ public:
     // Like Rename, but false (and nothing changed) when `to` already exists.
     virtual bool RenameNoReplace(const std::string& from, const std::string& to);
     virtual void Remove(const std::string& path);
+    // Removes the temporary files "<path>.tmp-XXXX" that writes of `path`
+    // killed part-way left behind; a file a running write still holds stays.
+    virtual void RemoveLeftovers(const std::string& path);
 };
 
 // The real file system.
@@ -37,6 +40,9 @@ struct SaveResult {
 // Saves `app` into `userFile` with `backupFile` as the backup. On failure the
 // old user file is untouched and the message says what went wrong. When there
 // is no old file there is nothing to back up and the file is simply written.
+// A user file or backup without write permission is not replaced (the save
+// fails), as the file's owner asked. Temporary files of earlier saves that
+// were killed part-way are removed first.
 // The bytes written are LedgerText(app) encoded in CP932 (see FileSafeText for
 // what happens to text the file cannot hold). Corrected is the caller's.
 SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const std::string& backupFile,
@@ -45,7 +51,8 @@ SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const 
 // Writes bytes to a temporary file "<path>.tmp-XXXX" beside `path`, flushes it
 // and renames it into place; the primitive that every file creation of the
 // program goes through. On failure the temporary file is removed and `path` is
-// as it was.
+// as it was. Leftover temporary files of `path` are removed first, so writes
+// that were killed do not pile up in the folder.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk& disk = RealDisk());
 
 // Creates a user data file with the given text (UTF-8, encoded as the save

@@ -1,5 +1,6 @@
 #include "storage/user_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -186,20 +187,35 @@ void ReadStates(std::string_view text, States& s) {
     }
 }
 
+// Fields after the last one an item needs, up to the line end, belong to no
+// item: a hand-edited line with one field too many must not shift every
+// line after it.
+void SkipRestOfLine(FieldReader& reader) {
+    Field rest;
+    while (!reader.AtLineStart() && reader.Next(rest)) {
+    }
+}
+
+// False when the section stopped at something it could not read (an Id that
+// is no 16-bit number, an entry cut off by the end): what follows it is not
+// in the list.
 template <class Text>
-void ReadMaster(std::string_view text, std::string_view label, SMData& list) {
+bool ReadMaster(std::string_view text, std::string_view label, SMData& list) {
     list.Clear();
     FieldReader reader(text);
-    if (!reader.FindSection(label)) return;
+    if (!reader.FindSection(label)) return true;
     Field id;
     Field name;
     while (reader.Next(id)) {
         MasterRecord r;
-        if (!ReadNumber(id, r.DId) || r.DId == 0) return;
-        if (!reader.Next(name)) return;
+        if (!ReadNumber(id, r.DId)) return false;
+        if (r.DId == 0) return true;
+        if (!reader.Next(name)) return false;
         Text::Assign(r.DName, name.value);
+        SkipRestOfLine(reader);
         list.Append(r);
     }
+    return true;
 }
 
 template <class Int>
@@ -209,9 +225,13 @@ bool Fits(int64_t v, Int& out) {
     return true;
 }
 
+// False when the plays stopped at a row they could not read (a number too
+// large for its field, text where a number belongs, a row cut off by the end
+// of the text): the rows from there on are not in the table.
 template <class Text>
-void ReadPlays(std::string_view text, Data& plays) {
+bool ReadPlays(std::string_view text, Data& plays) {
     std::vector<PlayRecord> rows;
+    bool complete = true;
     FieldReader reader(text);
     if (reader.FindSection(kDataLabel)) {
         // No line the program writes is shorter than 20 bytes; the pages
@@ -225,6 +245,7 @@ void ReadPlays(std::string_view text, Data& plays) {
                 // A row as the program writes it.
                 if (!Fits(v[0], p.DYear) || !Fits(v[1], p.DMonth) || !Fits(v[2], p.DDay) || !Fits(v[3], p.DToushi) ||
                     !Fits(v[4], p.DKaishuu) || !Fits(v[5], p.DSId) || !Fits(v[6], p.DMId)) {
+                    complete = false;
                     break;
                 }
             } else {
@@ -234,15 +255,33 @@ void ReadPlays(std::string_view text, Data& plays) {
                 if (!ReadNumber(f, p.DYear) || !reader.NextNumber(p.DMonth) || !reader.NextNumber(p.DDay) ||
                     !reader.NextNumber(p.DToushi) || !reader.NextNumber(p.DKaishuu) || !reader.NextNumber(p.DSId) ||
                     !reader.NextNumber(p.DMId)) {
+                    complete = false;
                     break;
                 }
             }
-            if (!reader.Next(f)) break;
+            if (!reader.Next(f)) {
+                complete = false;
+                break;
+            }
             Text::Assign(p.DComment, f.value);
+            SkipRestOfLine(reader);
             rows.push_back(std::move(p));
         }
     }
     plays.Replace(std::move(rows));
+    return complete;
+}
+
+// False for a file with text in it but none of the four headers (not a user
+// data file at all, or one damaged from its first line): everything in it is
+// unread. An empty file is a ledger with nothing in it.
+bool HasSectionOrNothing(std::string_view text) {
+    FieldReader reader(text);
+    Field f;
+    while (reader.Next(f)) {
+        if (IsOtherSectionHeader(f)) return true;
+    }
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 }  // namespace
@@ -254,6 +293,30 @@ std::string FileSafeText(std::string_view text) {
     std::string bytes;
     if (!Utf8ToCp932Lossy(replaced, bytes)) return replaced;
     return Cp932ToUtf8(bytes);
+}
+
+std::optional<std::string> StorableText(std::string_view text) {
+    if (NeedsFileSafe(text)) return std::nullopt;
+    std::string bytes;
+    if (!Utf8ToCp932(text, bytes)) return std::nullopt;
+    std::string back = Cp932ToUtf8(bytes);
+    // No CP932 character reads back as a quote or a control character, but
+    // the answer must never be something the file cannot hold.
+    if (NeedsFileSafe(back)) return std::nullopt;
+    return back;
+}
+
+std::string UnstorableCharacter(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        n = std::min(n, text.size() - i);
+        const std::string_view ch = text.substr(i, n);
+        if (!StorableText(ch)) return std::string(ch);
+        i += n;
+    }
+    return std::string();
 }
 
 bool IsSafeUserName(std::string_view name) {
@@ -328,14 +391,15 @@ bool ReadFileText(const std::string& fileName, std::string& utf8) {
     return true;
 }
 
-void LoadUser(AppObjects& app, const std::string& fileName) {
+bool LoadUser(AppObjects& app, const std::string& fileName) {
     std::string bytes;
     ReadFileBytes(fileName, bytes);  // a missing file reads as empty: no plays, empty lists
-    ReadPlays<Cp932Text>(bytes, app.Plays);
-    ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
-    ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);
+    const bool plays = ReadPlays<Cp932Text>(bytes, app.Plays);
+    const bool stores = ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
+    const bool machines = ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);
     ReadStates(bytes, app.Settings);
     app.Recalc();
+    return plays && stores && machines && HasSectionOrNothing(bytes);
 }
 
 bool CreateNewUserFile(const std::string& fileName) { return CreateUserFile(fileName, NewUserText()); }

@@ -18,6 +18,7 @@
 //   skipped with their value. The pairs also end at the next section header
 //   (a new user's file has no empty line there) and at a value that is not a
 //   number.
+// - Fields after the last one an item needs are skipped up to the line end.
 // - Master sections: pairs of Id and name until Id 0 (the closing empty line).
 //   An Id that is not a number or does not fit 16 bits ends the section. An Id
 //   that fits but is not 1..32767 (a negative one) is taken as it is: plays may
@@ -33,6 +34,7 @@
 // comment; what a saved file reads back is exactly that.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,20 @@ inline constexpr const char* kMasterWriteFailed = "店データの書き込み�
 // FileSafeText of it; FileSafeText(FileSafeText(t)) == FileSafeText(t). Windows
 // may use it to show what will be stored.
 std::string FileSafeText(std::string_view text);
+
+// The one rule for text a person enters (names, comments, user names): the
+// text as the user data file gives it back, or nothing when the file cannot
+// hold it at all. Refused: a double quote (the format has no escape for it),
+// a control character (TAB, CR and LF would split a field or a line), a
+// character without a CP932 form (an emoji) and malformed UTF-8. Characters
+// CP932 shares between two code points come back as the one it reads ("〜"
+// U+301C becomes "～" U+FF5E, "−" U+2212 becomes "－", "¥" becomes "\\").
+// Where text is entered the returned form is kept and shown at once, so
+// nothing changes unseen at the next save. The returned form is its own
+// stored form.
+std::optional<std::string> StorableText(std::string_view text);
+// The first character of `text` that StorableText refuses; "" when none.
+std::string UnstorableCharacter(std::string_view text);
 
 // A user name that can stand as a bare file name in the working folder: not
 // empty, no path separator ('/' or '\\'), no '*' or '?', no control character.
@@ -92,8 +108,11 @@ bool ReadFileText(const std::string& fileName, std::string& utf8);
 // Loads a user in the order plays, stores, machines, settings and recomputes
 // the record (nothing else: Corrected and UserName are the caller's). Reads
 // the file once. A missing file empties the plays and both lists and leaves
-// the settings as they were.
-void LoadUser(AppObjects& app, const std::string& fileName);
+// the settings as they were. False when the plays or a master list stopped
+// at something they could not read, or the file has text but none of the
+// four headers: what was not read is not in memory, and a save would leave
+// it out of the file, so the caller should say so.
+bool LoadUser(AppObjects& app, const std::string& fileName);
 
 // Writes a new user's nine-line file; false when it cannot be written.
 // Never replaces an existing file.

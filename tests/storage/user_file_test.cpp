@@ -305,6 +305,8 @@ std::vector<PlayRecord> PlaysFieldByField(std::string_view text) {
         if (!r.Next(f) || !storage::ReadNumber(f, p.DMId)) break;
         if (!r.Next(f)) break;
         p.DComment = std::string(f.value);
+        while (!r.AtLineStart() && r.Next(f)) {
+        }  // fields after the comment on its line belong to no play
         rows.push_back(p);
     }
     return rows;
