@@ -12,42 +12,12 @@
 #include "entry/entry_grid.h"
 #include "entry/entry_model.h"
 #include "entry/nyuuryoku.h"
-#include "ui/look.h"
 #include "ui/services.h"
 
 namespace {
 
-class SilentDialogs : public ui::Dialogs {
-public:
-    ui::Answer MsgBox(const std::string&, ui::Buttons, ui::Icon, const std::string&) override {
-        ++shown;
-        return ui::Answer::OK;
-    }
-    bool InputBox(const std::string&, const std::string&, const std::string&, std::string& answer) override {
-        answer.clear();
-        return false;
-    }
-    int shown = 0;
-};
-class SilentSound : public ui::Sound {
-public:
-    void Play(int) override {}
-};
-class NoSettings : public ui::SettingsStore {
-public:
-    std::string GetSetting(const std::string&, const std::string&, const std::string&,
-                           const std::string& defaultValue) override {
-        return defaultValue;
-    }
-    void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-};
-class TextClipboard : public ui::Clipboard {
-public:
-    void Clear() override { text.clear(); }
-    void SetText(const std::string& t) override { text = t; }
-    std::string GetText() override { return text; }
-    std::string text;
-};
+using bench_fixture::BigLedger;
+
 class StillClock : public ui::Clock {
 public:
     double NowSeconds() override { return 0; }
@@ -56,22 +26,13 @@ public:
 };
 
 struct Bench {
-    SilentDialogs dialogs;
-    SilentSound sound;
-    NoSettings settings;
-    TextClipboard clipboard;
+    bench_fixture::SilentDialogs dialogs;
+    bench_fixture::SilentSound sound;
+    bench_fixture::NoSettings settings;
+    bench_fixture::TextClipboard clipboard;
     StillClock clock;
     ui::Services services{dialogs, sound, settings, clipboard, clock};
 };
-
-const AppObjects& BigLedger() {
-    static const AppObjects app = [] {
-        AppObjects a;
-        bench_fixture::FillBigLedger(a);
-        return a;
-    }();
-    return app;
-}
 
 // The same plays in a fixed random order.
 const std::vector<PlayRecord>& ShuffledPlays() {
@@ -157,14 +118,7 @@ BENCHMARK(BM_EntrySave)->Unit(benchmark::kMillisecond);
 // The real window on the offscreen platform, from construction to the
 // grid's first painted frame.
 void BM_EntryWindowFirstPaint(benchmark::State& state) {
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ledgo_bench";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        ui::InstallFontFallback();
-    }
+    bench_fixture::EnsureApplication();
     Bench b;
     AppObjects app = BigLedger();
     struct PaintSpy : QObject {

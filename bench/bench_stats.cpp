@@ -16,40 +16,11 @@
 
 namespace {
 
-class QuietDialogs : public ui::Dialogs {
-public:
-    ui::Answer MsgBox(const std::string&, ui::Buttons, ui::Icon, const std::string&) override { return ui::Answer::OK; }
-    bool InputBox(const std::string&, const std::string&, const std::string&, std::string& a) override {
-        a.clear();
-        return false;
-    }
-};
-
-class QuietSound : public ui::Sound {
-public:
-    void Play(int) override {}
-};
-
-class MemoryClipboard : public ui::Clipboard {
-public:
-    void Clear() override { text.clear(); }
-    void SetText(const std::string& t) override { text = t; }
-    std::string GetText() override { return text; }
-    std::string text;
-};
-
-AppObjects& BigLedger() {
-    static AppObjects* app = [] {
-        auto* a = new AppObjects;
-        bench_fixture::FillBigLedger(*a);
-        return a;
-    }();
-    return *app;
-}
+using bench_fixture::SilentDialogs;
 
 void BM_StatsRefresh(benchmark::State& state) {
-    AppObjects& app = BigLedger();
-    QuietDialogs dialogs;
+    AppObjects app = bench_fixture::BigLedger();
+    SilentDialogs dialogs;
     stats::ToukeiState st;
     st.LoadMasterLists(app);
     for (auto _ : state) {
@@ -61,8 +32,8 @@ void BM_StatsRefresh(benchmark::State& state) {
 BENCHMARK(BM_StatsRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_StatsListing(benchmark::State& state) {
-    AppObjects& app = BigLedger();
-    QuietDialogs dialogs;
+    AppObjects app = bench_fixture::BigLedger();
+    SilentDialogs dialogs;
     stats::ToukeiState st;
     st.LoadMasterLists(app);
     st.Refresh(app, stats::Conditions{}, dialogs);
@@ -88,18 +59,12 @@ BENCHMARK(BM_FitAndPredict)->Unit(benchmark::kMicrosecond);
 // Opening the real window offscreen: the widgets, the first refresh, the
 // listing model and the first paint.
 void BM_StatsWindowOpen(benchmark::State& state) {
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ledgo_bench";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    AppObjects& app = BigLedger();
-    QuietDialogs dialogs;
-    QuietSound sound;
+    bench_fixture::EnsureApplication();
+    AppObjects app = bench_fixture::BigLedger();
+    SilentDialogs dialogs;
+    bench_fixture::SilentSound sound;
     ui::QtSettingsStore settings;
-    MemoryClipboard clipboard;
+    bench_fixture::TextClipboard clipboard;
     ui::QtClock clock;
     ui::Services services{dialogs, sound, settings, clipboard, clock};
     for (auto _ : state) {

@@ -1,14 +1,19 @@
 // A ledger at the file format's limit, for the benchmarks: 32,767 plays, 999
 // stores and 999 machines with Japanese names and comments (about 2 MB as a
 // user data file). The same every time: a fixed pseudo-random sequence.
+// Also the quiet platform services and the application the window
+// benchmarks run with.
 #pragma once
 
+#include <QApplication>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "ui/look.h"
+#include "ui/services.h"
 
 namespace bench_fixture {
 
@@ -49,6 +54,64 @@ inline void FillBigLedger(AppObjects& app) {
         plays.push_back(std::move(p));
     }
     app.Plays.Replace(std::move(plays));
+}
+
+// The ledger above, made once.
+inline const AppObjects& BigLedger() {
+    static const AppObjects app = [] {
+        AppObjects a;
+        FillBigLedger(a);
+        return a;
+    }();
+    return app;
+}
+
+// Message boxes are answered OK and counted; input boxes are cancelled.
+class SilentDialogs : public ui::Dialogs {
+public:
+    ui::Answer MsgBox(const std::string&, ui::Buttons, ui::Icon, const std::string&) override {
+        ++shown;
+        return ui::Answer::OK;
+    }
+    bool InputBox(const std::string&, const std::string&, const std::string&, std::string& answer) override {
+        answer.clear();
+        return false;
+    }
+    int shown = 0;
+};
+
+class SilentSound : public ui::Sound {
+public:
+    void Play(int) override {}
+};
+
+class NoSettings : public ui::SettingsStore {
+public:
+    std::string GetSetting(const std::string&, const std::string&, const std::string&,
+                           const std::string& defaultValue) override {
+        return defaultValue;
+    }
+    void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+};
+
+class TextClipboard : public ui::Clipboard {
+public:
+    void Clear() override { text.clear(); }
+    void SetText(const std::string& t) override { text = t; }
+    std::string GetText() override { return text; }
+    std::string text;
+};
+
+// The application of the window benchmarks, on the offscreen platform unless
+// another one is asked for.
+inline void EnsureApplication() {
+    if (QApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ledgo_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    ui::InstallFontFallback();
 }
 
 }  // namespace bench_fixture

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -60,17 +59,6 @@ QPushButton* Button(const char* name, const char* text, const QRect& frame, QWid
     return button;
 }
 
-QPixmap LoadPicture(const char* resource, const QSize& size, void (*draw)(QPainter&, const QRectF&)) {
-    QPixmap pm;
-    if (QFile::exists(QString::fromLatin1(resource)) && pm.load(QString::fromLatin1(resource))) return pm;
-    pm = QPixmap(size * 2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p, QRectF(pm.rect()));
-    return pm;
-}
-
 // The title picture: a banner with the window's purpose.
 QPixmap TitlePicture(const QSize& size) {
     QPixmap pm(size * 2);
@@ -114,38 +102,6 @@ QPixmap TitlePicture(const QSize& size) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(frame);
     return pm;
-}
-
-void DrawPencil(QPainter& p, const QRectF& r) {
-    const double w = r.width(), h = r.height();
-    p.setPen(QPen(QColor(60, 60, 60), w * 0.04));
-    p.setBrush(QColor(250, 250, 250));
-    p.drawRect(QRectF(w * 0.1, h * 0.1, w * 0.6, h * 0.8));
-    p.setBrush(QColor(255, 190, 40));
-    QPolygonF pencil;
-    pencil << QPointF(w * 0.55, h * 0.75) << QPointF(w * 0.9, h * 0.15) << QPointF(w * 0.97, h * 0.25)
-           << QPointF(w * 0.62, h * 0.85);
-    p.drawPolygon(pencil);
-}
-
-void DrawStore(QPainter& p, const QRectF& r) {
-    const double w = r.width(), h = r.height();
-    p.setPen(QPen(QColor(60, 60, 60), w * 0.03));
-    p.setBrush(QColor(250, 250, 235));
-    p.drawRect(QRectF(w * 0.12, h * 0.38, w * 0.76, h * 0.54));
-    for (int k = 0; k < 4; ++k) {
-        p.setBrush(k % 2 ? QColor(255, 255, 255) : QColor(220, 30, 30));
-        p.drawRect(QRectF(w * (0.06 + 0.22 * k), h * 0.18, w * 0.22, h * 0.2));
-    }
-}
-
-void DrawMachine(QPainter& p, const QRectF& r) {
-    const double w = r.width(), h = r.height();
-    p.setPen(QPen(QColor(60, 60, 60), w * 0.03));
-    p.setBrush(QColor(200, 160, 40));
-    p.drawRoundedRect(QRectF(w * 0.18, h * 0.06, w * 0.64, h * 0.88), w * 0.06, w * 0.06);
-    p.setBrush(QColor(230, 240, 255));
-    p.drawEllipse(QRectF(w * 0.26, h * 0.14, w * 0.48, h * 0.48));
 }
 
 }  // namespace
@@ -204,7 +160,7 @@ void Nyuuryoku::BuildWindow() {
     image2->setObjectName("Image2");
     image2->setGeometry(ui::TwipsRect(2160, 1140, 480, 360));
     image2->setScaledContents(true);
-    image2->setPixmap(LoadPicture(":/pictures/input.png", image2->size(), DrawPencil));
+    image2->setPixmap(QPixmap(QStringLiteral(":/pictures/input.png")));
 
     QLabel* label2 = TextLabel("Label2", "入力ボックス", ui::TwipsRect(2640, 1260, 1095, 255), client_);
     label2->setAlignment(Qt::AlignCenter);
@@ -258,9 +214,8 @@ void Nyuuryoku::BuildWindow() {
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Nyuuryoku::OnViewSelectionChanged);
     connect(view_, &entry::EntryView::rightButtonReleased, this, [this](const QPoint& at) { henshuu_->popup(at); });
 
-    auto picture = [this](const char* name, const char* caption, const char* resource,
-                          void (*draw)(QPainter&, const QRectF&), const QRect& frame) {
-        auto* button = new PictureButton(QString::fromLatin1(name), LoadPicture(resource, frame.size(), draw), client_);
+    auto picture = [this](const char* name, const char* caption, const char* resource, const QRect& frame) {
+        auto* button = new PictureButton(QString::fromLatin1(name), QPixmap(QString::fromLatin1(resource)), client_);
         button->setGeometry(frame);
         button->setAccessibleName(U(caption));
         connect(button, &PictureButton::pressed, this, [this] { PlaySound(services_.sound, app_.Settings, 1); });
@@ -276,10 +231,10 @@ void Nyuuryoku::BuildWindow() {
         return label;
     };
     PictureButton* mise =
-        picture("MMiseAdd", "店ﾃﾞｰﾀ追加", ":/pictures/store.png", DrawStore, ui::TwipsRect(1560, 4440, 375, 375));
+        picture("MMiseAdd", "店ﾃﾞｰﾀ追加", ":/pictures/store.png", ui::TwipsRect(1560, 4440, 375, 375));
     ClickLabel* miseLabel = link("MLMiseAdd", "店ﾃﾞｰﾀ追加", ui::TwipsRect(1320, 4800, 975, 255));
     PictureButton* dai =
-        picture("MDaiAdd", "台ﾃﾞｰﾀ追加", ":/pictures/machine.png", DrawMachine, ui::TwipsRect(2520, 4440, 375, 375));
+        picture("MDaiAdd", "台ﾃﾞｰﾀ追加", ":/pictures/machine.png", ui::TwipsRect(2520, 4440, 375, 375));
     ClickLabel* daiLabel = link("MLDaiAdd", "台ﾃﾞｰﾀ追加", ui::TwipsRect(2280, 4800, 975, 255));
     connect(mise, &PictureButton::clicked, this, &Nyuuryoku::MMiseAdd_Click);
     connect(miseLabel, &ClickLabel::clicked, this, &Nyuuryoku::MMiseAdd_Click);

@@ -1,18 +1,15 @@
 #include "master/entry_editor.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
-#include <functional>
 
+#include "shell/widgets.h"
 #include "storage/cp932.h"
 #include "ui/look.h"
 
@@ -72,76 +69,14 @@ public:
     }
 };
 
-// A picture stretched over its frame: the program's own picture when it has
-// one, else one drawn here.
-QLabel* Picture(QWidget* parent, const char* name, const QRect& frame, const QString& resource,
-                const std::function<void(QPainter&, const QRectF&)>& draw) {
+// One of the program's pictures stretched over its frame.
+QLabel* Picture(QWidget* parent, const char* name, const QRect& frame, const QString& resource) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(frame);
     label->setScaledContents(true);
-    if (QFile::exists(resource)) {
-        label->setPixmap(QPixmap(resource));
-        return label;
-    }
-    QPixmap pm(frame.size() * 2);  // drawn at twice the size, so stretching keeps it smooth
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p, QRectF(pm.rect()));
-    p.end();
-    label->setPixmap(pm);
+    label->setPixmap(QPixmap(resource));
     return label;
-}
-
-// Bent arrow from the boxes down and across to the 追加 button.
-void DrawArrow(QPainter& p, const QRectF& r) {
-    const double w = r.width(), h = r.height();
-    const QColor fill(255, 128, 0);
-    QPainterPath shaft;
-    shaft.moveTo(w * 0.18, h * 0.05);
-    shaft.lineTo(w * 0.18, h * 0.42);
-    shaft.quadTo(w * 0.18, h * 0.62, w * 0.40, h * 0.62);
-    shaft.lineTo(w * 0.62, h * 0.62);
-    p.setPen(QPen(fill.darker(130), w * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(shaft);
-    QPainterPath head;
-    head.moveTo(w * 0.97, h * 0.62);
-    head.lineTo(w * 0.55, h * 0.36);
-    head.lineTo(w * 0.55, h * 0.88);
-    head.closeSubpath();
-    p.setPen(QPen(fill.darker(130), w * 0.03));
-    p.setBrush(fill);
-    p.drawPath(head);
-}
-
-// Shop front with an awning.
-void DrawStore(QPainter& p, const QRectF& r) {
-    const double w = r.width(), h = r.height();
-    p.setPen(QPen(QColor(60, 60, 60), w * 0.03));
-    p.setBrush(QColor(250, 250, 235));
-    p.drawRect(QRectF(w * 0.12, h * 0.38, w * 0.76, h * 0.54));
-    for (int k = 0; k < 4; ++k) {
-        p.setBrush(k % 2 ? QColor(255, 255, 255) : QColor(220, 30, 30));
-        p.drawRect(QRectF(w * (0.06 + 0.22 * k), h * 0.18, w * 0.22, h * 0.2));
-    }
-    p.setBrush(QColor(120, 180, 255));
-    p.drawRect(QRectF(w * 0.4, h * 0.55, w * 0.2, h * 0.37));
-}
-
-// Upright machine with its playfield.
-void DrawMachine(QPainter& p, const QRectF& r) {
-    const double w = r.width(), h = r.height();
-    p.setPen(QPen(QColor(60, 60, 60), w * 0.03));
-    p.setBrush(QColor(200, 160, 40));
-    p.drawRoundedRect(QRectF(w * 0.18, h * 0.06, w * 0.64, h * 0.88), w * 0.06, w * 0.06);
-    p.setBrush(QColor(230, 240, 255));
-    p.drawEllipse(QRectF(w * 0.26, h * 0.14, w * 0.48, h * 0.48));
-    p.setBrush(QColor(220, 30, 30));
-    p.drawEllipse(QRectF(w * 0.44, h * 0.32, w * 0.12, h * 0.12));
-    p.setBrush(QColor(250, 250, 250));
-    p.drawRect(QRectF(w * 0.26, h * 0.7, w * 0.48, h * 0.14));
 }
 
 // The frames were measured for the original face; where the substitute face
@@ -177,6 +112,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 
 EntryEditor::EntryEditor(Kind kind, AppObjects& app, ui::Services& services, QWidget* parent)
     : QDialog(parent), kind_(kind), app_(app), services_(services), list_(services.dialogs, TextsFor(kind).nameWord) {
+    InitAssets();
     BuildWindow();
     EditorForm_Load();
 }
@@ -208,8 +144,7 @@ void EntryEditor::BuildWindow() {
     titlePal.setColor(QPalette::WindowText, Qt::white);
     title->setPalette(titlePal);
 
-    QLabel* icon = Picture(this, t.iconName, ui::TwipsRect(720, 120, 495, 495), QString::fromUtf8(t.picture),
-                           kind_ == Kind::Store ? DrawStore : DrawMachine);
+    QLabel* icon = Picture(this, t.iconName, ui::TwipsRect(720, 120, 495, 495), QString::fromUtf8(t.picture));
     icon->raise();  // sits over the title band
 
     QLabel* listHeading = Label(this, "Label3", QString::fromUtf8(t.listHeading), ui::TwipsRect(360, 720, 735, 255));
@@ -240,7 +175,7 @@ void EntryEditor::BuildWindow() {
     DName->setAccessibleName(QString::fromUtf8(t.nameWord));
     nameHeading->setBuddy(DName);
 
-    Picture(this, "Yajirushi", ui::TwipsRect(2400, 1320, 480, 495), QStringLiteral(":/pictures/arrow.png"), DrawArrow);
+    Picture(this, "Yajirushi", ui::TwipsRect(2400, 1320, 480, 495), QStringLiteral(":/pictures/arrow.png"));
     DAdd = Button(this, "DAdd", QStringLiteral("追加"), QStringLiteral("追加"), ui::TwipsRect(3000, 1440, 735, 255));
     Label(this, "Label5", QStringLiteral("※追加しないと登録されません"), ui::TwipsRect(2280, 1920, 2415, 255));
     DDel = Button(this, "DDel", QStringLiteral("削除"), QStringLiteral("削除"), ui::TwipsRect(480, 2520, 735, 255));

@@ -9,6 +9,7 @@
 void InitAssets() {
     static const bool done = [] {
         Q_INIT_RESOURCE(assets);
+        Q_INIT_RESOURCE(stats);
         return true;
     }();
     (void)done;

@@ -23,6 +23,7 @@
 #include <array>
 
 #include "shell/utilities.h"
+#include "shell/widgets.h"
 #include "stats/listing_model.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
@@ -145,7 +146,7 @@ private:
 
 Toukei::Toukei(AppObjects& app, ui::Services& services, QWidget* parent)
     : QDialog(parent), app_(app), services_(services) {
-    Q_INIT_RESOURCE(stats);
+    InitAssets();
     setObjectName("Toukei");
     setWindowTitle(QString::fromUtf8("Ledgo３  [統計表示]"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

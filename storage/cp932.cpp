@@ -52,6 +52,34 @@ struct Utf8Char {
 
 constexpr uint16_t kNoForm = 0xFFFF;  // no CP932 pair ends in 0xFF, so this is free
 
+// The form of iconv's CP932 answer of `n` bytes (kNoForm unless one or two).
+uint16_t FormOf(const char* bytes, int n) {
+    if (n == 1) return uint8_t(bytes[0]);
+    if (n == 2) return uint16_t(uint8_t(bytes[0]) << 8 | uint8_t(bytes[1]));
+    return kNoForm;
+}
+
+// Writes a form (one byte below 0x100, else two) and moves past it.
+void PutForm(char*& o, uint16_t form) {
+    if (form < 0x100) {
+        *o++ = char(form);
+    } else {
+        *o++ = char(form >> 8);
+        *o++ = char(form & 0xFF);
+    }
+}
+
+// Copies the run of ASCII at in[i], eight bytes at a time, and moves past it;
+// ASCII is itself on both sides. Stops up to seven bytes short of a run's end.
+void CopyAsciiRun(const char* in, size_t n, size_t& i, char*& o) {
+    uint64_t w;
+    while (i + 8 <= n && (std::memcpy(&w, in + i, 8), (w & 0x8080808080808080ull) == 0)) {
+        std::memcpy(o, &w, 8);
+        o += 8;
+        i += 8;
+    }
+}
+
 struct Tables {
     bool ok = false;
     Utf8Char single[256];
@@ -104,10 +132,7 @@ struct Tables {
             if (seen[cp] < 2) continue;
             char utf8[3];
             const int len = EncodeUtf8(cp, utf8);
-            const int n = enc.Convert(utf8, size_t(len), out, sizeof out);
-            encode[cp] = n == 1   ? uint16_t(uint8_t(out[0]))
-                         : n == 2 ? uint16_t(uint8_t(out[0]) << 8 | uint8_t(out[1]))
-                                  : kNoForm;
+            encode[cp] = FormOf(out, enc.Convert(utf8, size_t(len), out, sizeof out));
         }
         // Everything here (and the readers that look for commas and quotes in
         // the raw bytes) relies on ASCII being itself in CP932.
@@ -191,13 +216,7 @@ bool EncodeAppending(std::string_view utf8, const char* replacement, std::string
     size_t i = 0;
     const char* in = utf8.data();
     while (i < n) {
-        // Runs of ASCII eight bytes at a time.
-        uint64_t w;
-        while (i + 8 <= n && (std::memcpy(&w, in + i, 8), (w & 0x8080808080808080ull) == 0)) {
-            std::memcpy(o, &w, 8);
-            o += 8;
-            i += 8;
-        }
+        CopyAsciiRun(in, n, i, o);
         if (i == n) break;
         const uint8_t b = uint8_t(in[i]);
         if (b < 0x80) {
@@ -212,12 +231,7 @@ bool EncodeAppending(std::string_view utf8, const char* replacement, std::string
             const uint32_t cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
             const uint16_t form = encodeTable[cp];
             if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 && cp >= 0x800 && form != kNoForm) {
-                if (form < 0x100) {
-                    *o++ = char(form);
-                } else {
-                    *o++ = char(form >> 8);
-                    *o++ = char(form & 0xFF);
-                }
+                PutForm(o, form);
                 i += 3;
                 continue;
             }
@@ -229,19 +243,14 @@ bool EncodeAppending(std::string_view utf8, const char* replacement, std::string
         if (form == kNoForm && len != 0) {
             if (!slow) slow = std::make_unique<Iconv>("CP932", "UTF-8");
             char buf[8];
-            const int r = slow->ok() ? slow->Convert(utf8.data() + i, len, buf, sizeof buf) : -1;
-            if (r == 1) form = uint8_t(buf[0]);
-            if (r == 2) form = uint16_t(uint8_t(buf[0]) << 8 | uint8_t(buf[1]));
+            form = FormOf(buf, slow->ok() ? slow->Convert(utf8.data() + i, len, buf, sizeof buf) : -1);
         }
         if (form == kNoForm) {
             if (!replacement) return false;
             std::memcpy(o, replacement, replacementLen);
             o += replacementLen;
-        } else if (form < 0x100) {
-            *o++ = char(form);
         } else {
-            *o++ = char(form >> 8);
-            *o++ = char(form & 0xFF);
+            PutForm(o, form);
         }
         i += skip;
     }
@@ -252,6 +261,35 @@ bool EncodeAppending(std::string_view utf8, const char* replacement, std::string
 bool Encode(std::string_view utf8, const char* replacement, std::string& out) {
     out.clear();
     return EncodeAppending(utf8, replacement, out);
+}
+
+// Decodes `n` bytes into `o`, which has room for three bytes per input byte
+// and one more; returns the end of what it wrote. Each character is the next
+// byte alone or the next two: a valid pair, else the byte alone, and a byte
+// that starts no character is one U+FFFD.
+char* Decode(const Tables& t, const char* in, size_t n, char* o) {
+    const Utf8Char* const pairTable = t.pair.data();
+    size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII (the numbers, commas and line ends) go as they are.
+        CopyAsciiRun(in, n, i, o);
+        if (i == n) break;
+        const uint8_t b = uint8_t(in[i]);
+        const Utf8Char* c = t.single[b].len != 0 ? &t.single[b] : &kReplacementCharacter;
+        size_t used = 1;
+        if (b >= 0x80 && i + 1 < n) {
+            // Bytes that lead no pair have only empty entries here.
+            const Utf8Char& p = pairTable[size_t((b - 0x80) * 256 + uint8_t(in[i + 1]))];
+            if (p.len != 0) {
+                c = &p;
+                used = 2;
+            }
+        }
+        std::memcpy(o, c->bytes, 3);
+        o += c->len;
+        i += used;
+    }
+    return o;
 }
 
 }  // namespace
@@ -266,57 +304,17 @@ void Cp932ToUtf8(std::string_view bytes, std::string& out) {
     const Tables& t = TheTables();
     out.clear();
     if (!t.ok) return;
-    const char* in = bytes.data();
     const size_t n = bytes.size();
-    const Utf8Char* const pairTable = t.pair.data();
-    // Each character is the next byte alone or the next two: a valid pair, else
-    // the byte alone, and a byte that starts no character is one U+FFFD.
-    auto next = [&](size_t i, size_t& used) -> const Utf8Char& {
-        const uint8_t b = uint8_t(in[i]);
-        used = 1;
-        if (b >= 0x80 && i + 1 < n) {
-            // Bytes that lead no pair have only empty entries here.
-            const Utf8Char& p = pairTable[size_t((b - 0x80) * 256 + uint8_t(in[i + 1]))];
-            if (p.len != 0) {
-                used = 2;
-                return p;
-            }
-        }
-        return t.single[b].len != 0 ? t.single[b] : kReplacementCharacter;
-    };
     if (n <= 256) {
         // A name or a comment: decoded on the stack first, so the string holds no slack.
         char buf[256 * 3 + 1];
-        char* o = buf;
-        for (size_t i = 0, used = 0; i < n; i += used) {
-            const Utf8Char& c = next(i, used);
-            std::memcpy(o, c.bytes, 3);
-            o += c.len;
-        }
-        out.assign(buf, size_t(o - buf));
+        out.assign(buf, size_t(Decode(t, bytes.data(), n, buf) - buf));
         return;
     }
     // A whole file. Every byte gives at most three: a kana or a bad byte 1 -> 3,
     // a pair 2 -> 3; one spare so that a character can always be stored as three.
     out.resize(n * 3 + 1);
-    char* o = out.data();
-    size_t i = 0;
-    while (i < n) {
-        // Runs of ASCII (the numbers, commas and line ends) eight bytes at a time.
-        uint64_t w;
-        while (i + 8 <= n && (std::memcpy(&w, in + i, 8), (w & 0x8080808080808080ull) == 0)) {
-            std::memcpy(o, &w, 8);
-            o += 8;
-            i += 8;
-        }
-        if (i == n) break;
-        size_t used = 0;
-        const Utf8Char& c = next(i, used);
-        std::memcpy(o, c.bytes, 3);
-        o += c.len;
-        i += used;
-    }
-    out.resize(size_t(o - out.data()));
+    out.resize(size_t(Decode(t, bytes.data(), n, out.data()) - out.data()));
 }
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out) { return Encode(utf8, nullptr, out); }

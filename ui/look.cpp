@@ -24,11 +24,13 @@ void InstallFontFallback() {
     QGuiApplication::setFont(base);
 }
 
-static double LogicalDpi() {
+double LogicalDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     return dpi > 0 ? dpi : 96.0;
 }
+
+double PixelsPerTwip() { return LogicalDpi() / 1440.0; }
 
 int Twips(double twips) { return int(std::lround(twips * LogicalDpi() / 1440.0)); }
 

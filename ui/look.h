@@ -15,7 +15,11 @@ inline constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";
 // Call once after the QApplication exists.
 void InstallFontFallback();
 
-// 1440 twips per inch at the primary screen's logical DPI, rounded.
+// The primary screen's logical DPI (96 when it has none).
+double LogicalDpi();
+// 1440 twips per inch at the logical DPI: pixels per twip, unrounded.
+double PixelsPerTwip();
+// A length in twips as whole pixels, rounded.
 int Twips(double twips);
 QRect TwipsRect(double left, double top, double width, double height);
 

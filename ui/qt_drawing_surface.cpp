@@ -1,9 +1,7 @@
 #include "ui/qt_drawing_surface.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 
 #include "ui/look.h"
@@ -11,12 +9,6 @@
 namespace ui {
 
 namespace {
-
-double ScreenDpi() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return dpi > 0 ? dpi : 96.0;
-}
 
 QColor ColourOf(uint32_t rgb) { return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)); }
 
@@ -26,7 +18,7 @@ QtDrawingSurface::QtDrawingSurface(int32_t widthTwips, int32_t heightTwips, QWid
     : QFrame(parent),
       widthTwips_(widthTwips),
       heightTwips_(heightTwips),
-      pixelsPerTwip_(ScreenDpi() / 1440.0),
+      pixelsPerTwip_(ui::PixelsPerTwip()),  // the free function, not the member
       face_(JapaneseFont(9.75)),
       measureFont_(JapaneseFont(9)) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -45,7 +37,7 @@ void QtDrawingSurface::EnsureImage() {
     if (image_.size() == size && image_.devicePixelRatio() == dpr) return;
     QImage next(size, QImage::Format_ARGB32_Premultiplied);
     next.setDevicePixelRatio(dpr);
-    const int dpm = int(ScreenDpi() / 0.0254 + 0.5);
+    const int dpm = int(LogicalDpi() / 0.0254 + 0.5);
     next.setDotsPerMeterX(dpm);
     next.setDotsPerMeterY(dpm);
     next.fill(Qt::transparent);

@@ -20,6 +20,7 @@
 
 #include "entry/nyuuryoku.h"
 #include "master/entry_list.h"
+#include "reliability/ledger_snapshot.h"
 #include "shell/shell_helpers.h"
 #include "shell/users.h"
 #include "storage/cp932.h"
@@ -77,19 +78,8 @@ void TypeKeys(QWidget* w, const QString& text) {
     }
 }
 
-// What a loaded ledger is, for comparing what was saved with what came back.
-struct Ledger {
-    std::vector<PlayRecord> plays;
-    std::vector<MasterRecord> stores, machines;
-    bool sound = false;
-    int32_t wakeKin = 0;
-    bool operator==(const Ledger&) const = default;
-};
-
-Ledger Of(const AppObjects& app) {
-    return {app.Plays.Records(), app.StoreList.Records(), app.MachineList.Records(), app.Settings.Sound,
-            app.Settings.WakeKin};
-}
+using reliability::Ledger;
+using reliability::Of;
 
 Ledger Reload(const std::string& fileName) {
     AppObjects fresh;

@@ -20,6 +20,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "core/records.h"
+#include "reliability/ledger_snapshot.h"
 #include "storage/save.h"
 #include "storage/user_file.h"
 #include "support/fakes.h"
@@ -31,14 +32,7 @@ constexpr const char* kBackupFile = "u.Bak";
 constexpr int kKills = 200;  // kills that hit a running save
 constexpr unsigned kSeed = 20260612u;
 
-// What a file loads as: everything the save writes.
-struct Ledger {
-    std::vector<PlayRecord> plays;
-    std::vector<MasterRecord> stores, machines;
-    bool sound = false;
-    int32_t wakeKin = 0;
-    bool operator==(const Ledger&) const = default;
-};
+using reliability::Ledger;
 
 // The ledger a file loads as; nothing when there is no file.
 std::optional<Ledger> Load(const std::string& file) {
@@ -46,8 +40,7 @@ std::optional<Ledger> Load(const std::string& file) {
     AppObjects app;
     app.Settings.WakeKin = -12345;  // a value no file here has: a missing section shows
     storage::LoadUser(app, file);
-    return Ledger{app.Plays.Records(), app.StoreList.Records(), app.MachineList.Records(), app.Settings.Sound,
-                  app.Settings.WakeKin};
+    return reliability::Of(app);
 }
 
 // Ledger B differs from A everywhere: options, every master name, every
