@@ -51,7 +51,27 @@ double DecimalValue(const char* number) {
 
 }  // namespace
 
+namespace {
+
+// Plain whole numbers ("2024", "-5000", "") are nearly every cell; read them
+// without building strings. Up to 15 digits the value is exact in a double,
+// so the result equals the general path's. Anything else returns nothing.
+std::optional<double> PlainIntegerValue(std::string_view text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const size_t first = i;
+    int64_t v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < 15) v = v * 10 + (text[i++] - '0');
+    if (i != text.size()) return std::nullopt;
+    if (i == first) return negative || first > 0 ? std::optional<double>() : 0.0;
+    return negative ? -double(v) : double(v);
+}
+
+}  // namespace
+
 double TextValue(std::string_view text) {
+    if (const std::optional<double> plain = PlainIntegerValue(text)) return *plain;
     std::string s;
     s.reserve(text.size());
     for (char c : text) {
