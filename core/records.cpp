@@ -14,8 +14,8 @@ bool Data::DataWrite(const PlayRecord& r) {
     return true;
 }
 
-bool Data::DataWrite(int16_t DYear, int16_t DMonth, int16_t DDay, int32_t DToushi, int32_t DKaishuu,
-                     int16_t DSId, int16_t DMId, const std::string& DComment) {
+bool Data::DataWrite(int16_t DYear, int16_t DMonth, int16_t DDay, int32_t DToushi, int32_t DKaishuu, int16_t DSId,
+                     int16_t DMId, const std::string& DComment) {
     try {
         return DataWrite(PlayRecord{DYear, DMonth, DDay, DToushi, DKaishuu, DSId, DMId, DComment});
     } catch (const std::bad_alloc&) {
@@ -23,8 +23,8 @@ bool Data::DataWrite(int16_t DYear, int16_t DMonth, int16_t DDay, int32_t DToush
     }
 }
 
-bool Data::ReadData(int32_t N, int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi,
-                    int32_t& DKaishuu, int16_t& DSId, int16_t& DMId, std::string& DComment) const {
+bool Data::ReadData(int32_t N, int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi, int32_t& DKaishuu,
+                    int16_t& DSId, int16_t& DMId, std::string& DComment) const {
     if (N < 1 || N > ListCount()) return false;
     const PlayRecord& r = list_[size_t(N - 1)];
     DYear = r.DYear;
@@ -66,8 +66,8 @@ bool Data::JReadData(PlayRecord& out) {
     return false;
 }
 
-bool Data::JReadData(int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi, int32_t& DKaishuu,
-                     int16_t& DSId, int16_t& DMId, std::string& DComment) {
+bool Data::JReadData(int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi, int32_t& DKaishuu, int16_t& DSId,
+                     int16_t& DMId, std::string& DComment) {
     PlayRecord r;
     if (!JReadData(r)) return false;
     DYear = r.DYear;

@@ -51,18 +51,18 @@ class Data {
 public:
     void DataClear();
     // Appends one play; false (and the table unchanged) when it cannot be stored.
-    bool DataWrite(int16_t DYear, int16_t DMonth, int16_t DDay, int32_t DToushi, int32_t DKaishuu,
-                   int16_t DSId, int16_t DMId, const std::string& DComment);
+    bool DataWrite(int16_t DYear, int16_t DMonth, int16_t DDay, int32_t DToushi, int32_t DKaishuu, int16_t DSId,
+                   int16_t DMId, const std::string& DComment);
     bool DataWrite(const PlayRecord& r);
     // Copies play N (1-based); false with the outputs untouched when N is out of range.
-    bool ReadData(int32_t N, int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi,
-                  int32_t& DKaishuu, int16_t& DSId, int16_t& DMId, std::string& DComment) const;
+    bool ReadData(int32_t N, int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi, int32_t& DKaishuu,
+                  int16_t& DSId, int16_t& DMId, std::string& DComment) const;
     int32_t ListCount() const { return int32_t(list_.size()); }
 
     // Filtered walk. A DYear of 1..999 means "the last DYear plays".
     void JoukenSet(int16_t DYear, int16_t DMonth, int16_t DSId, int16_t DMId);
-    bool JReadData(int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi, int32_t& DKaishuu,
-                   int16_t& DSId, int16_t& DMId, std::string& DComment);
+    bool JReadData(int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DToushi, int32_t& DKaishuu, int16_t& DSId,
+                   int16_t& DMId, std::string& DComment);
     bool JReadData(PlayRecord& out);
 
     // Counts are 32-bit and the total 64-bit: a ledger past the 16-bit limits
@@ -136,5 +136,7 @@ struct AppObjects {
 
     AppObjects() { Calendar.MonthSet(); }
     // Wins, losses, draws and total of the plays at the current draw amount.
-    void Recalc() { Plays.CalcStatus(Settings.WakeKin, Settings.Kachi, Settings.Make, Settings.Wake, Settings.Kingaku); }
+    void Recalc() {
+        Plays.CalcStatus(Settings.WakeKin, Settings.Kachi, Settings.Make, Settings.Wake, Settings.Kingaku);
+    }
 };

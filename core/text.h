@@ -8,14 +8,14 @@
 
 // Format patterns as the program writes them. A backslash in a pattern makes
 // the next character literal, so "\\\\#,###,##0" puts one backslash first.
-inline constexpr std::string_view kMoneyPattern = "\\\\#,###,##0";    // \12,345  -\500
-inline constexpr std::string_view kBalancePattern = "\\\\###,##0";    // same output
-inline constexpr std::string_view kGroupedPattern = "#,###,##0";      // 12,345
-inline constexpr std::string_view kAtLeastOneDigit = "##0";           // 0 -> "0"
-inline constexpr std::string_view kDigitsOrEmpty = "###";             // 0 -> ""
-inline constexpr std::string_view kThreeDigits = "000";               // 7 -> "007"
-inline constexpr std::string_view kYearPattern = "####";              // 0 -> ""
-inline constexpr std::string_view kTwoDigitsOrEmpty = "##";           // 0 -> ""
+inline constexpr std::string_view kMoneyPattern = "\\\\#,###,##0";  // \12,345  -\500
+inline constexpr std::string_view kBalancePattern = "\\\\###,##0";  // same output
+inline constexpr std::string_view kGroupedPattern = "#,###,##0";    // 12,345
+inline constexpr std::string_view kAtLeastOneDigit = "##0";         // 0 -> "0"
+inline constexpr std::string_view kDigitsOrEmpty = "###";           // 0 -> ""
+inline constexpr std::string_view kThreeDigits = "000";             // 7 -> "007"
+inline constexpr std::string_view kYearPattern = "####";            // 0 -> ""
+inline constexpr std::string_view kTwoDigitsOrEmpty = "##";         // 0 -> ""
 
 // Formats a whole number with one of the patterns above: '0' places are always
 // written, '#' places only when needed, a ',' anywhere groups by thousands and

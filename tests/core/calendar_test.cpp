@@ -35,8 +35,8 @@ TEST(Calendar, RejectedTriplesOverwriteTheWeekday) {
     const CalcMonth cal = MakeCalendar();
     struct Case {
         int y, m, d;
-    } cases[] = {{1999, 0, 1}, {1999, 13, 1}, {1999, 1, 0}, {1999, 2, 29}, {1999, 4, 31}, {1949, 12, 31}, {2051, 1, 1},
-                 {2000, 1, 32}, {-1, 1, 1}};
+    } cases[] = {{1999, 0, 1},   {1999, 13, 1}, {1999, 1, 0},  {1999, 2, 29}, {1999, 4, 31},
+                 {1949, 12, 31}, {2051, 1, 1},  {2000, 1, 32}, {-1, 1, 1}};
     for (const Case& c : cases) {
         std::string youbi = "火";  // left over from an earlier call
         EXPECT_FALSE(cal.CalcYoubi(youbi, int16_t(c.y), int16_t(c.m), int16_t(c.d))) << c.y << "-" << c.m << "-" << c.d;

@@ -1,9 +1,9 @@
 #include "support/fakes.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fakes {
 

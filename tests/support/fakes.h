@@ -32,8 +32,7 @@ public:
     // Queue the next input box answer; `ok` false means Cancel.
     void SetNextInput(const std::string& text, bool ok = true) { inputs.push_back({text, ok}); }
 
-    ui::Answer MsgBox(const std::string& text, ui::Buttons buttons, ui::Icon icon,
-                      const std::string& caption) override;
+    ui::Answer MsgBox(const std::string& text, ui::Buttons buttons, ui::Icon icon, const std::string& caption) override;
     bool InputBox(const std::string& prompt, const std::string& caption, const std::string& defaultAnswer,
                   std::string& answer) override;
 
