@@ -126,15 +126,13 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 
 }  // namespace
 
-std::optional<std::string> StorableForm(std::string_view text) { return storage::StorableText(text); }
-
 bool StorableText(std::string_view text) {
     const std::optional<std::string> form = storage::StorableText(text);
     return form && *form == text;
 }
 
 std::optional<std::string> EnteredText(int col, std::string_view text) {
-    if (col == kColComment) return StorableForm(text);
+    if (col == kColComment) return storage::StorableText(text);
     if (HasControl(text)) return std::nullopt;
     return std::string(text);
 }

@@ -68,14 +68,8 @@ inline constexpr const char* kCsvText = "Excelや1-2-3からのデータの入�
 inline constexpr const char* kCsvCaption = "説明";
 inline constexpr const char* kUnknownName = "(不明)";
 
-// Text as the user data file gives it back: characters that Shift-JIS writes
-// as a look-alike become that look-alike (〜 U+301C becomes ～ U+FF5E, − becomes
-// －, ¥ becomes a backslash). Nothing when the file cannot hold the text at all: a
-// double quote (the file has no escape for it), a control character (TAB, CR
-// and LF would split the field or the line) or a character Shift-JIS lacks.
-// The program's one rule for entered text, storage::StorableText.
-std::optional<std::string> StorableForm(std::string_view text);
-// True when the text goes into the file and comes back unchanged.
+// True when the text goes into the file and comes back unchanged (the
+// comment rule is storage::StorableText, shared with every other window).
 bool StorableText(std::string_view text);
 // What a cell of the column holds when this text is entered, or nothing when
 // the text is refused. Only the comment reaches the file as text, so only it

@@ -177,7 +177,7 @@ void CheckPaste(entry::EntryGrid& grid, Services& fx, const std::string& text) {
             const std::string& cell = block.rows[i][j];
             std::optional<std::string> stored = cell;
             if (col == entry::kColComment) {
-                stored = entry::StorableForm(cell);
+                stored = storage::StorableText(cell);
             } else if (HasControl(cell)) {
                 stored.reset();
             }

@@ -334,7 +334,7 @@ TEST_F(EntryGridTest, InputMethodCommitReplacesTheCellLikeAFirstKey) {
 
 // ---- Text the file cannot hold ----------------------------------------------------
 
-TEST_F(EntryGridTest, StorableFormKeepsWhatTheFileGivesBack) {
+TEST_F(EntryGridTest, CommentFormIsWhatTheFileGivesBack) {
     struct Case {
         std::string text;
         std::optional<std::string> form;
@@ -354,7 +354,7 @@ TEST_F(EntryGridTest, StorableFormKeepsWhatTheFileGivesBack) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(entry::StorableForm(c.text), c.form) << c.text;
+        EXPECT_EQ(storage::StorableText(c.text), c.form) << c.text;
         if (c.form) {
             // Whatever the grid keeps survives the file unchanged.
             std::string bytes;
