@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "core/text.h"
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 #include "storage/user_file.h"
 
 namespace entry {

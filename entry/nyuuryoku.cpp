@@ -23,8 +23,8 @@
 #include "entry/entry_model.h"
 #include "entry/entry_view.h"
 #include "master/entry_editor.h"
-#include "shell/utilities.h"
-#include "shell/widgets.h"
+#include "ui/utilities.h"
+#include "ui/widgets.h"
 #include "ui/look.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QValidator>
 
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 #include "storage/cp932.h"
 #include "ui/look.h"
 

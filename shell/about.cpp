@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 #include "ui/look.h"
 
 About::About(QWidget* parent) : QDialog(parent) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/users.h"
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 #include "storage/import_v2.h"
 
 std::string DefaultImportFolder() {

@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/utilities.h"
-#include "shell/widgets.h"
+#include "ui/utilities.h"
+#include "ui/widgets.h"
 #include "stats/listing_model.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"

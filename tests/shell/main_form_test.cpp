@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "shell/users.h"
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 #include "shell_helpers.h"
 #include "storage/user_file.h"
 #include "ui/look.h"

@@ -1,7 +1,6 @@
 #include "support/fakes.h"
 
 #include <unistd.h>
-#include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
 
@@ -42,10 +41,19 @@ void FakeSettingsStore::SaveSetting(const std::string& app, const std::string& s
     values[{app, section, key}] = value;
 }
 
+namespace {
+std::function<void()>& EventPump() {
+    static std::function<void()> pump;
+    return pump;
+}
+}  // namespace
+
+void SetEventPump(std::function<void()> pump) { EventPump() = std::move(pump); }
+
 void FakeClock::ProcessEvents() {
     ++processed;
     now += step;
-    QCoreApplication::processEvents();
+    if (EventPump()) EventPump()();
 }
 
 TempWorkDir::TempWorkDir() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -65,8 +66,13 @@ public:
     std::string text;
 };
 
+// What a wait does besides moving the fake clock. The GUI tests' main sets it
+// to let Qt handle pending events, so windows still paint; plain tests leave
+// it empty.
+void SetEventPump(std::function<void()> pump);
+
 // Time moves only when something waits: every ProcessEvents advances it by
-// `step` seconds (and lets Qt handle pending events, so windows still paint).
+// `step` seconds and runs the event pump.
 class FakeClock : public ui::Clock {
 public:
     double NowSeconds() override { return now; }

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "support/fakes.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    fakes::SetEventPump([] { QCoreApplication::processEvents(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <fstream>
 
-#include "shell/widgets.h"
+#include "ui/widgets.h"
 #include "support/fakes.h"
 #include "ui/qt_services.h"
 

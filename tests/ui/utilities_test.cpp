@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 #include "support/fakes.h"
 
 TEST(FileExists, OnlyExistingFilesThatAreNoFolders) {
