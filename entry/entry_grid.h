@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "ui/cells.h"
 #include "ui/services.h"
 
 namespace entry {
@@ -36,7 +37,7 @@ enum Column : int {
     kColComment = 11,
 };
 
-enum class Align { Left, Right, Center };
+using ui::Align;
 
 struct ColumnInfo {
     const char* heading;
@@ -66,7 +67,6 @@ inline constexpr const char* kDeleteRowText = "この行を削除します。\r\
 inline constexpr const char* kDeleteRowCaption = "確認";
 inline constexpr const char* kCsvText = "Excelや1-2-3からのデータの入出力はｺﾋﾟｰ&ﾍﾟｰｽﾄで簡単に行えます。";
 inline constexpr const char* kCsvCaption = "説明";
-inline constexpr const char* kUnknownName = "(不明)";
 
 // True when the text goes into the file and comes back unchanged (the
 // comment rule is storage::StorableText, shared with every other window).

@@ -3,24 +3,9 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "ui/look.h"
 
 namespace entry {
-
-namespace {
-
-Qt::Alignment ToQt(Align a) {
-    switch (a) {
-        case Align::Left:
-            return Qt::AlignLeft | Qt::AlignVCenter;
-        case Align::Right:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case Align::Center:
-            return Qt::AlignCenter;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-}  // namespace
 
 EntryModel::EntryModel(EntryGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
     grid_.AddObserver(this);

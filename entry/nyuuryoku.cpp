@@ -314,11 +314,7 @@ void Nyuuryoku::BuildMenus() {
 }
 
 void Nyuuryoku::Form_Load() {
-    // Centred on the screen.
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect g = s->geometry();
-        move(g.x() + g.width() / 2 - width() / 2, g.y() + g.height() / 2 - height() / 2);
-    }
+    ui::CentreOnScreen(*this);
     busy_ = true;
     grid_->LoadNameLists();
     grid_->SetupGrid();

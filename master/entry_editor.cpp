@@ -201,12 +201,7 @@ void EntryEditor::BuildWindow() {
 
 void EntryEditor::EditorForm_Load() {
     list_.Load(EditedList());
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(area.x() + area.width() / 2 - outer.width() / 2, area.y() + area.height() / 2 - outer.height() / 2);
-    }
+    ui::CentreOnScreen(*this);
     ShowList();
     DId->clear();
     DName->clear();

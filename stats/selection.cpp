@@ -84,11 +84,6 @@ void StepMonth(int32_t& year, int32_t& month, bool leftButton) {
     month = Clamp16(month);
 }
 
-Outcome ClassifyPlay(int64_t balance, int32_t wakeKin) {
-    if (balance == 0 || std::llabs(balance) < int64_t(wakeKin)) return Outcome::Draw;
-    return balance > 0 ? Outcome::Win : Outcome::Loss;
-}
-
 SelectionTotals CollectSelection(Data& plays, const FilterValues& filter, int32_t wakeKin,
                                  std::vector<PlayRecord>& selected) {
     SelectionTotals t;

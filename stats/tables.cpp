@@ -115,10 +115,6 @@ bool BuildWeekdayTable(const std::vector<PlayRecord>& selected, const CalcMonth&
     return true;
 }
 
-const char* WeekdayText(int32_t number) {
-    static const char* const kTexts[8] = {"--", "日", "月", "火", "水", "木", "金", "土"};
-    if (number < 0 || number > 7) return kTexts[0];
-    return kTexts[number];
-}
+const char* WeekdayText(int32_t number) { return CalcMonth::YoubiText(number - 1); }
 
 }  // namespace stats

@@ -155,11 +155,7 @@ Toukei::Toukei(AppObjects& app, ui::Services& services, QWidget* parent)
     BuildMenus();
     BuildWidgets();
 
-    // Centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
-    }
+    ui::CentreOnScreen(*this);
 
     int y = 0, m = 0, d = 0;
     services_.clock.Today(y, m, d);

@@ -215,11 +215,6 @@ Disk& RealDisk() {
     return disk;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk& disk) {
-    disk.RemoveLeftovers(path);
-    return WriteViaTemporary(path, bytes, true, disk) == WriteStep::kDone;
-}
-
 bool CreateUserFile(const std::string& path, std::string_view utf8Text, Disk& disk) {
     if (disk.Exists(path)) return false;
     disk.RemoveLeftovers(path);

@@ -48,15 +48,8 @@ struct SaveResult {
 SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const std::string& backupFile,
                       Disk& disk = RealDisk());
 
-// Writes bytes to a temporary file "<path>.tmp-XXXX" beside `path`, flushes it
-// and renames it into place; the primitive that every file creation of the
-// program goes through. On failure the temporary file is removed and `path` is
-// as it was. Leftover temporary files of `path` are removed first, so writes
-// that were killed do not pile up in the folder.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk& disk = RealDisk());
-
 // Creates a user data file with the given text (UTF-8, encoded as the save
-// encodes it) the same way, but never replaces an existing file: false when
+// encodes it) through a temporary file as the save does, but never replaces an existing file: false when
 // `path` exists or the write fails. For a new user and for the import.
 bool CreateUserFile(const std::string& path, std::string_view utf8Text, Disk& disk = RealDisk());
 

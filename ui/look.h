@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QWidget>
+
+#include "ui/cells.h"
 
 namespace ui {
 
@@ -25,6 +28,13 @@ QRect TwipsRect(double left, double top, double width, double height);
 
 // The program's face at a point size.
 QFont JapaneseFont(double pointSize, bool bold = false);
+
+// Moves a window so that its frame is centred on the screen it is on (its
+// parent's, else the primary screen).
+void CentreOnScreen(QWidget& window);
+
+// A grid column's alignment, vertically centred.
+Qt::Alignment ToQt(Align a);
 
 // Money text with its backslash shown as the yen sign.
 QString YenText(const std::string& text);

@@ -8,7 +8,8 @@ TEST(UserNames, RefusesNamesThatAreNoBareFileName) {
         {"taro", true},  {"太郎", true},  {"Taro Yamada", true}, {"ﾀﾛｳ-2", true},   {"", false},
         {"  ", false},   {"　", false},   {"a/b", false},        {"/etc/x", false}, {"a\\b", false},
         {"..", false},   {"a.b", false},  {".hidden", false},    {"a*", false},     {"a?", false},
-        {"a\"b", false}, {"a\tb", false}, {"a\nb", false},       {"a\x7f", false},
+        {"a\"b", false}, {"a\tb", false}, {"a\nb", false},       {"a\x7f", false},  {"../up", false},
+        {"*", false},
     };
     for (const auto& [name, ok] : cases) EXPECT_EQ(UserNameProblem(name).empty(), ok) << '"' << name << '"';
     EXPECT_FALSE(UserNameProblem(std::string(201, 'a')).empty());

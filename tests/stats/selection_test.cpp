@@ -127,21 +127,6 @@ TEST(CollectSelection, PeriodTextAndTotals) {
     EXPECT_EQ(s.KaishuuAve, "\\0");
 }
 
-TEST(ClassifyPlay, DrawRule) {
-    struct Case {
-        int32_t wakeKin;
-        int64_t d;
-        stats::Outcome want;
-    };
-    using stats::Outcome;
-    const Case cases[] = {
-        {0, 0, Outcome::Draw},        {0, 1, Outcome::Win},        {0, -1, Outcome::Loss},
-        {1000, 999, Outcome::Draw},   {1000, -999, Outcome::Draw}, {1000, 1000, Outcome::Win},
-        {1000, -1000, Outcome::Loss}, {1000, 0, Outcome::Draw},
-    };
-    for (const Case& k : cases) EXPECT_EQ(stats::ClassifyPlay(k.d, k.wakeKin), k.want) << k.wakeKin << " " << k.d;
-}
-
 TEST(ShowSummary, TextsAndRoundedAverages) {
     stats::SelectionTotals t;
     t.period = "1999/5/3 ～ 1999/6/12";
