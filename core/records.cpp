@@ -86,22 +86,26 @@ Outcome ClassifyPlay(int64_t balance, int32_t WakeKin) {
     return balance > 0 ? Outcome::Win : Outcome::Loss;
 }
 
+void CountOutcome(int64_t balance, int32_t WakeKin, int32_t& Kachi, int32_t& Make, int32_t& Wake) {
+    switch (ClassifyPlay(balance, WakeKin)) {
+        case Outcome::Draw:
+            ++Wake;
+            break;
+        case Outcome::Win:
+            ++Kachi;
+            break;
+        case Outcome::Loss:
+            ++Make;
+            break;
+    }
+}
+
 void Data::CalcStatus(int32_t WakeKin, int32_t& TKachi, int32_t& TMake, int32_t& TWake, int64_t& TKingaku) const {
     TKachi = TMake = TWake = 0;
     TKingaku = 0;
     for (const PlayRecord& r : list_) {
         const int64_t d = r.Balance();
-        switch (ClassifyPlay(d, WakeKin)) {
-            case Outcome::Draw:
-                ++TWake;
-                break;
-            case Outcome::Win:
-                ++TKachi;
-                break;
-            case Outcome::Loss:
-                ++TMake;
-                break;
-        }
+        CountOutcome(d, WakeKin, TKachi, TMake, TWake);
         TKingaku += d;
     }
 }

@@ -29,6 +29,8 @@ struct PlayRecord {
 // every figure of the statistics use this one rule.
 enum class Outcome { Win, Loss, Draw };
 Outcome ClassifyPlay(int64_t balance, int32_t WakeKin);
+// Adds one play to the count of its outcome.
+void CountOutcome(int64_t balance, int32_t WakeKin, int32_t& Kachi, int32_t& Make, int32_t& Wake);
 
 // The name shown for store or machine Id 0 and for an Id no entry has.
 inline constexpr const char* kUnknownName = "(不明)";

@@ -97,17 +97,7 @@ SelectionTotals CollectSelection(Data& plays, const FilterValues& filter, int32_
         d = r.DDay;
         if (t.period.empty()) t.period = DateText(y, m, d) + " ～ ";
         const int64_t bal = r.Balance();
-        switch (ClassifyPlay(bal, wakeKin)) {
-            case Outcome::Win:
-                ++t.wins;
-                break;
-            case Outcome::Loss:
-                ++t.losses;
-                break;
-            case Outcome::Draw:
-                ++t.draws;
-                break;
-        }
+        CountOutcome(bal, wakeKin, t.wins, t.losses, t.draws);
         t.balance += bal;
         t.investment += r.DToushi;
         t.payout += r.DKaishuu;

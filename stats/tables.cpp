@@ -10,17 +10,7 @@ namespace {
 
 void Count(GroupRow& g, int64_t balance, int32_t wakeKin) {
     g.total += balance;
-    switch (ClassifyPlay(balance, wakeKin)) {
-        case Outcome::Draw:
-            ++g.draws;
-            break;
-        case Outcome::Win:
-            ++g.wins;
-            break;
-        case Outcome::Loss:
-            ++g.losses;
-            break;
-    }
+    CountOutcome(balance, wakeKin, g.wins, g.losses, g.draws);
 }
 
 }  // namespace

@@ -254,6 +254,7 @@ TEST_F(NyuuryokuTest, CancelLeavesThePlaysAsTheyWere) {
 }
 
 TEST_F(NyuuryokuTest, ABadDateKeepsTheWindowOpenOnItsRow) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     Open({Play(2000, 1, 1, 100, 0)});
     window->Grid().MoveSel(0, 3);
     QTest::keyClicks(grid, "1999");
@@ -274,6 +275,7 @@ TEST_F(NyuuryokuTest, EscapeDoesNotThrowTheGridAway) {
 }
 
 TEST_F(NyuuryokuTest, RowMenuItemsInsertAndDelete) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     Open({Play(2000, 1, 1, 100, 0), Play(2000, 1, 2, 100, 0)});
     Action("EGyouInsert")->trigger();
     EXPECT_EQ(grid->model()->rowCount(), 8);

@@ -158,6 +158,7 @@ TEST_F(EditorTest, AddChooseDeleteThenOKReplacesTheStoreList) {
 }
 
 TEST_F(EditorTest, CancelOrClosingDropsEverything) {
+    fake.dialogs.allowDefaultAnswers = true;  // the replace question is answered OK
     for (bool byFrame : {false, true}) {
         SCOPED_TRACE(byFrame ? "frame" : "button");
         app.MachineList.Clear();
@@ -206,6 +207,7 @@ TEST_F(EditorTest, WideIdFromAFileSurvivesOK) {
 }
 
 TEST_F(EditorTest, NameBoxTakesAtMostSixteenBytes) {
+    fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     EntryEditor ed(EntryEditor::Kind::Store, app, fake.services);
     ed.show();
     auto* name = Child<QLineEdit>(ed, "DName");

@@ -450,6 +450,7 @@ TEST(MainFormSave, WritesTheFourSectionsAndKeepsABackup) {
 
 TEST(MainFormSave, FailedWriteKeepsTheOldFileAndTheModifiedState) {
     Harness h;
+    h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     WriteUser("taro", 0, {{1000, 2000}});
     const std::string before = ReadBytes("taro.lgd");
     h.SetStartUser("taro");
@@ -500,6 +501,7 @@ TEST(MainFormSave, WritesAFileThatWasDeleted) {
 
 TEST(MainFormSave, WithoutAUserNothingIsWritten) {
     Harness h;
+    h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     h.Start();   // nothing stored, selection cancelled
     h.Modify();  // data entered through the menu
     h.Trigger("FSave");

@@ -110,6 +110,7 @@ TEST(PSelectNew, CreatesOnlyNewUsableNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Selection s;
+        s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
         WriteUser("taro", 500);
         const std::string taro = ReadBytes("taro.lgd");
         s.Open();
@@ -150,6 +151,7 @@ TEST(PSelectNew, CreatesOnlyNewUsableNames) {
 
 TEST(PSelectNew, FolderInTheWayIsReported) {
     Selection s;
+    s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     std::filesystem::create_directory("x.lgd");
     s.Open();
     s.fake.dialogs.SetNextInput("x");
@@ -187,6 +189,7 @@ TEST(PSelectDelete, AsksAndDeletesOnlyOnOk) {
 
 TEST(PSelectDelete, FailureIsReportedAndNothingSelectedDoesNothing) {
     Selection s;
+    s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     shelltest::WriteBytes("a.b.lgd", "");  // listed as "a", but there is no a.lgd to delete
     s.Open();
     s.Press("PDel");
@@ -231,6 +234,7 @@ TEST(PSelectChoose, StoresTheStartChoiceAndLoads) {
 
 TEST(PSelectChoose, NothingHappensWithoutAUsableSelection) {
     Selection s;
+    s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     WriteUser("taro", 0);
     shelltest::WriteBytes("a.b.lgd", "");
     s.fake.settings.SaveSetting("Ledgo3", "Start", "UserName", "taro");

@@ -207,6 +207,7 @@ TEST(ToukeiState, RefreshReportsAnInvalidDateAndStillBuildsTheRest) {
     app.StoreList.Append({1, "本店"});
     app.Plays.Replace({Play(1999, 2, 30, 1000, 3000, 1), Play(1999, 3, 1, 1000, 0, 1)});
     fakes::FakeServices fx;
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     stats::ToukeiState st;
     st.LoadMasterLists(app);
     st.Refresh(app, Conditions{}, fx.dialogs);

@@ -264,6 +264,7 @@ TEST_F(ToukeiWindowTest, ConditionsApplyOnlyOnDisplay) {
 }
 
 TEST_F(ToukeiWindowTest, CopyMenuAndPopup) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     Toukei w(app, fx.services);
     w.show();
     QApplication::setActiveWindow(&w);
@@ -329,6 +330,7 @@ TEST_F(ToukeiWindowTest, ClosingOrDestroyingDuringAScreenEndsItCleanly) {
 }
 
 TEST_F(ToukeiWindowTest, InvalidDateInTheFirstRefresh) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     app.Plays.Replace({{1999, 2, 30, 1000, 500, 1, 1, ""}});
     Toukei w(app, fx.services);
     w.show();

@@ -1,5 +1,6 @@
 #include "support/fakes.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@ ui::Answer FakeDialogs::MsgBox(const std::string& text, ui::Buttons buttons, ui:
         answers.pop_front();
         return a;
     }
+    if (!allowDefaultAnswers) ADD_FAILURE() << "unexpected message box: \"" << text << "\"";
     return buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel ? ui::Answer::Yes : ui::Answer::OK;
 }
 

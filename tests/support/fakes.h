@@ -27,9 +27,11 @@ struct AskedInput {
 
 class FakeDialogs : public ui::Dialogs {
 public:
-    // Queue the answer to the next message box. Without a queued answer a box
-    // is answered with its first button (OK or Yes).
+    // Queue the answer to the next message box. A box without a queued answer
+    // fails the test, naming its text, unless `allowDefaultAnswers` is set:
+    // then it is answered with its first button (OK or Yes).
     void SetNextAnswer(ui::Answer a) { answers.push_back(a); }
+    bool allowDefaultAnswers = false;
     // Queue the next input box answer; `ok` false means Cancel.
     void SetNextInput(const std::string& text, bool ok = true) { inputs.push_back({text, ok}); }
 
