@@ -512,7 +512,7 @@ void Nyuuryoku::ISort_Click() {
 void Nyuuryoku::OpenEditor(bool stores) {
     {
         EntryEditor editor(stores ? EntryEditor::Kind::Store : EntryEditor::Kind::Machine, app_, services_, this);
-        editor.exec();
+        runModal(editor);
     }
     Run([&] { grid_->MasterEdited(stores ? entry::ComboList::Stores : entry::ComboList::Machines); });
     UpdateInputBox();

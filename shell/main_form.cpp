@@ -65,7 +65,6 @@ MainForm::MainForm(AppObjects& app, ui::Services& services, storage::Disk& disk,
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(ui::JapaneseFont(9));
-    runModal = [](QDialog& dialog) { return dialog.exec(); };
 
     BuildControls();
     BuildMenus();
@@ -387,11 +386,13 @@ void MainForm::Open(Window which) {
     switch (which) {
         case Window::Nyuuryoku: {
             Nyuuryoku dialog(app_, services_, this);
+            dialog.runModal = runModal;
             runModal(dialog);
             break;
         }
         case Window::Toukei: {
             Toukei dialog(app_, services_, this);
+            dialog.runModal = runModal;
             runModal(dialog);
             break;
         }

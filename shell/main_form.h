@@ -10,6 +10,7 @@
 #include "core/records.h"
 #include "storage/save.h"
 #include "ui/services.h"
+#include "ui/widgets.h"
 
 class QAction;
 class QDialog;
@@ -28,7 +29,7 @@ public:
     // Runs a window opened from here until it closes. The default is
     // QDialog::exec(); tests put a function there that drives the window
     // without a nested event loop.
-    std::function<int(QDialog&)> runModal;
+    ModalRunner runModal = ExecModal;
     // Ends the program. The default closes this window (which ends the event
     // loop in main) without asking again.
     std::function<void()> endProgram;

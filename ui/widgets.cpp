@@ -1,5 +1,7 @@
 #include "ui/widgets.h"
 
+#include <QDialog>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -160,3 +162,5 @@ bool WrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(p
 QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
     return new CaptionLabel(name, text, parent);
 }
+
+int ExecModal(QDialog& dialog) { return dialog.exec(); }

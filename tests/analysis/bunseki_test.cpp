@@ -18,6 +18,7 @@
 #include "analysis/bunseki.h"
 #include "stats/toukei.h"
 #include "support/fakes.h"
+#include "support/gui.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ protected:
 
     template <class T>
     T* Find(QWidget& w, const char* name) {
-        T* found = w.findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return gui::Child<T>(w, name);
     }
     static QString Cell(QTableView* view, int row, int column) {
         return view->model()->index(row, column).data().toString();

@@ -9,16 +9,12 @@
 #include <QTest>
 
 #include "support/fakes.h"
+#include "support/gui.h"
 #include "ui/look.h"
 
 namespace {
 
-template <class T>
-T* Child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) ADD_FAILURE() << "no " << name;
-    return c;
-}
+using gui::Child;
 
 QStringList ListLines(EntryEditor& ed) {
     QStringList out;

@@ -18,6 +18,7 @@
 
 #include "stats/toukei.h"
 #include "support/fakes.h"
+#include "support/gui.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
 
@@ -40,9 +41,7 @@ protected:
 
     template <class T>
     T* Find(Toukei& w, const char* name) {
-        T* found = w.findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return gui::Child<T>(w, name);
     }
     QString Text(Toukei& w, const char* name) { return Find<QLabel>(w, name)->text(); }
     void Click(Toukei& w, const char* name) { QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton); }
@@ -235,6 +234,7 @@ TEST_F(ToukeiWindowTest, ConditionsApplyOnlyOnDisplay) {
     // Nothing changes until 表示.
     const QString before = Text(w, "HSeiseki");
     auto* grid = Find<QTableView>(w, "HGrid");
+    const auto modelCheck = gui::CheckModel(grid->model());  // through every refill below
     EXPECT_EQ(Text(w, "HSeiseki"), before);
     EXPECT_EQ(grid->model()->rowCount(), 3);
     Click(w, "SHyouji");
