@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -58,18 +59,34 @@ void FakeClock::ProcessEvents() {
     if (EventPump()) EventPump()();
 }
 
-TempWorkDir::TempWorkDir() {
-    previous_ = std::filesystem::current_path().string();
+TempFolder::TempFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "ledgo-test-XXXXXX").string();
-    char* made = mkdtemp(tmpl.data());
-    path_ = made ? std::string(made) : std::string();
-    if (!path_.empty()) std::filesystem::current_path(path_);
+    if (::mkdtemp(tmpl.data()) == nullptr) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return;
+    }
+    path_ = tmpl;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<std::string> TempFolder::Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path().string()) {
+    if (!path().empty()) std::filesystem::current_path(path());
 }
 
 TempWorkDir::~TempWorkDir() {
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace fakes

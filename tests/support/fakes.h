@@ -100,16 +100,32 @@ struct FakeServices {
     ui::Services services{dialogs, sound, settings, clipboard, clock};
 };
 
-// Runs a test inside a fresh temporary folder as the working directory and
-// returns to the previous one afterwards.
-class TempWorkDir {
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the test ends.
+class TempFolder {
 public:
-    TempWorkDir();
-    ~TempWorkDir();
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
     const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // Names of the files in the folder, sorted.
+    std::vector<std::string> Files() const;
 
 private:
     std::string path_;
+};
+
+// A TempFolder that is the working directory while the test runs; the
+// previous one comes back afterwards.
+class TempWorkDir : public TempFolder {
+public:
+    TempWorkDir();
+    ~TempWorkDir();
+
+private:
     std::string previous_;
 };
 
