@@ -24,6 +24,7 @@
 
 #include "analysis/group_table_model.h"
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 using analysis::TableKind;
 
@@ -473,18 +474,7 @@ void Bunseki::BCopy_Click() {
         QTableView* view = views_[size_t(kind)];
         if (BTabs->currentWidget() != view) continue;
         int top = -1, left = -1, bottom = -1, right = -1;
-        for (const QItemSelectionRange& r : view->selectionModel()->selection()) {
-            top = top < 0 ? r.top() : std::min(top, r.top());
-            left = left < 0 ? r.left() : std::min(left, r.left());
-            bottom = std::max(bottom, r.bottom());
-            right = std::max(right, r.right());
-        }
-        if (top < 0) {
-            const QModelIndex current = view->currentIndex();
-            if (!current.isValid()) return;
-            top = bottom = current.row();
-            left = right = current.column();
-        }
+        if (!SelectedBlock(*view, top, left, bottom, right)) return;
         services_.clipboard.Clear();
         services_.clipboard.SetText(
             analysis::BlockText(logic_.Table(kind), models_[size_t(kind)]->Order(), top, left, bottom, right));

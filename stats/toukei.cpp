@@ -605,20 +605,8 @@ void Toukei::SAdvice_Click() {
 // ---- listing, menus, closing ------------------------------------------------
 
 void Toukei::ECopy_Click() {
-    const QItemSelection selection = HGrid->selectionModel()->selection();
     int top = -1, left = -1, bottom = -1, right = -1;
-    for (const QItemSelectionRange& r : selection) {
-        if (top < 0 || r.top() < top) top = r.top();
-        if (left < 0 || r.left() < left) left = r.left();
-        bottom = std::max(bottom, r.bottom());
-        right = std::max(right, r.right());
-    }
-    if (top < 0) {
-        const QModelIndex current = HGrid->currentIndex();
-        if (!current.isValid()) return;
-        top = bottom = current.row();
-        left = right = current.column();
-    }
+    if (!SelectedBlock(*HGrid, top, left, bottom, right)) return;
     services_.clipboard.Clear();
     services_.clipboard.SetText(stats::BlockText(state_.Listing, top, left, bottom, right));
 }

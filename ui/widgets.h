@@ -12,6 +12,11 @@
 #include <functional>
 
 class QDialog;
+class QAbstractItemView;
+
+// The rectangle around a view's selected cells, or its current cell when
+// nothing is selected; false when there is neither. For copying a block.
+bool SelectedBlock(const QAbstractItemView& view, int& top, int& left, int& bottom, int& right);
 
 // How a window runs a window it opens until that one closes: QDialog::exec()
 // in the program. A test puts a function here that drives the opened window
