@@ -30,8 +30,6 @@ using analysis::TableKind;
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 struct TabInfo {
     const char* title;
     const char* name;
@@ -77,7 +75,7 @@ protected:
 QSpinBox* MakeYear(QWidget* parent, const char* name, const char* accessible) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
-    s->setAccessibleName(U(accessible));
+    s->setAccessibleName(ui::Q(accessible));
     s->setRange(1, 9999);
     s->setKeyboardTracking(false);
     // Room for a four-digit year beside the arrows in any style.
@@ -100,7 +98,7 @@ Bunseki::Bunseki(AppObjects& app, ui::Services& services, QWidget* parent)
 Bunseki::Bunseki(AppObjects& app, ui::Services& services, const analysis::Conditions& start, QWidget* parent)
     : QDialog(parent), app_(app), services_(services), logic_(app) {
     setObjectName("Bunseki");
-    setWindowTitle(U("Ledgo３  [詳細分析]"));
+    setWindowTitle(ui::Q("Ledgo３  [詳細分析]"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     setModal(true);
@@ -131,29 +129,29 @@ void Bunseki::BuildWidgets() {
     auto* top = new QVBoxLayout(this);
 
     auto* conditions = new QHBoxLayout;
-    auto label = [this](const char* text) { return new QLabel(U(text), this); };
+    auto label = [this](const char* text) { return new QLabel(ui::Q(text), this); };
     QLabel* periodLabel = label("期間");
     BFromYear = MakeYear(this, "BFromYear", "期間の始めの年");
     auto* fromMonth = new MonthSpinBox(this);
     BFromMonth = fromMonth;
     BFromMonth->setObjectName("BFromMonth");
-    BFromMonth->setAccessibleName(U("期間の始めの月"));
+    BFromMonth->setAccessibleName(ui::Q("期間の始めの月"));
     BToYear = MakeYear(this, "BToYear", "期間の終わりの年");
     auto* toMonth = new MonthSpinBox(this);
     BToMonth = toMonth;
     BToMonth->setObjectName("BToMonth");
-    BToMonth->setAccessibleName(U("期間の終わりの月"));
+    BToMonth->setAccessibleName(ui::Q("期間の終わりの月"));
     fromMonth->carry = [this](int years) { BFromYear->setValue(BFromYear->value() + years); };
     toMonth->carry = [this](int years) { BToYear->setValue(BToYear->value() + years); };
     periodLabel->setBuddy(BFromYear);
     BStore = new QComboBox(this);
     BStore->setObjectName("BStore");
-    BStore->setAccessibleName(U("店"));
+    BStore->setAccessibleName(ui::Q("店"));
     BStore->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     BStore->setMinimumContentsLength(12);
     BMachine = new QComboBox(this);
     BMachine->setObjectName("BMachine");
-    BMachine->setAccessibleName(U("台"));
+    BMachine->setAccessibleName(ui::Q("台"));
     BMachine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     BMachine->setMinimumContentsLength(12);
     QLabel* storeLabel = label("店");
@@ -211,7 +209,7 @@ void Bunseki::BuildWidgets() {
     BRecords->setWordWrap(true);
     top->addWidget(BRecords);
 
-    BCopy = new QAction(U("ｺﾋﾟｰ(&C)"), this);
+    BCopy = new QAction(ui::Q("ｺﾋﾟｰ(&C)"), this);
     BCopy->setObjectName("BCopy");
     BCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     BCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -222,19 +220,19 @@ void Bunseki::BuildWidgets() {
 
     BTabs = new QTabWidget(this);
     BTabs->setObjectName("BTabs");
-    BTabs->setAccessibleName(U("集計表"));
+    BTabs->setAccessibleName(ui::Q("集計表"));
     BuildTabs();
     connect(BTabs, &QTabWidget::currentChanged, this, &Bunseki::BTabs_Change);
     top->addWidget(BTabs, 1);
 
     auto* bottom = new QHBoxLayout;
-    auto* legend = new QLabel(U("★ 平均収支の95%区間がすべてプラス　▼ すべてマイナス"), this);
+    auto* legend = new QLabel(ui::Q("★ 平均収支の95%区間がすべてプラス　▼ すべてマイナス"), this);
     legend->setObjectName("BLegend");
     legend->setWordWrap(true);
     bottom->addWidget(legend, 1);
-    BClose = new QPushButton(U("閉じる"), this);
+    BClose = new QPushButton(ui::Q("閉じる"), this);
     BClose->setObjectName("BClose");
-    BClose->setAccessibleName(U("閉じる"));
+    BClose->setAccessibleName(ui::Q("閉じる"));
     BClose->setAutoDefault(false);
     connect(BClose, &QPushButton::clicked, this, &Bunseki::BClose_Click);
     bottom->addWidget(BClose);
@@ -248,7 +246,7 @@ void Bunseki::BuildTabs() {
         auto* model = new analysis::GroupTableModel(kind, this);
         auto* view = new QTableView(BTabs);
         view->setObjectName(info.name);
-        view->setAccessibleName(U(info.title));
+        view->setAccessibleName(ui::Q(info.title));
         view->setModel(model);
         view->verticalHeader()->hide();
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -271,7 +269,7 @@ void Bunseki::BuildTabs() {
         view->addAction(BCopy);
         views_[size_t(kind)] = view;
         models_[size_t(kind)] = model;
-        BTabs->addTab(view, U(info.title));
+        BTabs->addTab(view, ui::Q(info.title));
     }
     // Pages that are not tables go here, after "組み合わせ", with AddTab.
 }
@@ -418,7 +416,7 @@ void Bunseki::FitColumns(TableKind kind) {
     bold.setBold(true);
     const QFontMetrics boldCell(bold);
     for (int c = 0; c < analysis::kColumnCount; ++c) {
-        int w = head.horizontalAdvance(U(analysis::kHeadings[size_t(c)])) + arrow;
+        int w = head.horizontalAdvance(ui::Q(analysis::kHeadings[size_t(c)])) + arrow;
         for (const analysis::GroupRow* row : rows) {
             const QFontMetrics& fm = row == &table.total ? boldCell : cell;
             w = std::max(w, fm.horizontalAdvance(ui::YenText(analysis::CellText(*row, c))) + margin);

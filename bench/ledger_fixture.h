@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/records.h"
-#include "ui/look.h"
 #include "support/fakes.h"
+#include "ui/look.h"
 #include "ui/services.h"
 
 namespace bench_fixture {

@@ -23,7 +23,9 @@ int CalcMonth::WeekdayIndex(int Year, int Month, int Day) const {
     return int(n % 7);
 }
 
-const char* CalcMonth::YoubiText(int weekdayIndex) { return weekdayIndex < 0 || weekdayIndex > 6 ? "--" : kYoubi[weekdayIndex]; }
+const char* CalcMonth::YoubiText(int weekdayIndex) {
+    return weekdayIndex < 0 || weekdayIndex > 6 ? "--" : kYoubi[weekdayIndex];
+}
 
 bool CalcMonth::CalcYoubi(std::string& Youbi, int16_t Year, int16_t Month, int16_t Day) const {
     const int w = WeekdayIndex(Year, Month, Day);

@@ -9,8 +9,8 @@
 
 #include "core/play_text.h"
 #include "core/text.h"
-#include "ui/utilities.h"
 #include "storage/user_file.h"
+#include "ui/utilities.h"
 
 namespace entry {
 
@@ -581,8 +581,8 @@ void EntryGrid::Swap(int32_t Gyou1, int32_t Gyou2) {
 void EntryGrid::SortRows() {
     std::vector<SortKey> keys(size_t(LastRow()) + 1);
     for (int32_t r = 1; r <= LastRow(); ++r) {
-        keys[size_t(r)] =
-            SortKey{RoundHalfEven(CellValue(r, kColYear)), RoundHalfEven(CellValue(r, kColMonth)), RoundHalfEven(CellValue(r, kColDay))};
+        keys[size_t(r)] = SortKey{RoundHalfEven(CellValue(r, kColYear)), RoundHalfEven(CellValue(r, kColMonth)),
+                                  RoundHalfEven(CellValue(r, kColDay))};
     }
     ReorderRows(SortOrder(keys));
 }

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : names) {
         if (name.empty() || !UserNameProblem(name).empty()) continue;
         FUZZ_REQUIRE(name.find_first_of("/\\*?") == std::string::npos);
-        FUZZ_REQUIRE(std::none_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; }));
+        FUZZ_REQUIRE(
+            std::none_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; }));
         FUZZ_REQUIRE(DelKakuchou(UserFileName(name)) == name);
     }
 

@@ -35,10 +35,9 @@ std::array<int32_t, kListingColumnCount> ColumnWidths(int32_t gridWidth) {
 ListingRow ListingRowOf(const PlayRecord& r, const CalcMonth& calendar, const NameIndex& stores,
                         const NameIndex& machines) {
     PlayTexts t = TextsOf(r, calendar, stores, machines);
-    return ListingRow{std::move(t.year),    std::move(t.month),     std::move(t.day),
-                      std::move(t.youbi),   std::move(t.toushi),    std::move(t.kaishuu),
-                      std::move(t.balance), std::move(t.storeName), std::move(t.machineName),
-                      std::move(t.comment)};
+    return ListingRow{std::move(t.year),        std::move(t.month),   std::move(t.day),     std::move(t.youbi),
+                      std::move(t.toushi),      std::move(t.kaishuu), std::move(t.balance), std::move(t.storeName),
+                      std::move(t.machineName), std::move(t.comment)};
 }
 
 std::vector<ListingRow> FillListing(const std::vector<PlayRecord>& selected, const CalcMonth& calendar,

@@ -35,7 +35,7 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     const ListingColumn& c = kListingColumns[size_t(section)];
-    if (role == Qt::DisplayRole) return QString::fromUtf8(c.heading);
+    if (role == Qt::DisplayRole) return ui::Q(c.heading);
     if (role == Qt::TextAlignmentRole) return int(ui::ToQt(c.heading_align));
     return {};
 }

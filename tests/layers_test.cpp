@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kSourceFolders = {"core",  "storage", "ui",       "entry",
-                                                 "master", "stats",  "analysis", "shell"};
+const std::vector<std::string> kSourceFolders = {"core",   "storage", "ui",       "entry",
+                                                 "master", "stats",   "analysis", "shell"};
 const std::vector<std::string> kWindowOrder = {"entry", "master", "stats", "analysis"};
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find('/')); }
@@ -127,8 +127,7 @@ TEST(Layers, IncludesPointOnlyDownward) {
         for (const auto& inc : IncludesOf(from)) {
             if (inc.qt) {
                 EXPECT_NE(fromIt->second, "CORE") << from << ":" << inc.line << " includes Qt (" << inc.target << ")";
-                EXPECT_NE(fromIt->second, "LOGIC")
-                    << from << ":" << inc.line << " includes Qt (" << inc.target << ")";
+                EXPECT_NE(fromIt->second, "LOGIC") << from << ":" << inc.line << " includes Qt (" << inc.target << ")";
                 continue;
             }
             if (inc.target.find('/') == std::string::npos) continue;

@@ -17,8 +17,8 @@ void InstallFontFallback() {
     for (const QString& c : candidates) {
         if (families.contains(c)) present << c;
     }
-    if (!families.contains(QString::fromUtf8(kJapaneseFace)) && !present.isEmpty()) {
-        QFont::insertSubstitutions(QString::fromUtf8(kJapaneseFace), present);
+    if (!families.contains(ui::Q(kJapaneseFace)) && !present.isEmpty()) {
+        QFont::insertSubstitutions(ui::Q(kJapaneseFace), present);
     }
     QFont base = JapaneseFont(9);
     QGuiApplication::setFont(base);
@@ -39,13 +39,13 @@ QRect TwipsRect(double left, double top, double width, double height) {
 }
 
 QFont JapaneseFont(double pointSize, bool bold) {
-    QFont f(QString::fromUtf8(kJapaneseFace));
+    QFont f(ui::Q(kJapaneseFace));
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
 }
 
-QString YenText(const std::string& text) { return QString::fromStdString(YenOnScreen(text)); }
+QString YenText(const std::string& text) { return ui::Q(YenOnScreen(text)); }
 
 Qt::Alignment ToQt(Align a) {
     switch (a) {

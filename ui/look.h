@@ -39,7 +39,9 @@ Qt::Alignment ToQt(Align a);
 // Money text with its backslash shown as the yen sign.
 QString YenText(const std::string& text);
 
-inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+// The one way text becomes a QString: UTF-8, as every text inside the program is.
+inline QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 inline std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace ui

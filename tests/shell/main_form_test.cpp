@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "shell/users.h"
-#include "ui/widgets.h"
 #include "shell_helpers.h"
 #include "storage/user_file.h"
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 using shelltest::Child;
 using shelltest::Harness;
@@ -113,21 +113,15 @@ TEST(MainFormWindow, LooksLikeItsTable) {
     for (const auto& [name, caption] : pictures) EXPECT_EQ(Child<QWidget>(f, name)->accessibleName(), caption) << name;
 
     // Menu items with their captions and the save shortcut.
-    const std::pair<const char*, const char*> items[] = {{"FPSelect", "プレーヤー選択(&S)"},
-                                                         {"FSave", "保存(&S)"},
-                                                         {"FImport", "ﾊﾞｰｼﾞｮﾝ2ﾃﾞｰﾀのｲﾝﾎﾟｰﾄ"},
-                                                         {"FEnd", "終了(&X)"},
-                                                         {"RInput", "データ入力(&I)"},
-                                                         {"RDisp", "統計表示(&D)"},
-                                                         {"RBunseki", "詳細分析(&A)"},
-                                                         {"RMiseAdd", "店データ追加(&S)"},
-                                                         {"RDaiAdd", "台データ追加(&M)"},
-                                                         {"CSound", "効果音"},
-                                                         {"HTitle", "引き分け設定"},
-                                                         {"WakeKin0", "0円"},
-                                                         {"WakeKin500", "±500円未満"},
-                                                         {"WakeKin10000", "±10000円未満"},
-                                                         {"HAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}};
+    const std::pair<const char*, const char*> items[] = {
+        {"FPSelect", "プレーヤー選択(&S)"},  {"FSave", "保存(&S)"},
+        {"FImport", "ﾊﾞｰｼﾞｮﾝ2ﾃﾞｰﾀのｲﾝﾎﾟｰﾄ"}, {"FEnd", "終了(&X)"},
+        {"RInput", "データ入力(&I)"},        {"RDisp", "統計表示(&D)"},
+        {"RBunseki", "詳細分析(&A)"},        {"RMiseAdd", "店データ追加(&S)"},
+        {"RDaiAdd", "台データ追加(&M)"},     {"CSound", "効果音"},
+        {"HTitle", "引き分け設定"},          {"WakeKin0", "0円"},
+        {"WakeKin500", "±500円未満"},        {"WakeKin10000", "±10000円未満"},
+        {"HAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}};
     for (const auto& [name, caption] : items) EXPECT_EQ(h.Action(name)->text(), caption) << name;
     EXPECT_EQ(h.Action("FSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_FALSE(h.Action("HTitle")->isEnabled());
@@ -507,8 +501,8 @@ TEST(MainFormSave, WritesAFileThatWasDeleted) {
 TEST(MainFormSave, WithoutAUserNothingIsWritten) {
     Harness h;
     h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
-    h.Start();   // nothing stored, selection cancelled
-    h.Modify();  // data entered through the menu
+    h.Start();                                  // nothing stored, selection cancelled
+    h.Modify();                                 // data entered through the menu
     h.Trigger("FSave");
     ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.fake.dialogs.shown[0].text, "プレーヤーが選択されていないため保存できません。");

@@ -190,7 +190,7 @@ TEST(PSelectDelete, AsksAndDeletesOnlyOnOk) {
 TEST(PSelectDelete, FailureIsReportedAndNothingSelectedDoesNothing) {
     Selection s;
     s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
-    shelltest::WriteBytes("a.b.lgd", "");  // listed as "a", but there is no a.lgd to delete
+    shelltest::WriteBytes("a.b.lgd", "");       // listed as "a", but there is no a.lgd to delete
     s.Open();
     s.Press("PDel");
     EXPECT_TRUE(s.fake.dialogs.shown.empty());
