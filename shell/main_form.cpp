@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
@@ -225,12 +226,16 @@ void MainForm::BuildMenus() {
     title->setObjectName("HTitle");
     title->setEnabled(false);
     cWakeKin_->addSeparator();
+    // One checked item at a time; WakeKinClear may still uncheck them all.
+    wakeKinGroup_ = new QActionGroup(this);
+    wakeKinGroup_->setObjectName("WakeKin");
+    wakeKinGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (size_t i = 0; i < kDrawAmounts.size(); ++i) {
         QAction* a = cWakeKin_->addAction(ui::Q(kDrawAmounts[i].caption));
         a->setObjectName(kDrawAmounts[i].name);
         a->setCheckable(true);
+        wakeKinGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { WakeKin_Click(int(i)); });
-        wakeKin_[i] = a;
     }
 
     QMenu* help = bar->addMenu(ui::Q("ﾍﾙﾌﾟ(&H)"));
@@ -283,7 +288,7 @@ void MainForm::ShowSaveState() {
 }
 
 void MainForm::WakeKinClear() {
-    for (QAction* a : wakeKin_) a->setChecked(false);
+    for (QAction* a : wakeKinGroup_->actions()) a->setChecked(false);
 }
 
 void MainForm::LoadUser(const std::string& name) {
@@ -297,7 +302,7 @@ void MainForm::LoadUser(const std::string& name) {
     for (size_t i = 0; i < kDrawAmounts.size(); ++i) {
         if (kDrawAmounts[i].amount == app_.Settings.WakeKin) match = i;
     }
-    wakeKin_[match]->setChecked(true);
+    wakeKinGroup_->actions()[qsizetype(match)]->setChecked(true);
     app_.Settings.UserName = name;
     app_.Settings.Corrected = false;
     app_.Recalc();
@@ -486,7 +491,7 @@ void MainForm::CSound_Click() { app_.Settings.Sound = cSound_->isChecked(); }
 
 void MainForm::WakeKin_Click(int index) {
     WakeKinClear();
-    wakeKin_[size_t(index)]->setChecked(true);
+    wakeKinGroup_->actions()[index]->setChecked(true);
     app_.Settings.WakeKin = kDrawAmounts[size_t(index)].amount;
     app_.Recalc();
     RefreshSummary();

@@ -13,6 +13,7 @@
 #include "ui/widgets.h"
 
 class QAction;
+class QActionGroup;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -113,5 +114,5 @@ private:
     QAction* fSave_ = nullptr;
     QAction* cSound_ = nullptr;
     QMenu* cWakeKin_ = nullptr;
-    std::array<QAction*, 7> wakeKin_{};
+    QActionGroup* wakeKinGroup_ = nullptr;  // the seven draw amounts, in menu order
 };
