@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -29,7 +30,12 @@ namespace {
 
 constexpr const char* kUserFile = "u.lgd";
 constexpr const char* kBackupFile = "u.Bak";
-constexpr int kKills = 200;  // kills that hit a running save
+// Kills that hit a running save; LEDGO_SAVE_KILLS asks for more (the long run).
+int Kills() {
+    const char* asked = std::getenv("LEDGO_SAVE_KILLS");
+    const int n = asked ? std::atoi(asked) : 0;
+    return n > 0 ? n : 200;
+}
 constexpr unsigned kSeed = 20260612u;
 
 using reliability::Ledger;
@@ -154,6 +160,7 @@ TEST(SaveKilled, TheUserFileIsAlwaysTheOldOrTheNewLedger) {
     int backup = which(Load(kBackupFile));
     ASSERT_EQ(backup, 1 - onDisk);
 
+    const int kKills = Kills();
     std::mt19937 random(kSeed);
     std::uniform_real_distribution<double> fractions(0.0, 1.2);
     int kills = 0, attempts = 0, old = 0, fresh = 0, bad = 0, finished = 0;
