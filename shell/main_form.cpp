@@ -308,8 +308,8 @@ bool MainForm::LoadUser(const std::string& name) {
     const std::string recovery = storage::RecoveryFileFor(name);
     std::string when;
     if (storage::RecoveryDiffers(recovery, app_, when)) {
-        const ui::Answer a = services_.dialogs.MsgBox(RecoveryQuestion(when), ui::Buttons::YesNo, ui::Icon::Question,
-                                                      kRecoveryCaption);
+        const ui::Answer a =
+            services_.dialogs.MsgBox(RecoveryQuestion(when), ui::Buttons::YesNo, ui::Icon::Question, kRecoveryCaption);
         if (a == ui::Answer::Yes) {
             // The copy stays until the player saves or discards: it still
             // holds the only other record of these changes.

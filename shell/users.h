@@ -31,7 +31,8 @@ inline std::string DamagedFileMessage(const std::string& name) {
 
 // Another copy of the program has this player open.
 inline std::string OpenElsewhereMessage(const std::string& name) {
-    return "「" + name + "」のデータは別の Ledgo のウィンドウで開かれています。\r\n"
+    return "「" + name +
+           "」のデータは別の Ledgo のウィンドウで開かれています。\r\n"
            "同じデータを二つのウィンドウで変更すると、一方の変更が失われます。"
            "そちらのウィンドウを使うか、そのウィンドウを閉じてから開いて下さい。";
 }

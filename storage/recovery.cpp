@@ -95,7 +95,7 @@ bool RecoveryDiffers(const std::string& path, const AppObjects& loaded, std::str
     std::string mine;
     if (LedgerBytes(loaded, mine) && mine == copy) return false;
     const time_t seconds = time_t(stamp.modifiedNs / 1000000000);
-    tm local {};
+    tm local{};
     char text[32] = "";
     if (::localtime_r(&seconds, &local) != nullptr) std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &local);
     when = text;

@@ -238,21 +238,23 @@ TEST(ChangedOnDisk, AskedBeforeAnotherProgramsChangeIsReplaced) {
         if (c.saved) {
             EXPECT_EQ(onDisk, mine);
             // The file that was replaced is the backup; a deleted one leaves the older backup.
-            const std::string replaced = c.event == DiskEvent::kDeleted ? backupBefore
+            const std::string replaced = c.event == DiskEvent::kDeleted       ? backupBefore
                                          : c.event == DiskEvent::kTimeTouched ? loadedBytes
-                                                                               : theirBytes;
+                                                                              : theirBytes;
             EXPECT_EQ(ReadBytes("u.Bak"), replaced);
         } else {
             EXPECT_EQ(onDisk, theirBytes) << "No must leave the other program's file";
             EXPECT_EQ(ReadBytes("u.Bak"), backupBefore);
         }
-        const char* disk = !c.saved ? "theirs kept, .Bak untouched"
-                           : c.event == DiskEvent::kDeleted ? "ours written, old .Bak kept"
+        const char* disk = !c.saved                             ? "theirs kept, .Bak untouched"
+                           : c.event == DiskEvent::kDeleted     ? "ours written, old .Bak kept"
                            : c.event == DiskEvent::kTimeTouched ? "ours, .Bak = file as loaded"
-                                                                 : "ours, .Bak = theirs";
+                                                                : "ours, .Bak = theirs";
         std::printf("[ outcome  ] %-28s %-6s %-34s %s%s\n", c.what, c.asked ? "yes" : "no", disk,
                     c.saved ? "saved" : "kept, still modified",
-                    !link ? "" : c.saved ? "; link kept, target written" : "; link kept");
+                    !link     ? ""
+                    : c.saved ? "; link kept, target written"
+                              : "; link kept");
 
         // After a save the stamp is the new file's: the next save asks nothing.
         if (c.saved) {
@@ -338,8 +340,8 @@ TEST(Recovery, AKilledSessionsChangesAreOfferedAndRestoredExactly) {
     EXPECT_TRUE(h.Action("FSave")->isEnabled());
     EXPECT_EQ(ReadBytes("u.lgd"), ledger);
     EXPECT_TRUE(fs::exists(RecoveryFile())) << "the copy goes only with a save or a discard";
-    std::printf("[ outcome  ] recovery: killed after entering; offered (%s); Yes restored %zu plays exactly\n",
-                when, h.app.Plays.Records().size());
+    std::printf("[ outcome  ] recovery: killed after entering; offered (%s); Yes restored %zu plays exactly\n", when,
+                h.app.Plays.Records().size());
 
     ASSERT_TRUE(h.form->SaveUserData());
     EXPECT_FALSE(fs::exists(RecoveryFile())) << "a save removes the copy";

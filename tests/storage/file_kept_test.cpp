@@ -14,8 +14,8 @@
 #include "storage/file_io.h"
 #include "storage/ledger_lock.h"
 #include "storage/save.h"
-#include "storage_test_util.h"
 #include "storage/user_file.h"
+#include "storage_test_util.h"
 
 namespace {
 
@@ -138,10 +138,8 @@ TEST(SaveKeepsTheFile, ALinkStaysALinkAndItsTargetIsWritten) {
         bool absolute, chain, dangling, backupLinked;
     };
     const Case cases[] = {
-        {"relative link", false, false, false, false},
-        {"absolute link", true, false, false, false},
-        {"chain of two links", false, true, false, false},
-        {"link to a file that is gone", false, false, true, false},
+        {"relative link", false, false, false, false},       {"absolute link", true, false, false, false},
+        {"chain of two links", false, true, false, false},   {"link to a file that is gone", false, false, true, false},
         {"backup is a link too", false, false, false, true},
     };
     for (const Case& c : cases) {
