@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,6 +118,9 @@ TEST(SaveKeepsTheFile, ModeOwnerAndGroupOfLedgerAndBackup) {
         EXPECT_EQ(OwnerOf(bak), (Owner{c.bakAfter, before.uid, before.gid}));
         // Nothing readable is left beside them.
         EXPECT_EQ(dir.Files(), (std::vector<std::string>{"u.Bak", "u.lgd"}));
+        const Owner lgdNow = OwnerOf(lgd), bakNow = OwnerOf(bak);
+        std::printf("[ outcome  ] %-46s .lgd %04o -> %04o gid %u, .Bak %04o -> %04o gid %u\n", c.what, c.lgd,
+                    lgdNow.mode, lgdNow.gid, c.bak, bakNow.mode, bakNow.gid);
     }
 }
 
@@ -174,6 +178,9 @@ TEST(SaveKeepsTheFile, ALinkStaysALinkAndItsTargetIsWritten) {
         } else {
             EXPECT_FALSE(fs::exists(bak));
         }
+        std::printf("[ outcome  ] %-46s link kept: %s, target written: %s, .Bak = old target: %s\n", c.what,
+                    fs::is_symlink(lgd) ? "yes" : "NO", ReadBytes(target) == Bytes(Ledger(2)) ? "yes" : "NO",
+                    c.dangling ? "(none before)" : ReadBytes(bak) == Bytes(Ledger(1)) ? "yes" : "NO");
         // No temporary file anywhere, and the second save works the same.
         ASSERT_TRUE(storage::SaveLedger(Ledger(3), lgd, bak).ok);
         EXPECT_TRUE(fs::is_symlink(lgd));

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         Type(grid, entry::kColKaishuu, 1, "7777");
         grid.MoveSel(entry::kColYear, 2);
         grid.EGyouDel_Click();
-        const int32_t row = int32_t(app.Plays.Records().size());  // the first empty row after the deletion
+        // The plays fill rows 1.., one of them is gone now: the first empty row.
+        const int32_t row = int32_t(app.Plays.Records().size()) - 1 + 1;
         Type(grid, entry::kColYear, row, "2001");
         Type(grid, entry::kColMonth, row, "2");
         Type(grid, entry::kColDay, row, "3");
