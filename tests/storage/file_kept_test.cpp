@@ -2,8 +2,10 @@
 // ledger and its backup, and a ledger or backup that is a symbolic link. Also
 // the lock per ledger and the check that a file is still the one read.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,6 +126,35 @@ TEST(SaveKeepsTheFile, ModeOwnerAndGroupOfLedgerAndBackup) {
     }
 }
 
+// A player who may not give the new file the old group (not a member of it)
+// gets a file of their own group: it must not be readable by that group then.
+// Needs root to set the scene up: the save itself runs as "nobody".
+TEST(SaveKeepsTheFile, AGroupThatCannotBeKeptDoesNotOpenTheFileToAnother) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+    TempFolder dir;
+    const uid_t nobody = 65534;
+    const gid_t theirs = 4243;  // a group "nobody" is not in
+    const std::string lgd = dir / "u.lgd", bak = dir / "u.Bak";
+    ASSERT_TRUE(storage::SaveLedger(Ledger(1), lgd, bak).ok);
+    ASSERT_EQ(::chown(fs::path(lgd).parent_path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(lgd.c_str(), nobody, theirs), 0);
+    ASSERT_EQ(::chmod(lgd.c_str(), 0640), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t none[1] = {nobody};
+        const bool dropped = ::setgroups(1, none) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+        ::_exit(dropped && storage::SaveLedger(Ledger(2), lgd, bak).ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save as nobody failed";
+    EXPECT_EQ(ReadBytes(lgd), Bytes(Ledger(2)));
+    EXPECT_EQ(OwnerOf(lgd), (Owner{0600, nobody, nobody}));
+    EXPECT_EQ(OwnerOf(bak), (Owner{0600, nobody, nobody}));
+    std::printf("[ outcome  ] %-46s .lgd 0640 gid %u -> %04o gid %u\n", "group not keepable (save as nobody)", theirs,
+                OwnerOf(lgd).mode, OwnerOf(lgd).gid);
+}
+
 TEST(SaveKeepsTheFile, ANewFileGetsTheOrdinaryMode) {
     TempFolder dir;
     const mode_t old = ::umask(027);
@@ -180,7 +211,9 @@ TEST(SaveKeepsTheFile, ALinkStaysALinkAndItsTargetIsWritten) {
         }
         std::printf("[ outcome  ] %-46s link kept: %s, target written: %s, .Bak = old target: %s\n", c.what,
                     fs::is_symlink(lgd) ? "yes" : "NO", ReadBytes(target) == Bytes(Ledger(2)) ? "yes" : "NO",
-                    c.dangling ? "(none before)" : ReadBytes(bak) == Bytes(Ledger(1)) ? "yes" : "NO");
+                    c.dangling                           ? "(none before)"
+                    : ReadBytes(bak) == Bytes(Ledger(1)) ? "yes"
+                                                         : "NO");
         // No temporary file anywhere, and the second save works the same.
         ASSERT_TRUE(storage::SaveLedger(Ledger(3), lgd, bak).ok);
         EXPECT_TRUE(fs::is_symlink(lgd));
