@@ -33,7 +33,7 @@ inline std::string DamagedFileMessage(const std::string& name) {
 inline std::string OpenElsewhereMessage(const std::string& name) {
     return "「" + name +
            "」のデータは別の Ledgo のウィンドウで開かれています。\r\n"
-           "同じデータを二つのウィンドウで変更すると、一方の変更が失われます。"
+           "同じデータを二つのウィンドウで変更すると、一方の変更が失われます。\r\n"
            "そちらのウィンドウを使うか、そのウィンドウを閉じてから開いて下さい。";
 }
 
