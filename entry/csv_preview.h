@@ -17,6 +17,7 @@ class PreviewModel;
 }
 
 class CsvPreview : public QDialog {
+    Q_OBJECT
 public:
     CsvPreview(const storage::CsvImport& imported, const std::string& path, const CalcMonth& calendar,
                QWidget* parent = nullptr);

@@ -260,20 +260,10 @@ std::string OneLine(std::string_view s) {
     return out;
 }
 
-// A name as the lists can hold it: one line, no comma (the editors' line
-// format uses it), storable, at most 16 CP932 bytes cut at a character.
+// A name as the lists can hold it: one line, storable, at most 16 CP932
+// bytes cut at a character.
 std::string ListName(std::string_view raw, bool& shortened) {
-    std::string s(Trim(OneLine(raw)));
-    std::string commas;
-    commas.reserve(s.size());
-    for (char c : s) {
-        if (c == ',') {
-            commas += "\xEF\xBC\x8C";  // ，
-        } else {
-            commas += c;
-        }
-    }
-    std::string safe = FileSafeText(commas);
+    std::string safe = FileSafeText(Trim(OneLine(raw)));
     shortened = false;
     if (Cp932Length(safe) > kMaxMasterNameBytes) {
         size_t bytes = 0;
@@ -508,7 +498,7 @@ private:
         }
         if (name != raw) {
             Note(rec.line, std::string(names.What()) + "名" + Quoted(raw) + "は" + Quoted(name) +
-                               "として登録します（16バイトまで、「,」や保存できない文字は置き換え）。");
+                               "として登録します（16バイトまで、保存できない文字は置き換え）。");
         }
         id = *added;
         shown = name;

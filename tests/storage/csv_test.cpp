@@ -245,10 +245,10 @@ TEST(CsvImportFiles, NewNamesTakeTheLowestFreeIdsAndTheEditorsForm) {
         "2024/1/5,1,とても長い名前のパチンコ店舗\n2024/1/6,1,(不明)\n",
         lists);
     ASSERT_TRUE(im.ok()) << im.ErrorText();
-    EXPECT_EQ(im.newStores, (std::vector<MasterRecord>{{3, "A店"}, {5, "B店"}, {6, "a，b"}, {7, "とても長い名前の"}}));
+    EXPECT_EQ(im.newStores, (std::vector<MasterRecord>{{3, "A店"}, {5, "B店"}, {6, "a,b"}, {7, "とても長い名前の"}}));
     EXPECT_EQ(im.plays[2].play.DSId, 3);
     EXPECT_EQ(im.plays[5].play.DSId, 0);
-    EXPECT_EQ(im.notes.size(), 2u);  // the comma and the shortened name
+    EXPECT_EQ(im.notes.size(), 1u);  // the shortened name
 
     SMData list = lists.stores;
     storage::AddEntries(list, im.newStores);
