@@ -654,36 +654,67 @@ int32_t EntryGrid::LastFilledRow() const {
     return 0;
 }
 
-std::vector<storage::CsvRow> EntryGrid::CsvRows() const {
-    // Investment and payout as the whole yen OK would store; the balance as
-    // the grid shows it, without the yen sign and the grouping.
-    auto amount = [](const std::string& text) {
-        if (text.find_first_not_of(" \t") == std::string::npos) return std::string();
-        const double v = RoundHalfEven(TextValue(text));
-        return std::isfinite(v) && std::fabs(v) < 9.0e15 ? Decimal(int64_t(v)) : text;
-    };
-    std::vector<storage::CsvRow> rows;
+namespace {
+
+// Investment and payout as the whole yen OK would store them.
+std::string_view ExportAmount(const std::string& text, std::string& scratch) {
+    const bool plain = !text.empty() && text.size() <= 15 &&
+                       std::all_of(text.begin() + (text[0] == '-' ? 1 : 0), text.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; }) &&
+                       text != "-";
+    if (plain || text.empty()) return text;
+    if (text.find_first_not_of(" \t") == std::string::npos) return std::string_view();
+    const double v = RoundHalfEven(TextValue(text));
+    if (!std::isfinite(v) || std::fabs(v) >= 9.0e15) return text;
+    scratch = Decimal(int64_t(v));
+    return scratch;
+}
+
+}  // namespace
+
+// Every row with some text, as the file gets it: the amounts as OK would read
+// them, the balance as the grid shows it without the yen sign and the grouping.
+template <class F>
+void EntryGrid::ForEachCsvRow(F&& f) const {
+    std::array<std::string_view, kColumnCount> fields;
+    std::string toushi, kaishuu, balance;
     const int32_t last = LastFilledRow();
-    rows.reserve(size_t(last));
     for (int32_t r = 1; r <= last; ++r) {
         const RowCells& cells = At(r);
         if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) continue;
-        storage::CsvRow row(cells.begin(), cells.end());
-        row[kColToushi] = amount(cells[kColToushi]);
-        row[kColKaishuu] = amount(cells[kColKaishuu]);
-        row[kColShuushi] = storage::PlainAmount(cells[kColShuushi]);
-        rows.push_back(std::move(row));
+        for (int c = 0; c < kColumnCount; ++c) fields[size_t(c)] = cells[size_t(c)];
+        fields[kColToushi] = ExportAmount(cells[kColToushi], toushi);
+        fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
+        balance = storage::PlainAmount(cells[kColShuushi]);
+        fields[kColShuushi] = balance;
+        f(fields);
     }
+}
+
+std::vector<storage::CsvRow> EntryGrid::CsvRows() const {
+    std::vector<storage::CsvRow> rows;
+    ForEachCsvRow([&rows](const std::array<std::string_view, kColumnCount>& fields) {
+        rows.emplace_back(fields.begin(), fields.end());
+    });
     return rows;
 }
 
+std::string EntryGrid::CsvFileText() const {
+    storage::CsvWriter w(size_t(LastFilledRow()) * 128);
+    w.Row(CsvHeadings());
+    ForEachCsvRow([&w](const std::array<std::string_view, kColumnCount>& fields) {
+        for (std::string_view f : fields) w.Field(f);
+        w.EndRow();
+    });
+    return w.Take();
+}
+
 void EntryGrid::FCsvExport_Click() {
-    const std::vector<storage::CsvRow> rows = CsvRows();
-    if (rows.empty()) {
+    if (LastFilledRow() == 0) {
         services_.dialogs.MsgBox(ui::kNothingToExport, ui::Buttons::OK, ui::Icon::Information, ui::kCsvExportCaption);
         return;
     }
-    ui::ExportCsv(services_, app_.Settings.UserName, CsvHeadings(), rows);
+    ui::ExportCsv(services_, app_.Settings.UserName, [this] { return CsvFileText(); });
 }
 
 storage::CsvImport EntryGrid::ReadCsv(std::string_view bytes) const {

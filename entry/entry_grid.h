@@ -205,6 +205,8 @@ public:
     void FCsvImport_Click();
     // The rows FCsvExport_Click writes: every row with some text, money as plain numbers.
     std::vector<storage::CsvRow> CsvRows() const;
+    // The same as the whole file's text, headings first.
+    std::string CsvFileText() const;
     static storage::CsvRow CsvHeadings();
     // The last row holding any text (0 when none).
     int32_t LastFilledRow() const;
@@ -250,6 +252,8 @@ private:
     std::vector<int32_t> SortOrder(std::vector<SortKey>& keys) const;
     void ReorderRows(const std::vector<int32_t>& order);
     void InputBoxChanged();
+    template <class F>
+    void ForEachCsvRow(F&& f) const;
 
     template <class F>
     void Notify(F f) {

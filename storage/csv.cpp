@@ -3,6 +3,7 @@
 #include <csv.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,27 +17,10 @@ constexpr std::string_view kMark = "\xEF\xBB\xBF";
 bool NeedsQuotes(std::string_view field) {
     if (field.empty()) return false;
     if (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t') return true;
-    return field.find_first_of(",\"\r\n") != std::string_view::npos;
-}
-
-void AppendField(std::string& out, std::string_view field) {
-    if (!NeedsQuotes(field)) {
-        out += field;
-        return;
+    for (char c : field) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
     }
-    // Room for every character doubled and the two quotes.
-    const size_t at = out.size();
-    out.resize(at + field.size() * 2 + 2);
-    const size_t n = csv_write(out.data() + at, out.size() - at, field.data(), field.size());
-    out.resize(at + n);
-}
-
-void AppendRow(std::string& out, const CsvRow& row) {
-    for (size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) out += ',';
-        AppendField(out, row[i]);
-    }
-    out += "\r\n";
+    return false;
 }
 
 // Length of the valid UTF-8 sequence at s[i], 0 when there is none.
@@ -111,20 +95,25 @@ std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian) {
 
 struct SplitState {
     CsvSplit* out;
-    CsvRow fields;
+    uint32_t fields = 0;     // fields of the record in progress
     int32_t line = 0;        // the line being fed
     int32_t recordLine = 0;  // where the record in progress began; 0 = none
 };
 
 void OnField(void* s, size_t n, void* data) {
     auto* st = static_cast<SplitState*>(data);
-    st->fields.emplace_back(static_cast<const char*>(s), n);
+    CsvSplit& out = *st->out;
+    out.spans.push_back(CsvSplit::Span{uint32_t(out.texts.size()), uint32_t(n)});
+    out.texts.append(static_cast<const char*>(s), n);
+    ++st->fields;
 }
 
 void OnRecord(int, void* data) {
     auto* st = static_cast<SplitState*>(data);
-    st->out->records.push_back(CsvRecord{st->recordLine != 0 ? st->recordLine : st->line, std::move(st->fields)});
-    st->fields.clear();
+    CsvSplit& out = *st->out;
+    out.records.push_back(CsvRecord{st->recordLine != 0 ? st->recordLine : st->line,
+                                    uint32_t(out.spans.size() - st->fields), st->fields});
+    st->fields = 0;
     st->recordLine = 0;
 }
 
@@ -139,17 +128,44 @@ bool HasContent(std::string_view line, char delimiter) {
 
 }  // namespace
 
+CsvWriter::CsvWriter(size_t expectedBytes) {
+    text_.reserve(expectedBytes + kMark.size());
+    text_ += kMark;
+}
+
+void CsvWriter::Field(std::string_view field) {
+    if (rowStarted_) text_ += ',';
+    rowStarted_ = true;
+    if (!NeedsQuotes(field)) {
+        text_ += field;
+        return;
+    }
+    // Room for every character doubled and the two quotes.
+    const size_t at = text_.size();
+    text_.resize(at + field.size() * 2 + 2);
+    const size_t n = csv_write(text_.data() + at, text_.size() - at, field.data(), field.size());
+    text_.resize(at + n);
+}
+
+void CsvWriter::EndRow() {
+    text_ += "\r\n";
+    rowStarted_ = false;
+}
+
+void CsvWriter::Row(const CsvRow& row) {
+    for (const std::string& f : row) Field(f);
+    EndRow();
+}
+
 std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows) {
-    std::string out;
     size_t guess = 64;
     if (!rows.empty()) {
         for (const std::string& f : rows.front()) guess += f.size() + 2;
     }
-    out.reserve(guess * (rows.size() + 1));
-    out += kMark;
-    AppendRow(out, headings);
-    for (const CsvRow& row : rows) AppendRow(out, row);
-    return out;
+    CsvWriter w(guess * (rows.size() + 1));
+    w.Row(headings);
+    for (const CsvRow& row : rows) w.Row(row);
+    return w.Take();
 }
 
 bool WriteCsvFile(const std::string& path, const CsvRow& headings, const std::vector<CsvRow>& rows, Disk& disk) {
@@ -218,14 +234,20 @@ CsvSplit SplitCsv(std::string_view text, char delimiter) {
         return out;
     }
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
-    SplitState st{&out, {}, 0, 0};
+    SplitState st{&out, 0, 0, 0};
+    // About a line per record and a dozen fields per line.
+    const size_t lines = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    out.records.reserve(lines);
+    out.spans.reserve(lines * 12);
+    out.texts.reserve(text.size());
     // Fed one line at a time, so every record knows where it began and an
     // error knows where it happened.
     size_t at = 0;
     bool failed = false;
     while (at < text.size()) {
-        size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string_view::npos) {
+        size_t end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        if (end == text.size()) {
             end = text.size();
         } else {
             end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
@@ -253,7 +275,11 @@ CsvSplit SplitCsv(std::string_view text, char delimiter) {
         out.error = csv_error(&parser) == CSV_EPARSE ? kCsvQuoteOpen : "メモリが足りません。";
     }
     csv_free(&parser);
-    if (!out.ok()) out.records.clear();
+    if (!out.ok()) {
+        out.records.clear();
+        out.spans.clear();
+        out.texts.clear();
+    }
     return out;
 }
 

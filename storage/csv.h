@@ -17,9 +17,25 @@ using CsvRow = std::vector<std::string>;
 
 // ---- writing -------------------------------------------------------------------
 
-// UTF-8 with a byte-order mark, CR LF after every row, a field quoted (quotes
-// doubled) when it holds a comma, a quote, a line break or starts or ends with
-// a blank (which a reader would otherwise trim). The headings are the first row.
+// Builds the text of a CSV file field by field: UTF-8 with a byte-order mark,
+// CR LF after every row, a field quoted (quotes doubled) when it holds a
+// comma, a quote, a line break or starts or ends with a blank (which a reader
+// would otherwise trim).
+class CsvWriter {
+public:
+    explicit CsvWriter(size_t expectedBytes = 0);
+    void Field(std::string_view field);
+    void EndRow();
+    void Row(const CsvRow& row);
+    const std::string& Text() const { return text_; }
+    std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+    bool rowStarted_ = false;
+};
+
+// The whole file as CsvWriter writes it, the headings first.
 std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows);
 
 // Writes CsvText through the same atomic write as the ledger: the file is
@@ -40,13 +56,17 @@ enum class CsvEncoding { Utf8, Utf8WithMark, Cp932, Utf16 };
 // code page 932 (what Excel writes on a Japanese Windows). The mark is dropped.
 std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding);
 
-// One record and the line of the file it begins on (1-based; a quoted field
-// with line breaks makes a record span several lines).
+// One record: the line of the file it begins on (1-based; a quoted field
+// with line breaks makes a record span several lines) and its fields, which
+// CsvSplit keeps.
 struct CsvRecord {
     int32_t line = 0;
-    CsvRow fields;
+    uint32_t first = 0;  // index of its first field in CsvSplit
+    uint32_t count = 0;
 };
 
+// The records of a file. The fields' texts live one after the other in one
+// buffer, so a file of tens of thousands of rows costs a handful of allocations.
 struct CsvSplit {
     char delimiter = ',';
     std::vector<CsvRecord> records;  // empty lines are skipped
@@ -54,6 +74,25 @@ struct CsvSplit {
     int32_t errorLine = 0;
     std::string error;
     bool ok() const { return error.empty(); }
+
+    // Field i of a record; "" past its last field.
+    std::string_view Field(const CsvRecord& r, size_t i) const {
+        if (i >= r.count) return std::string_view();
+        const Span& s = spans[r.first + i];
+        return std::string_view(texts).substr(s.at, s.length);
+    }
+    CsvRow Fields(const CsvRecord& r) const {
+        CsvRow row;
+        for (size_t i = 0; i < r.count; ++i) row.emplace_back(Field(r, i));
+        return row;
+    }
+
+    struct Span {
+        uint32_t at = 0;
+        uint32_t length = 0;
+    };
+    std::string texts;
+    std::vector<Span> spans;
 };
 
 // Comma or TAB: whichever the first line holds more of (outside quotes).

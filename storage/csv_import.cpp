@@ -34,17 +34,19 @@ enum class Kind {
 constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";
 constexpr const char* kUnknown = "(不明)";
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
 // Without blanks (ASCII and full-width) at either end.
 std::string_view Trim(std::string_view s) {
+    auto fullWidthAt = [&s](size_t i) {
+        return i + 3 <= s.size() && s[i] == '\xE3' && s[i + 1] == '\x80' && s[i + 2] == '\x80';
+    };
     for (;;) {
         if (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
             s.remove_prefix(1);
-        } else if (StartsWith(s, kFullWidthSpace)) {
+        } else if (!s.empty() && s.front() == '\xE3' && fullWidthAt(0)) {
             s.remove_prefix(kFullWidthSpace.size());
         } else {
             break;
@@ -53,7 +55,7 @@ std::string_view Trim(std::string_view s) {
     for (;;) {
         if (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
             s.remove_suffix(1);
-        } else if (EndsWith(s, kFullWidthSpace)) {
+        } else if (s.size() >= 3 && s.back() == '\x80' && fullWidthAt(s.size() - 3)) {
             s.remove_suffix(kFullWidthSpace.size());
         } else {
             break;
@@ -167,7 +169,22 @@ enum class Parsed { Empty, Number, NotNumber };
 // grouping commas and a closing "円" are allowed; a fraction is rounded to the
 // nearest whole number, halves to even. `value` is ±inf when it is far too large.
 Parsed ParseWhole(std::string_view text, double& value) {
-    std::string s = Narrow(Trim(text));
+    text = Trim(text);
+    if (text.empty()) return Parsed::Empty;
+    // Most cells are plain digits.
+    {
+        const bool negative = text[0] == '-';
+        size_t i = negative ? 1 : 0;
+        if (i < text.size() && text.size() - i <= 15) {
+            double v = 0;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+            if (i == text.size()) {
+                value = negative ? -v : v;
+                return Parsed::Number;
+            }
+        }
+    }
+    std::string s = Narrow(text);
     std::string t;
     t.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -305,17 +322,19 @@ public:
           room_(room),
           out_(out) {}
 
-    void Read(const std::vector<CsvRecord>& records) {
+    void Read(const CsvSplit& split) {
+        split_ = &split;
+        const std::vector<CsvRecord>& records = split.records;
         size_t head = 0;
         for (; head < records.size() && head < 20; ++head) {
-            if (ColumnsOf(records[head].fields, nullptr, nullptr).anyDate()) break;
+            if (ColumnsOf(split.Fields(records[head]), nullptr, nullptr).anyDate()) break;
         }
         if (head == records.size() || head == 20) {
             Fail(records.empty() ? 1 : records.front().line,
                  "日付の列が見つかりません。見出しの行に「年」「月」「日」の列か「日付」の列が必要です。");
             return;
         }
-        cols_ = ColumnsOf(records[head].fields, &out_.usedColumns, &out_.ignoredColumns);
+        cols_ = ColumnsOf(split.Fields(records[head]), &out_.usedColumns, &out_.ignoredColumns);
         if (!cols_.has(Kind::Toushi) && !cols_.has(Kind::Kaishuu)) {
             Fail(records[head].line, "金額の列が見つかりません。見出しの行に「投資」か「回収」の列が必要です。");
             return;
@@ -362,7 +381,17 @@ private:
             return id;
         }
 
+        using Resolved = std::pair<int16_t, std::string>;
+        const Resolved* Seen(const std::string& raw) const {
+            auto it = seen_.find(raw);
+            return it == seen_.end() ? nullptr : &it->second;
+        }
+        void Remember(const std::string& raw, int16_t id, const std::string& shown) {
+            seen_.emplace(raw, Resolved{id, shown});
+        }
+
     private:
+        std::unordered_map<std::string, Resolved> seen_;
         const char* what_;
         std::vector<MasterRecord>& added_;
         std::unordered_map<std::string, int16_t> byName_;
@@ -383,7 +412,7 @@ private:
 
     std::string_view Field(const CsvRecord& rec, Kind k) const {
         const int c = cols_[k];
-        return c >= 0 && size_t(c) < rec.fields.size() ? std::string_view(rec.fields[size_t(c)]) : std::string_view();
+        return c >= 0 ? split_->Field(rec, size_t(c)) : std::string_view();
     }
 
     // A whole number of a column; false (and the file refused) when it is not one.
@@ -470,13 +499,27 @@ private:
                 return false;
             }
         }
-        const std::string raw(Trim(Field(rec, nameKind)));
-        if (raw.empty() || raw == kUnknown) {
+        const std::string_view rawView = Trim(Field(rec, nameKind));
+        if (rawView.empty() || rawView == kUnknown) {
             id = fileId.value_or(0);
             const std::string* known = id != 0 ? names.NameOf(id) : nullptr;
             shown = known ? *known : kUnknown;
             return true;
         }
+        // A name seen before goes where it went then.
+        const std::string raw(rawView);
+        if (const auto* seen = names.Seen(raw)) {
+            id = seen->first;
+            shown = seen->second;
+            return true;
+        }
+        if (!Resolve(rec, names, raw, fileId, idText, id, shown)) return false;
+        names.Remember(raw, id, shown);
+        return true;
+    }
+
+    bool Resolve(const CsvRecord& rec, Names& names, const std::string& raw, std::optional<int16_t> fileId,
+                 std::string_view idText, int16_t& id, std::string& shown) {
         std::string clean = FileSafeText(raw);
         if (const int16_t* found = names.Find(clean)) {
             id = *found;
@@ -506,9 +549,9 @@ private:
     }
 
     void Row(const CsvRecord& rec) {
-        if (std::all_of(rec.fields.begin(), rec.fields.end(), [](const std::string& f) { return Trim(f).empty(); })) {
-            return;
-        }
+        bool empty = true;
+        for (size_t i = 0; i < rec.count && empty; ++i) empty = Trim(split_->Field(rec, i)).empty();
+        if (empty) return;
         CsvPlay cp;
         cp.line = rec.line;
         PlayRecord& p = cp.play;
@@ -550,6 +593,7 @@ private:
 
     Names stores_;
     Names machines_;
+    const CsvSplit* split_ = nullptr;
     const CalcMonth& calendar_;
     int32_t room_;
     CsvImport& out_;
@@ -581,7 +625,7 @@ CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMDat
         out.error = "ファイルにデータがありません。";
         return out;
     }
-    Reader(stores, machines, calendar, room, out).Read(split.records);
+    Reader(stores, machines, calendar, room, out).Read(split);
     if (!out.ok()) {
         out.plays.clear();
         out.newStores.clear();

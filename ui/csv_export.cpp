@@ -28,6 +28,11 @@ std::string SuggestedCsvName(const std::string& player, Clock& clock) {
 
 bool ExportCsv(Services& services, const std::string& player, const storage::CsvRow& headings,
                const std::vector<storage::CsvRow>& rows, storage::Disk& disk) {
+    return ExportCsv(services, player, [&] { return storage::CsvText(headings, rows); }, disk);
+}
+
+bool ExportCsv(Services& services, const std::string& player, const std::function<std::string()>& makeText,
+               storage::Disk& disk) {
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
     const std::string path =
@@ -40,7 +45,7 @@ bool ExportCsv(Services& services, const std::string& player, const storage::Csv
                                 Buttons::OK, Icon::Exclamation);
         return false;
     }
-    if (!storage::WriteCsvFile(path, headings, rows, disk)) {
+    if (!storage::WriteFileAtomically(path, makeText(), disk)) {
         services.dialogs.MsgBox("「" + path +
                                     "」に書き出せませんでした。\nフォルダへの書き込みの権限とディスクの空き容量を確認して"
                                     "下さい。",

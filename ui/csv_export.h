@@ -4,6 +4,7 @@
 // no Qt, only the services.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,12 @@ inline constexpr const char* kNothingToExport = "書き出す成績がありま�
 // "<player>_yyyymmdd.csv" for today; "Ledgo_..." when no player is open.
 std::string SuggestedCsvName(const std::string& player, Clock& clock);
 
-// Asks for the file and writes the headings and rows to it. False when the
-// user cancelled or the file could not be written (the player was told).
+// Asks for the file and writes the text `makeText` gives (storage::CsvText)
+// through the atomic write. False when the user cancelled or the file could
+// not be written (the player was told).
+bool ExportCsv(Services& services, const std::string& player, const std::function<std::string()>& makeText,
+               storage::Disk& disk = storage::RealDisk());
+// The same for a table of headings and rows.
 bool ExportCsv(Services& services, const std::string& player, const storage::CsvRow& headings,
                const std::vector<storage::CsvRow>& rows, storage::Disk& disk = storage::RealDisk());
 

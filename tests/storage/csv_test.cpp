@@ -25,7 +25,7 @@ std::string Fixture(const std::string& name) {
 
 std::vector<CsvRow> Fields(const storage::CsvSplit& split) {
     std::vector<CsvRow> rows;
-    for (const storage::CsvRecord& r : split.records) rows.push_back(r.fields);
+    for (const storage::CsvRecord& r : split.records) rows.push_back(split.Fields(r));
     return rows;
 }
 
@@ -129,9 +129,9 @@ TEST(CsvRead, RecordsKnowTheLineTheyBeginOn) {
     ASSERT_EQ(split.records.size(), 3u);
     EXPECT_EQ(split.records[0].line, 1);
     EXPECT_EQ(split.records[1].line, 3);
-    EXPECT_EQ(split.records[1].fields, (CsvRow{"x\r\ny", "z"}));
+    EXPECT_EQ(split.Fields(split.records[1]), (CsvRow{"x\r\ny", "z"}));
     EXPECT_EQ(split.records[2].line, 5);
-    EXPECT_EQ(split.records[2].fields, (CsvRow{"c", "d"}));
+    EXPECT_EQ(split.Fields(split.records[2]), (CsvRow{"c", "d"}));
 }
 
 TEST(CsvRead, QuoteProblemsNameTheirLine) {
