@@ -85,7 +85,8 @@ QPlainTextEdit* TextBox(const char* name, const char* accessible, const std::str
     box->setReadOnly(true);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     const int lines = std::clamp(int(box->document()->blockCount()), 2, 6);
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 12);
+    const int margins = 2 * (box->frameWidth() + int(box->document()->documentMargin())) + 4;
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + margins);
     return box;
 }
 

@@ -581,8 +581,14 @@ private:
         const std::string_view comment = Field(rec, Kind::Comment);
         const std::string oneLine = OneLine(comment);
         p.DComment = FileSafeText(oneLine);
-        if (oneLine != comment || HasUnstorable(oneLine)) {
-            Note(rec.line, "コメントの改行を空白に、保存できない文字を置き換えました。");
+        const bool joined = oneLine != comment;
+        const bool replaced = HasUnstorable(oneLine);
+        if (joined && replaced) {
+            Note(rec.line, "コメントの改行を空白にし、保存できない文字を置き換えました。");
+        } else if (joined) {
+            Note(rec.line, "コメントの改行を空白にしました。");
+        } else if (replaced) {
+            Note(rec.line, "コメントの保存できない文字を置き換えました。");
         }
         if (int32_t(out_.plays.size()) >= room_) {
             Fail(rec.line, "成績は全部で32,767件までのため、この行から先は入りません。");

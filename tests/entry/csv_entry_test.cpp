@@ -186,7 +186,7 @@ TEST_F(CsvEntryTest, MenuItemsAndThePreviewWindow) {
     window.findChild<QAction*>("FCsvImport")->trigger();
     EXPECT_TRUE(summary.startsWith(QString::fromUtf8("1件の成績を入力表の最後に追加します。")));
     EXPECT_EQ(shownRows, 1);
-    EXPECT_EQ(problems, QString::fromUtf8("2行目: コメントの改行を空白に、保存できない文字を置き換えました。"));
+    EXPECT_EQ(problems, QString::fromUtf8("2行目: コメントの改行を空白にしました。"));
     EXPECT_TRUE(newNames.startsWith(QString::fromUtf8("新しい店（1件）: 001 新しい店")));
     EXPECT_EQ(window.Grid().Cell(5, entry::kColStoreName), "新しい店");
     EXPECT_EQ(window.Grid().Cell(5, entry::kColComment), "行1 行2");

@@ -211,7 +211,9 @@ TEST(CsvImportFiles, CalcExcelAndTabSeparatedFilesGiveTheSamePlays) {
         // The joined lines and the replaced quotes are told, nothing else.
         ASSERT_EQ(im.notes.size(), 2u);
         EXPECT_EQ(im.notes[0].line, im.plays[1].line);
+        EXPECT_EQ(im.notes[0].text, "コメントの改行を空白にしました。");
         EXPECT_EQ(im.notes[1].line, im.plays[2].line);
+        EXPECT_EQ(im.notes[1].text, "コメントの保存できない文字を置き換えました。");
     }
 }
 
