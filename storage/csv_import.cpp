@@ -280,7 +280,8 @@ std::string OneLine(std::string_view s) {
 // A name as the lists can hold it: one line, storable, at most 16 CP932
 // bytes cut at a character.
 std::string ListName(std::string_view raw, bool& shortened) {
-    std::string safe = FileSafeText(Trim(OneLine(raw)));
+    // Control characters become blanks here, so the ends are trimmed again.
+    std::string safe(Trim(FileSafeText(Trim(OneLine(raw)))));
     shortened = false;
     if (Cp932Length(safe) > kMaxMasterNameBytes) {
         size_t bytes = 0;
@@ -302,6 +303,7 @@ std::string ListName(std::string_view raw, bool& shortened) {
             cut += n;
         }
         safe.resize(cut);
+        safe.resize(Trim(safe).size());
         shortened = true;
     }
     return safe;
@@ -528,6 +530,13 @@ private:
         }
         bool shortened = false;
         std::string name = ListName(raw, shortened);
+        if (name.empty()) {
+            // Nothing printable: as if the file had no name there.
+            id = fileId.value_or(0);
+            const std::string* known = id != 0 ? names.NameOf(id) : nullptr;
+            shown = known ? *known : kUnknown;
+            return true;
+        }
         if (const int16_t* found = names.Find(name)) {
             id = *found;
             shown = name;
