@@ -1,0 +1,85 @@
+// Figures that always show whole: labels whose font steps down (and, past a
+// legible size, whose frame grows into the free space beside them), and grid
+// columns that widen for their numbers while names and comments end in "…"
+// with their whole text as a tooltip. The rule itself is in ui/text_fit.h.
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+#include "ui/text_fit.h"
+
+class QLabel;
+class QTableView;
+
+namespace ui {
+
+// Width in pixels of a text as a widget draws it in `font`.
+double TextPixels(const QFont& font, const QString& text);
+// The measure of ui/text_fit.h for a font: sizes in points, widths in pixels.
+TextMeasure MeasureOf(const QFont& font);
+
+// Keeps a label's figure whole. Made once per label, it remembers the label's
+// design font and frame; `room` is the free space (in the parent's
+// coordinates) the frame may grow into, and always holds the design frame.
+class FigureFit : public QObject {
+    Q_OBJECT
+public:
+    FigureFit(QLabel* label, const QRect& room);
+
+    // Sets the label's text and fits it.
+    static void SetText(QLabel* label, const QString& text);
+    // Fits the label's present text: the design font and frame when it fits
+    // them; else the font steps down to a legible size; else the frame grows
+    // into the room, on the side its alignment leaves free; else the font
+    // steps down further.
+    void Fit();
+
+    const QFont& DesignFont() const { return font_; }
+    const QRect& DesignFrame() const { return frame_; }
+
+private:
+    QLabel* label_;
+    QFont font_;
+    QRect frame_;
+    QRect room_;
+};
+
+// The widths of a grid's columns: the design's, except that a number column
+// widens to show its widest value whole, taking the pixels from one column of
+// free text (the comment). Cells of text columns end in "…" when cut and then
+// tell their whole text as a tooltip. The user may still drag any column
+// wider or narrower by its heading's border.
+class GridColumns : public QObject {
+    Q_OBJECT
+public:
+    // `design`: each column's width in pixels; `numbers`: the columns that
+    // must show their values whole; `giver`: the column that gives way.
+    GridColumns(QTableView* view, std::vector<int> design, std::vector<int> numbers, int giver);
+
+    // Back to the design's widths, then every number column made wide enough
+    // for the widest of its present values.
+    void FitAll();
+    // After cells in rows first..last (model rows) changed: any number column
+    // too narrow for a new value widens.
+    void FitRows(int first, int last);
+
+    // The narrowest width a number column may have for `text`.
+    int NeededWidth(const QString& text) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Widen(int column, int width);
+
+    QTableView* view_;
+    std::vector<int> design_;
+    std::vector<int> numbers_;
+    int giver_;
+};
+
+}  // namespace ui
