@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct LimitLedger {
     int32_t plays;
     int64_t total;
 };
+
+// Test names show the ledger's name.
+inline void PrintTo(const LimitLedger& l, std::ostream* os) { *os << l.name; }
 
 inline const std::vector<LimitLedger>& LimitLedgers() {
     static const std::vector<LimitLedger> all = {
