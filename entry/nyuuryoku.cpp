@@ -342,6 +342,7 @@ void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& tw
                                     entry::kColToushi, entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId,
                                     entry::kColMachineId},
                                    entry::kColComment);
+    columns_->SetTextSource([this](int row, int column) -> const std::string& { return grid_->Cell(row + 1, column); });
     columns_->FitAll();
     connect(model_, &QAbstractItemModel::dataChanged, columns_,
             [this](const QModelIndex& from, const QModelIndex& to) { columns_->FitRows(from.row(), to.row()); });

@@ -11,8 +11,12 @@
 #include <QTableView>
 #include <QToolTip>
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <cmath>
 #include <limits>
+
+#include "ui/look.h"
 
 namespace ui {
 
@@ -128,24 +132,57 @@ void GridColumns::FitAll() {
     if (QAbstractItemModel* m = view_->model()) FitRows(0, m->rowCount() - 1);
 }
 
+QString GridColumns::Shown(int row, int column) const {
+    if (source_) return YenText(source_(row, column));
+    return view_->model()->index(row, column).data(Qt::DisplayRole).toString();
+}
+
 void GridColumns::FitRows(int first, int last) {
     QAbstractItemModel* m = view_->model();
     if (!m) return;
     first = std::max(first, 0);
     last = std::min(last, m->rowCount() - 1);
+    // A quick estimate per text from the widths of its characters picks the
+    // few texts worth measuring exactly; a ledger has tens of thousands.
+    if (advancesFont_ != view_->font() || advances_.empty()) {
+        advancesFont_ = view_->font();
+        const QFontMetricsF fm(advancesFont_);
+        advances_.resize(130);
+        for (int c = 0; c < 128; ++c) advances_[size_t(c)] = fm.horizontalAdvance(c == '\\' ? QChar(0xA5) : QChar(c));
+        advances_[128] = fm.horizontalAdvance(QChar(0x6F22));
+        advances_[129] = 2 * fm.horizontalAdvance(QLatin1Char('0'));
+    }
+    const double* ascii = advances_.data();
+    const double wide = advances_[128];
+    const double slack = advances_[129];
+    auto estimate = [&](const QString& text) {
+        double w = 0;
+        for (QChar ch : text) w += ch.unicode() < 128 ? ascii[ch.unicode()] : ch.unicode() == 0xA5 ? ascii['\\'] : wide;
+        return w;
+    };
+    auto estimateStored = [&](const std::string& text) {
+        double w = 0;
+        for (unsigned char b : text) w += b < 128 ? ascii[b] : (b & 0xC0) != 0x80 ? wide : 0;
+        return w;
+    };
+    std::vector<double> widths(size_t(std::max(0, last - first + 1)));
     for (int column : numbers_) {
-        // Digits are the widest characters of a figure, so only the longest
-        // texts need measuring.
-        int longest = 0;
-        int width = 0;
+        double most = 0;
         for (int row = first; row <= last; ++row) {
-            const QString text = m->index(row, column).data(Qt::DisplayRole).toString();
-            if (text.size() + 3 < longest) continue;
-            longest = std::max(longest, int(text.size()));
-            width = std::max(width, NeededWidth(text));
+            const double w = source_ ? estimateStored(source_(row, column)) : estimate(Shown(row, column));
+            widths[size_t(row - first)] = w;
+            most = std::max(most, w);
         }
-        const QString heading = m->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        width = std::max(width, NeededWidth(heading));
+        std::vector<std::pair<double, int>> widest;
+        for (int row = first; row <= last; ++row) {
+            if (widths[size_t(row - first)] + slack >= most) widest.push_back({widths[size_t(row - first)], row});
+        }
+        const size_t measure = std::min<size_t>(widest.size(), 64);
+        if (measure < widest.size()) {
+            std::nth_element(widest.begin(), widest.begin() + ptrdiff_t(measure), widest.end(), std::greater<>());
+        }
+        int width = NeededWidth(m->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (size_t k = 0; k < measure; ++k) width = std::max(width, NeededWidth(Shown(widest[k].second, column)));
         Widen(column, width);
     }
 }

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/text_fit.h"
@@ -60,6 +62,12 @@ public:
     // must show their values whole; `giver`: the column that gives way.
     GridColumns(QTableView* view, std::vector<int> design, std::vector<int> numbers, int giver);
 
+    // Where the cell texts can be read without the model (model row and
+    // column, the text as stored; a backslash shows as the yen sign): much
+    // faster than the model over a large ledger.
+    using CellText = std::function<const std::string&(int row, int column)>;
+    void SetTextSource(CellText source) { source_ = std::move(source); }
+
     // Back to the design's widths, then every number column made wide enough
     // for the widest of its present values.
     void FitAll();
@@ -75,11 +83,16 @@ protected:
 
 private:
     void Widen(int column, int width);
+    QString Shown(int row, int column) const;
 
     QTableView* view_;
     std::vector<int> design_;
     std::vector<int> numbers_;
     int giver_;
+    CellText source_;
+    // Advances of the ASCII characters, a wide character and the slack, for the font below.
+    std::vector<double> advances_;
+    QFont advancesFont_;
 };
 
 }  // namespace ui
