@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_tables.h"
+#include "analysis/bunseki.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
 #include "shell/main_form.h"
@@ -151,6 +153,20 @@ TEST_P(FitInvariant, EntryWindowShowsEveryNumberWhole) {
     auto* grid = Find<QTableView>(w, "IGrid");
     ExpectColumnsWhole(*grid, {0, 1, 2, 3, 4, 5, 6, 7, 9}, Ledger());
     EXPECT_GT(grid->columnWidth(11), 0);
+}
+
+TEST_P(FitInvariant, AnalysisWindowShowsEveryFigureWhole) {
+    Bunseki w(app, fx.services);
+    w.show();
+    const auto views = w.findChildren<QTableView*>();
+    ASSERT_FALSE(views.isEmpty());
+    for (QTableView* view : views) {
+        std::vector<int> figures;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            if (c != analysis::kKey) figures.push_back(c);
+        }
+        ExpectColumnsWhole(*view, figures, Ledger());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ledgers, FitInvariant, ::testing::ValuesIn(fakes::LimitLedgers()),
