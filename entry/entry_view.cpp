@@ -7,7 +7,6 @@
 
 namespace entry {
 
-
 EntryView::EntryView(QWidget* parent) : QTableView(parent) {
     setObjectName("IGrid");
     setAttribute(Qt::WA_InputMethodEnabled);

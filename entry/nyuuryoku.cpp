@@ -337,11 +337,11 @@ void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& tw
     for (int w : twips) px.push_back(ui::Twips(w));
     // The number columns show their values whole, widened as needed at the
     // comment's expense; names and comments may end in "…".
-    columns_ = new ui::GridColumns(view_, px,
-                                   {entry::kColYear, entry::kColMonth, entry::kColDay, entry::kColYoubi,
-                                    entry::kColToushi, entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId,
-                                    entry::kColMachineId},
-                                   entry::kColComment);
+    columns_ =
+        new ui::GridColumns(view_, px,
+                            {entry::kColYear, entry::kColMonth, entry::kColDay, entry::kColYoubi, entry::kColToushi,
+                             entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId, entry::kColMachineId},
+                            entry::kColComment);
     columns_->SetTextSource([this](int row, int column) -> const std::string& { return grid_->Cell(row + 1, column); });
     columns_->FitAll();
     connect(model_, &QAbstractItemModel::dataChanged, columns_,

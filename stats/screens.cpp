@@ -58,7 +58,7 @@ ui::TextMeasure FaceMeasure(ui::DrawingSurface& s) {
     return [&s](double points, const std::string& text) { return s.FaceTextWidth(int16_t(points), text); };
 }
 
-// The design's size, or the largest smaller one at which `text` fits `room`.
+// The laid-out size, or the largest smaller one at which `text` fits `room`.
 int16_t FitSize(ui::DrawingSurface& s, const std::string& text, double room, int16_t size) {
     return int16_t(ui::FitPoints(FaceMeasure(s), text, room, size, ui::kSmallestPoints, 1.0));
 }
@@ -69,10 +69,10 @@ void DrawFitted(ui::DrawingSurface& s, int32_t x, int32_t y, int16_t size, uint3
 }
 
 // Where a line made of an amount and the words after it goes: the amount's
-// right edge stands at `amountRight`; the design's size when the line fits,
+// right edge stands at `amountRight`; the laid-out size when the line fits,
 // otherwise the largest smaller one at which the amount starts after
 // `leftLimit` and the line ends inside the surface. The amount's width at the
-// design's size is measured in the window's own font, as the layout was made.
+// laid-out size is measured in the window's own font, as the layout was made.
 struct AmountLine {
     int32_t x;
     int16_t size;

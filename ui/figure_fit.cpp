@@ -11,10 +11,10 @@
 #include <QTableView>
 #include <QToolTip>
 #include <algorithm>
-#include <functional>
-#include <utility>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "ui/look.h"
 
@@ -64,9 +64,9 @@ void FigureFit::Fit() {
         label_->setFont(f);
     };
 
-    const double design = font_.pointSizeF();
-    const double legible = std::min(design, kLegiblePoints);
-    double points = FitPoints(measure, text, frame_.width() - insetWidth, design, legible);
+    const double laidOut = font_.pointSizeF();
+    const double legible = std::min(laidOut, kLegiblePoints);
+    double points = FitPoints(measure, text, frame_.width() - insetWidth, laidOut, legible);
     if (Fits(measure(points, text), frame_.width() - insetWidth)) {
         apply(points);
         return;
@@ -107,8 +107,8 @@ public:
 
 }  // namespace
 
-GridColumns::GridColumns(QTableView* view, std::vector<int> design, std::vector<int> numbers, int giver)
-    : QObject(view), view_(view), design_(std::move(design)), numbers_(std::move(numbers)), giver_(giver) {
+GridColumns::GridColumns(QTableView* view, std::vector<int> widths, std::vector<int> numbers, int giver)
+    : QObject(view), view_(view), widths_(std::move(widths)), numbers_(std::move(numbers)), giver_(giver) {
     setObjectName("GridColumns");
     auto* style = new TightCellStyle;
     style->setParent(view_);
@@ -128,7 +128,7 @@ int GridColumns::NeededWidth(const QString& text) const {
 }
 
 void GridColumns::FitAll() {
-    for (size_t c = 0; c < design_.size(); ++c) view_->setColumnWidth(int(c), design_[c]);
+    for (size_t c = 0; c < widths_.size(); ++c) view_->setColumnWidth(int(c), widths_[c]);
     if (QAbstractItemModel* m = view_->model()) FitRows(0, m->rowCount() - 1);
 }
 

@@ -25,8 +25,8 @@ double TextPixels(const QFont& font, const QString& text);
 TextMeasure MeasureOf(const QFont& font);
 
 // Keeps a label's figure whole. Made once per label, it remembers the label's
-// design font and frame; `room` is the free space (in the parent's
-// coordinates) the frame may grow into, and always holds the design frame.
+// laid-out font and frame; `room` is the free space (in the parent's
+// coordinates) the frame may grow into, and always holds the laid-out frame.
 class FigureFit : public QObject {
     Q_OBJECT
 public:
@@ -34,14 +34,14 @@ public:
 
     // Sets the label's text and fits it.
     static void SetText(QLabel* label, const QString& text);
-    // Fits the label's present text: the design font and frame when it fits
+    // Fits the label's present text: the laid-out font and frame when it fits
     // them; else the font steps down to a legible size; else the frame grows
     // into the room, on the side its alignment leaves free; else the font
     // steps down further.
     void Fit();
 
-    const QFont& DesignFont() const { return font_; }
-    const QRect& DesignFrame() const { return frame_; }
+    const QFont& LaidOutFont() const { return font_; }
+    const QRect& LaidOutFrame() const { return frame_; }
 
 private:
     QLabel* label_;
@@ -50,7 +50,7 @@ private:
     QRect room_;
 };
 
-// The widths of a grid's columns: the design's, except that a number column
+// The widths of a grid's columns: as laid out, except that a number column
 // widens to show its widest value whole, taking the pixels from one column of
 // free text (the comment). Cells of text columns end in "…" when cut and then
 // tell their whole text as a tooltip. The user may still drag any column
@@ -58,9 +58,9 @@ private:
 class GridColumns : public QObject {
     Q_OBJECT
 public:
-    // `design`: each column's width in pixels; `numbers`: the columns that
+    // `widths`: each column's laid-out width in pixels; `numbers`: the columns that
     // must show their values whole; `giver`: the column that gives way.
-    GridColumns(QTableView* view, std::vector<int> design, std::vector<int> numbers, int giver);
+    GridColumns(QTableView* view, std::vector<int> widths, std::vector<int> numbers, int giver);
 
     // Where the cell texts can be read without the model (model row and
     // column, the text as stored; a backslash shows as the yen sign): much
@@ -68,7 +68,7 @@ public:
     using CellText = std::function<const std::string&(int row, int column)>;
     void SetTextSource(CellText source) { source_ = std::move(source); }
 
-    // Back to the design's widths, then every number column made wide enough
+    // Back to the laid-out widths, then every number column made wide enough
     // for the widest of its present values.
     void FitAll();
     // After cells in rows first..last (model rows) changed: any number column
@@ -86,7 +86,7 @@ private:
     QString Shown(int row, int column) const;
 
     QTableView* view_;
-    std::vector<int> design_;
+    std::vector<int> widths_;
     std::vector<int> numbers_;
     int giver_;
     CellText source_;

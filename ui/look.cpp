@@ -15,8 +15,8 @@ namespace {
 // first IPAPGothic, made to the same character widths, then the other
 // Japanese gothics the setup installs.
 const QStringList& Substitutes() {
-    static const QStringList faces = {"IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", "Noto Sans JP",
-                                      "VL PGothic", "Droid Sans Fallback"};
+    static const QStringList faces = {"IPAPGothic",   "IPA Pゴシック", "Noto Sans CJK JP",
+                                      "Noto Sans JP", "VL PGothic",    "Droid Sans Fallback"};
     return faces;
 }
 

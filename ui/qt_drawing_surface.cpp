@@ -89,8 +89,8 @@ void QtDrawingSurface::DrawText(int32_t x, int32_t y, int16_t size, uint32_t col
     const QPointF at = At(x, y);
     const QString shown = YenText(text);
     p.drawText(QPointF(at.x(), at.y() + fm.ascent()), shown);
-    boxes_.push_back({QRectF(x, y, fm.horizontalAdvance(shown) / pixelsPerTwip_, fm.height() / pixelsPerTwip_), size,
-                      text});
+    boxes_.push_back(
+        {QRectF(x, y, fm.horizontalAdvance(shown) / pixelsPerTwip_, fm.height() / pixelsPerTwip_), size, text});
     update();
 }
 

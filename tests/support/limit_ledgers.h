@@ -4,8 +4,8 @@
 // time: a fixed pseudo-random sequence.
 #pragma once
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <ostream>

@@ -9,12 +9,12 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
-#include <QHelpEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -22,13 +22,13 @@
 
 #include "analysis/analysis_tables.h"
 #include "analysis/bunseki.h"
+#include "core/text.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
 #include "shell/main_form.h"
 #include "stats/toukei.h"
 #include "support/fakes.h"
 #include "support/limit_ledgers.h"
-#include "core/text.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
@@ -78,8 +78,7 @@ void ExpectColumnsWhole(QTableView& view, const std::vector<int>& columns, const
             }
         }
         EXPECT_LE(widest + 2 * margin + 1, view.columnWidth(c))
-            << ledger << ": " << view.objectName().toStdString() << " column " << c << " cuts \"" << widestText
-            << "\"";
+            << ledger << ": " << view.objectName().toStdString() << " column " << c << " cuts \"" << widestText << "\"";
     }
 }
 
@@ -133,7 +132,8 @@ TEST_P(FitInvariant, StatisticsWindowSummaryListingAndEveryScreen) {
     ui::QtDrawingSurface& s = w.Surface();
     w.GamenTimer_Timer();
     ExpectSurfaceTidy(s, Ledger() + " results");
-    for (const char* button : {"SGraph", "SGStore", "SGWStore", "SGMachine", "SGWMachine", "SGDay", "SAdvice", "SAdvice"}) {
+    for (const char* button :
+         {"SGraph", "SGStore", "SGWStore", "SGMachine", "SGWMachine", "SGDay", "SAdvice", "SAdvice"}) {
         QTest::mouseClick(Find<QAbstractButton>(w, button), Qt::LeftButton);
         ExpectSurfaceTidy(s, Ledger() + " " + button);
     }
@@ -262,11 +262,13 @@ TEST(FitShots, Windows) {
         w.show();
         w.GamenTimer_Timer();
         EXPECT_TRUE(w.grab().save(out + "/stats_1_results.png"));
-        const std::pair<const char*, const char*> screens[] = {
-            {"SGraph", "stats_2_graph"},          {"SGStore", "stats_3_best_stores"},
-            {"SGWStore", "stats_4_worst_stores"}, {"SGMachine", "stats_5_best_machines"},
-            {"SGWMachine", "stats_6_worst_machines"}, {"SGDay", "stats_7_weekdays"},
-            {"SAdvice", "stats_8_advice"}};
+        const std::pair<const char*, const char*> screens[] = {{"SGraph", "stats_2_graph"},
+                                                               {"SGStore", "stats_3_best_stores"},
+                                                               {"SGWStore", "stats_4_worst_stores"},
+                                                               {"SGMachine", "stats_5_best_machines"},
+                                                               {"SGWMachine", "stats_6_worst_machines"},
+                                                               {"SGDay", "stats_7_weekdays"},
+                                                               {"SAdvice", "stats_8_advice"}};
         for (const auto& [button, file] : screens) {
             QTest::mouseClick(Find<QAbstractButton>(w, button), Qt::LeftButton);
             EXPECT_TRUE(w.grab().save(out + "/" + file + ".png"));
