@@ -352,7 +352,8 @@ void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& tw
                              entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId, entry::kColMachineId},
                             entry::kColComment);
     columns_->SetTextSource([this](int row, int column) -> const std::string& { return grid_->Cell(row + 1, column); });
-    columns_->FitAll();
+    // The rows are measured when the grid is filled (a reset of the table).
+    columns_->Reset();
     connect(model_, &QAbstractItemModel::dataChanged, columns_,
             [this](const QModelIndex& from, const QModelIndex& to) { columns_->FitRows(from.row(), to.row()); });
     connect(model_, &QAbstractItemModel::rowsInserted, columns_,

@@ -127,8 +127,12 @@ int GridColumns::NeededWidth(const QString& text) const {
     return int(std::ceil(TextPixels(view_->font(), text))) + 2 * margin + 2;
 }
 
-void GridColumns::FitAll() {
+void GridColumns::Reset() {
     for (size_t c = 0; c < widths_.size(); ++c) view_->setColumnWidth(int(c), widths_[c]);
+}
+
+void GridColumns::FitAll() {
+    Reset();
     if (QAbstractItemModel* m = view_->model()) FitRows(0, m->rowCount() - 1);
 }
 

@@ -68,6 +68,8 @@ public:
     using CellText = std::function<const std::string&(int row, int column)>;
     void SetTextSource(CellText source) { source_ = std::move(source); }
 
+    // Back to the laid-out widths.
+    void Reset();
     // Back to the laid-out widths, then every number column made wide enough
     // for the widest of its present values.
     void FitAll();
