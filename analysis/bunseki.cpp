@@ -23,6 +23,7 @@
 #include <set>
 
 #include "analysis/group_table_model.h"
+#include "ui/csv_export.h"
 #include "ui/look.h"
 #include "ui/widgets.h"
 
@@ -217,6 +218,10 @@ void Bunseki::BuildWidgets() {
     BPopup = new QMenu(this);
     BPopup->setObjectName("BPopup");
     BPopup->addAction(BCopy);
+    BCsvExport = new QAction(ui::Q("CSVファイルに書き出し(&E)..."), this);
+    BCsvExport->setObjectName("BCsvExport");
+    connect(BCsvExport, &QAction::triggered, this, &Bunseki::BCsvExport_Click);
+    BPopup->addAction(BCsvExport);
 
     BTabs = new QTabWidget(this);
     BTabs->setObjectName("BTabs");
@@ -230,6 +235,12 @@ void Bunseki::BuildWidgets() {
     legend->setObjectName("BLegend");
     legend->setWordWrap(true);
     bottom->addWidget(legend, 1);
+    auto* exportButton = new QPushButton(ui::Q("CSVファイルに書き出し..."), this);
+    exportButton->setObjectName("BCsvExportButton");
+    exportButton->setAccessibleName(ui::Q("CSVファイルに書き出し"));
+    exportButton->setAutoDefault(false);
+    connect(exportButton, &QPushButton::clicked, BCsvExport, &QAction::trigger);
+    bottom->addWidget(exportButton);
     BClose = new QPushButton(ui::Q("閉じる"), this);
     BClose->setObjectName("BClose");
     BClose->setAccessibleName(ui::Q("閉じる"));
@@ -478,6 +489,16 @@ void Bunseki::BCopy_Click() {
             analysis::BlockText(logic_.Table(kind), models_[size_t(kind)]->Order(), top, left, bottom, right));
         return;
     }
+}
+
+void Bunseki::BCsvExport_Click() {
+    const analysis::PlainTable table = CurrentTable();
+    if (table.headings.empty() || table.rows.empty()) {
+        services_.dialogs.MsgBox("書き出す表がありません。", ui::Buttons::OK, ui::Icon::Information,
+                                 ui::kCsvExportCaption);
+        return;
+    }
+    ui::ExportCsv(services_, app_.Settings.UserName, table.headings, table.rows);
 }
 
 void Bunseki::BClose_Click() { close(); }

@@ -58,6 +58,8 @@ public:
     // Handlers.
     void Conditions_Change();
     void BCopy_Click();
+    // The current tab's table out to a CSV file.
+    void BCsvExport_Click();
     void BClose_Click();
 
 signals:
@@ -92,6 +94,7 @@ private:
     QTabWidget* BTabs = nullptr;
     QPushButton* BClose = nullptr;
     QAction* BCopy = nullptr;
+    QAction* BCsvExport = nullptr;
     QMenu* BPopup = nullptr;
     std::array<QTableView*, analysis::kTableCount> views_{};
     std::array<analysis::GroupTableModel*, analysis::kTableCount> models_{};

@@ -76,6 +76,17 @@ using SilentSound = fakes::FakeSound;
 using NoSettings = fakes::FakeSettingsStore;
 using TextClipboard = fakes::FakeClipboard;
 
+// File dialogs that always choose `path` ("" cancels).
+class FixedFileDialogs : public ui::FileDialogs {
+public:
+    std::string SaveFileName(const std::string&, const std::string&, const std::string&, const std::string&,
+                             const std::string&) override {
+        return path;
+    }
+    std::string OpenFileName(const std::string&, const std::string&, const std::string&) override { return path; }
+    std::string path;
+};
+
 // The application of the window benchmarks, on the offscreen platform unless
 // another one is asked for.
 inline void EnsureApplication() {

@@ -19,6 +19,11 @@ const std::string& NameIndex::Name(int16_t id) const {
 }
 
 PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const NameIndex& stores, const NameIndex& machines) {
+    return TextsOf(r, calendar, stores.Name(r.DSId), machines.Name(r.DMId));
+}
+
+PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const std::string& storeName,
+                  const std::string& machineName) {
     PlayTexts t;
     t.year = FormatNumber(r.DYear, kYearPattern);
     t.month = FormatNumber(r.DMonth, kTwoDigitsOrEmpty);
@@ -27,8 +32,8 @@ PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const NameInde
     t.toushi = std::to_string(r.DToushi);
     t.kaishuu = std::to_string(r.DKaishuu);
     t.balance = FormatNumber(r.Balance(), kBalancePattern);
-    t.storeName = stores.Name(r.DSId);
-    t.machineName = machines.Name(r.DMId);
+    t.storeName = storeName;
+    t.machineName = machineName;
     t.comment = r.DComment;
     return t;
 }

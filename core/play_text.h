@@ -32,3 +32,6 @@ struct PlayTexts {
     std::string comment;
 };
 PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const NameIndex& stores, const NameIndex& machines);
+// The same with the names already known (rows that bring their own names).
+PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const std::string& storeName,
+                  const std::string& machineName);

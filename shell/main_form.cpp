@@ -19,7 +19,9 @@
 #include "shell/pselect.h"
 #include "shell/users.h"
 #include "stats/toukei.h"
+#include "storage/recovery.h"
 #include "storage/user_file.h"
+#include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/utilities.h"
 #include "ui/widgets.h"
@@ -118,16 +120,22 @@ void MainForm::BuildControls() {
     label1->setWordWrap(true);
     label1->setGeometry(ui::TwipsRect(3600, 960, 495, 375));
 
+    // The record line and the total use the white box right of the heading;
+    // the record line's frame is kept inside it (the window table's frame
+    // reaches under the heading and past the window's edge).
+    const QRect recordRoom = ui::TwipsRect(4110, 960, 6255 - 4110, 255);
     auto* seiseki = new ClickLabel("Seiseki", QString(), client);
     seiseki->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    seiseki->setGeometry(ui::TwipsRect(3960, 960, 2415, 255));
+    seiseki->setGeometry(ui::TwipsRect(3960, 960, 2415, 255) & recordRoom);
     connect(seiseki, &ClickLabel::released, this, &MainForm::Seiseki_MouseUp);
+    new ui::FigureFit(seiseki, recordRoom);
     seiseki_ = seiseki;
 
     hKingaku_ = MakeLabel("HKingaku", QString(), client);
     hKingaku_->setFont(ui::JapaneseFont(11.25));
     hKingaku_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     hKingaku_->setGeometry(ui::TwipsRect(4560, 1140, 1110, 255));
+    new ui::FigureFit(hKingaku_, ui::TwipsRect(4110, 1140, 5670 - 4110, 255));
 
     MakeLabel("Label9", ui::Q("円"), client)->setGeometry(ui::TwipsRect(5760, 1200, 255, 255));
 
@@ -257,11 +265,10 @@ void MainForm::Form_Activate() {
     if (!initialized_ && !starting_) {
         starting_ = true;
         const std::string name = services_.settings.GetSetting(kStartApp, kStartSection, kStartKey, "");
-        if (name.empty() || !UserNameProblem(name).empty() || !FileExists(UserFileName(name))) {
+        // A player open in another copy is not loaded; the selection offers the others.
+        if (name.empty() || !UserNameProblem(name).empty() || !FileExists(UserFileName(name)) || !LoadUser(name)) {
             PlaySound(1);
             OpenPSelect();
-        } else {
-            LoadUser(name);
         }
         initialized_ = true;
         starting_ = false;
@@ -275,9 +282,9 @@ void MainForm::RefreshSummary() {
     const States& s = app_.Settings;
     titleName_->setText(ui::Q(s.UserName));
     const int64_t plays = int64_t(s.Kachi) + s.Make + s.Wake;
-    seiseki_->setText(ui::Q("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
+    ui::FigureFit::SetText(seiseki_, ui::Q("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
     seiseki_->setAccessibleName(seiseki_->text());
-    hKingaku_->setText(ui::YenText(Money(s.Kingaku)));
+    ui::FigureFit::SetText(hKingaku_, ui::YenText(Money(s.Kingaku)));
 }
 
 void MainForm::ShowSaveState() {
@@ -291,10 +298,40 @@ void MainForm::WakeKinClear() {
     for (QAction* a : wakeKinGroup_->actions()) a->setChecked(false);
 }
 
-void MainForm::LoadUser(const std::string& name) {
-    if (!storage::LoadUser(app_, UserFileName(name))) {
+bool MainForm::LoadUser(const std::string& name) {
+    const std::string fileName = UserFileName(name);
+    // Choosing the loaded player again keeps its lock; any other player's
+    // ledger must not be open in another copy.
+    storage::LedgerLock lock;
+    const bool relock = !(lock_.Held() && lock_.Path() == storage::LockFileFor(fileName));
+    if (relock && lock.Acquire(fileName) == storage::LedgerLock::Outcome::kHeldElsewhere) {
+        services_.dialogs.MsgBox(OpenElsewhereMessage(name), ui::Buttons::OK, ui::Icon::Exclamation);
+        return false;
+    }
+    // Modified data reaches here only after the player answered No to saving it.
+    if (app_.Settings.Corrected) RemoveRecoveryCopy();
+    if (relock) lock_ = std::move(lock);  // the previous player's lock goes
+
+    if (!storage::LoadUser(app_, fileName, &loadedFile_)) {
         // Readers stop at damage; without a word the next save would drop the rest for good.
         services_.dialogs.MsgBox(DamagedFileMessage(name), ui::Buttons::OK, ui::Icon::Exclamation);
+    }
+    bool recovered = false;
+    const std::string recovery = storage::RecoveryFileFor(name);
+    std::string when;
+    if (storage::RecoveryDiffers(recovery, app_, when)) {
+        const ui::Answer a =
+            services_.dialogs.MsgBox(RecoveryQuestion(when), ui::Buttons::YesNo, ui::Icon::Question, kRecoveryCaption);
+        if (a == ui::Answer::Yes) {
+            // The copy stays until the player saves or discards: it still
+            // holds the only other record of these changes.
+            storage::LoadUser(app_, recovery);
+            recovered = true;
+        } else {
+            storage::RemoveRecoveryCopy(recovery);
+        }
+    } else {
+        storage::RemoveRecoveryCopy(recovery);  // nothing in it the ledger lacks
     }
     cSound_->setChecked(app_.Settings.Sound);
     WakeKinClear();
@@ -304,8 +341,9 @@ void MainForm::LoadUser(const std::string& name) {
     }
     wakeKinGroup_->actions()[qsizetype(match)]->setChecked(true);
     app_.Settings.UserName = name;
-    app_.Settings.Corrected = false;
+    app_.Settings.Corrected = recovered;
     app_.Recalc();
+    return true;
 }
 
 bool MainForm::SaveUserData() {
@@ -317,16 +355,40 @@ bool MainForm::SaveUserData() {
                                  ui::Icon::Exclamation);
         return false;
     }
+    const std::string fileName = UserFileName(s.UserName);
+    // Another program (a sync tool, a restored copy, an editor) may have
+    // written the file since it was read; replacing it unasked would lose that.
+    if (storage::CompareWithDisk(fileName, loadedFile_) == storage::DiskChange::kChanged &&
+        services_.dialogs.MsgBox(ChangedOnDiskQuestion(s.UserName), ui::Buttons::YesNo, ui::Icon::Exclamation,
+                                 kChangedOnDiskCaption) != ui::Answer::Yes) {
+        ShowSaveState();
+        return false;
+    }
     const storage::SaveResult result =
-        storage::SaveLedger(app_, UserFileName(s.UserName), BackupFileName(s.UserName), disk_);
+        storage::SaveLedger(app_, fileName, BackupFileName(s.UserName), disk_, &loadedFile_);
     if (!result.ok) {
         services_.dialogs.MsgBox(result.message, ui::Buttons::OK, ui::Icon::Exclamation);
         ShowSaveState();
         return false;
     }
     s.Corrected = false;
+    RemoveRecoveryCopy();
     ShowSaveState();
     return true;
+}
+
+void MainForm::WriteRecoveryCopy() {
+    const States& s = app_.Settings;
+    if (!s.Corrected || s.UserName.empty()) return;
+    const std::string path = storage::RecoveryFileFor(s.UserName);
+    if (storage::WriteRecoveryCopy(app_, path) || recoveryWarned_) return;
+    recoveryWarned_ = true;
+    services_.dialogs.MsgBox(RecoveryWriteFailedMessage(path.empty() ? storage::RecoveryFolder() : path),
+                             ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+void MainForm::RemoveRecoveryCopy() {
+    if (!app_.Settings.UserName.empty()) storage::RemoveRecoveryCopy(storage::RecoveryFileFor(app_.Settings.UserName));
 }
 
 void MainForm::ConfirmExit() {
@@ -336,6 +398,7 @@ void MainForm::ConfirmExit() {
         if (a == ui::Answer::Cancel) return;
         // A failed save keeps the program open: ending now would lose the data.
         if (a == ui::Answer::Yes && !SaveUserData()) return;
+        if (a == ui::Answer::No) RemoveRecoveryCopy();  // the player discards the changes
     }
     EndProgram();
 }
@@ -380,7 +443,7 @@ void MainForm::ChangeUser() {
 
 void MainForm::OpenPSelect() {
     PSelect dialog(
-        app_, services_, [this](const std::string& name) { LoadUser(name); }, this);
+        app_, services_, [this](const std::string& name) { return LoadUser(name); }, this);
     runModal(dialog);
 }
 
@@ -392,6 +455,7 @@ void MainForm::Open(Window which) {
             Nyuuryoku dialog(app_, services_, this);
             dialog.runModal = runModal;
             runModal(dialog);
+            WriteRecoveryCopy();
             break;
         }
         case Window::Toukei: {
@@ -408,11 +472,13 @@ void MainForm::Open(Window which) {
         case Window::MiseAdd: {
             EntryEditor dialog(EntryEditor::Kind::Store, app_, services_, this);
             runModal(dialog);
+            WriteRecoveryCopy();
             break;
         }
         case Window::DaiAdd: {
             EntryEditor dialog(EntryEditor::Kind::Machine, app_, services_, this);
             runModal(dialog);
+            WriteRecoveryCopy();
             break;
         }
     }

@@ -30,8 +30,9 @@ namespace stats {
 class ListingModel;
 }
 namespace ui {
+class GridColumns;
 class QtDrawingSurface;
-}
+}  // namespace ui
 
 class Toukei : public QDialog {
     Q_OBJECT
@@ -61,6 +62,7 @@ public:
     void SAdvice_Click();
     void ECopy_Click();
     void FCSV_Click();
+    void SCsvExport_Click();
     void HGrid_MouseUp(int button, const QPoint& globalPos);
     void TEnd_Click();
     void FEnd_Click();
@@ -147,12 +149,14 @@ private:
     QLabel* Neichan = nullptr;
     QTableView* HGrid = nullptr;
     stats::ListingModel* listingModel_ = nullptr;
+    ui::GridColumns* columns_ = nullptr;
     QTimer* GamenTimer = nullptr;
     QMenu* MFile = nullptr;
     QMenu* Henshuu = nullptr;
     QMenu* MBunseki = nullptr;
     QAction* BJouken = nullptr;
     QAction* FCSV = nullptr;
+    QAction* SCsvExport = nullptr;
     QAction* FEnd = nullptr;
     QAction* ECopy = nullptr;
 };

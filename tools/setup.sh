@@ -9,7 +9,8 @@ packages=(
   libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-math-dev
-  fonts-noto-cjk xvfb xauth imagemagick
+  libcsv-dev
+  fonts-ipafont-gothic fonts-noto-cjk xvfb xauth imagemagick
   python3 locales
   clang libclang-rt-14-dev
 )

@@ -121,7 +121,7 @@ TEST(BadInput, UserNamesTypedIntoTheNewUserBox) {
         fakes::FakeServices fake;
         fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
         AppObjects app;
-        PSelect window(app, fake.services, [](const std::string&) {});
+        PSelect window(app, fake.services, [](const std::string&) { return true; });
         fake.dialogs.SetNextInput(row.typed);
         Child<QPushButton>(window, "PNew")->click();
 

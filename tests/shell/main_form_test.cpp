@@ -101,7 +101,9 @@ TEST(MainFormWindow, LooksLikeItsTable) {
     EXPECT_EQ(f.pos(), QPoint(ui::Twips(1000), ui::Twips(1500)));
     EXPECT_EQ(f.centralWidget()->palette().color(QPalette::Window), QColor(255, 255, 240));
     EXPECT_EQ(Child<QWidget>(f, "MInput")->geometry(), ui::TwipsRect(3840, 2280, 495, 495));
-    EXPECT_EQ(Child<QWidget>(f, "Seiseki")->geometry(), ui::TwipsRect(3960, 960, 2415, 255));
+    // The record line's frame, kept inside the white box right of its heading.
+    EXPECT_EQ(Child<QWidget>(f, "Seiseki")->geometry(),
+              ui::TwipsRect(3960, 960, 2415, 255) & ui::TwipsRect(4110, 960, 2145, 255));
     EXPECT_EQ(Child<QWidget>(f, "TitleName")->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(Child<QLabel>(f, "MLInput")->font().underline());
     EXPECT_DOUBLE_EQ(Child<QLabel>(f, "HKingaku")->font().pointSizeF(), 11.25);

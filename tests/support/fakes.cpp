@@ -80,13 +80,46 @@ std::vector<std::string> TempFolder::Files() const {
     return names;
 }
 
+std::string FakeFileDialogs::SaveFileName(const std::string& caption, const std::string& folder,
+                                          const std::string& suggestedName, const std::string& filter,
+                                          const std::string& suffix) {
+    saves.push_back({caption, folder, suggestedName, filter, suffix});
+    return Next("save");
+}
+
+std::string FakeFileDialogs::OpenFileName(const std::string& caption, const std::string& folder,
+                                          const std::string& filter) {
+    opens.push_back({caption, folder, "", filter, ""});
+    return Next("open");
+}
+
+std::string FakeFileDialogs::Next(const char* what) {
+    if (paths.empty()) {
+        ADD_FAILURE() << "an unexpected " << what << " file dialog";
+        return std::string();
+    }
+    std::string p = paths.front();
+    paths.pop_front();
+    return p;
+}
+
 TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path().string()) {
     if (!path().empty()) std::filesystem::current_path(path());
+    const char* before = std::getenv("XDG_STATE_HOME");
+    hadState_ = before != nullptr;
+    if (before) previousState_ = before;
+    // Without a folder of its own: one that cannot be made, never the home folder.
+    ::setenv("XDG_STATE_HOME", state_.path().empty() ? "/proc/ledgo-no-state" : state_.path().c_str(), 1);
 }
 
 TempWorkDir::~TempWorkDir() {
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
+    if (hadState_) {
+        ::setenv("XDG_STATE_HOME", previousState_.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_STATE_HOME");
+    }
 }
 
 }  // namespace fakes

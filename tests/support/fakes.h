@@ -90,14 +90,37 @@ public:
     int year = 2026, month = 12, day = 12;
 };
 
-// All five fakes together, with the Services view over them.
+struct AskedFile {
+    std::string caption, folder, suggestedName, filter, suffix;
+};
+
+// File dialogs answer from a queue of paths ("" is Cancel). A dialog that
+// nobody queued an answer for fails the test.
+class FakeFileDialogs : public ui::FileDialogs {
+public:
+    void SetNextPath(const std::string& path) { paths.push_back(path); }
+    std::string SaveFileName(const std::string& caption, const std::string& folder, const std::string& suggestedName,
+                             const std::string& filter, const std::string& suffix) override;
+    std::string OpenFileName(const std::string& caption, const std::string& folder,
+                             const std::string& filter) override;
+
+    std::vector<AskedFile> saves;
+    std::vector<AskedFile> opens;
+    std::deque<std::string> paths;
+
+private:
+    std::string Next(const char* what);
+};
+
+// All the fakes together, with the Services view over them.
 struct FakeServices {
     FakeDialogs dialogs;
     FakeSound sound;
     FakeSettingsStore settings;
     FakeClipboard clipboard;
     FakeClock clock;
-    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    FakeFileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
 };
 
 // A fresh folder under the system's temporary folder, removed with everything
@@ -119,14 +142,20 @@ private:
 };
 
 // A TempFolder that is the working directory while the test runs; the
-// previous one comes back afterwards.
+// previous one comes back afterwards. XDG_STATE_HOME points into a second
+// fresh folder meanwhile, so recovery copies never reach the real home folder
+// (nor appear among the working folder's files).
 class TempWorkDir : public TempFolder {
 public:
     TempWorkDir();
     ~TempWorkDir();
+    const std::string& statePath() const { return state_.path(); }
 
 private:
     std::string previous_;
+    TempFolder state_;
+    std::string previousState_;
+    bool hadState_ = false;
 };
 
 }  // namespace fakes
