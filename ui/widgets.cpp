@@ -21,16 +21,17 @@ void InitAssets() {
 }
 
 PictureButton::PictureButton(const QString& name, const QPixmap& picture, QWidget* parent)
-    : QWidget(parent), picture_(picture) {
+    : QAbstractButton(parent), picture_(picture) {
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(rect(), picture_);
-    if (pressed_) {
+    if (IsPressed()) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -38,18 +39,26 @@ void PictureButton::paintEvent(QPaintEvent*) {
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* e) {
-    pressed_ = true;
+    if (e->button() == Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(e);
+        return;
+    }
+    otherButtonDown_ = true;
     update();
     emit pressed();
     e->accept();
 }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent* e) {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    update();
+    if (e->button() == Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(e);
+        return;
+    }
+    if (otherButtonDown_) {
+        otherButtonDown_ = false;
+        update();
+    }
     e->accept();
-    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
 }
 
 void DrawEmText(QPainter& p, const QRectF& frame, Qt::Alignment align, bool wrap, const QString& text) {

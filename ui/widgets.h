@@ -3,6 +3,7 @@
 // caption wraps.
 #pragma once
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QColor>
 #include <QLabel>
@@ -29,18 +30,18 @@ int ExecModal(QDialog& dialog);
 // resources live in a static library, so they are pulled in explicitly).
 void InitAssets();
 
-// A picture that acts as a button: while a mouse button is down the picture
-// gets a one-pixel border (the pressed look); releasing the left button over
-// it is a click.
-class PictureButton : public QWidget {
+// A picture that acts as a button, with a button's role for screen readers
+// and a button's mouse handling: the left button presses it, releasing over
+// it clicks, moving away before releasing cancels. While it is held down the
+// picture gets a one-pixel border (the pressed look); the other mouse buttons
+// show that look and report `pressed` too, but never click. It is no stop of
+// the Tab key.
+class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
     PictureButton(const QString& name, const QPixmap& picture, QWidget* parent);
-    bool IsPressed() const { return pressed_; }
-
-signals:
-    void pressed();
-    void clicked();
+    bool IsPressed() const { return isDown() || otherButtonDown_; }
+    QSize sizeHint() const override { return picture_.size(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -49,7 +50,7 @@ protected:
 
 private:
     QPixmap picture_;
-    bool pressed_ = false;
+    bool otherButtonDown_ = false;  // held by a button other than the left
 };
 
 // Draws text the way the window tables measure it: each line one em high

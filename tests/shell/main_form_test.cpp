@@ -1,6 +1,9 @@
 // The main window: start-up, the record, the menus, the prompts that guard
 // modified data, and the save.
+#include <QAccessible>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "shell/users.h"
@@ -306,6 +309,37 @@ TEST(MainFormWindows, PictureButtonShowsPressedLook) {
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(h.opened, std::vector<std::string>{"Nyuuryoku"});
+}
+
+TEST(MainFormWindows, PictureButtonIsAButtonThatMovingAwayCancels) {
+    Harness h;
+    WriteUser("taro", 0);
+    h.SetStartUser("taro");
+    h.Start();
+    auto* button = Child<PictureButton>(*h.form, "MInput");
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Button);
+    EXPECT_EQ(access->text(QAccessible::Name), "データ入力");
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);  // not a stop of the Tab key
+
+    // Pressed, dragged off and released there: the look goes, nothing opens.
+    QTest::mousePress(button, Qt::LeftButton);
+    QMouseEvent away(QEvent::MouseMove, QPointF(-10, -10), button->mapToGlobal(QPointF(-10, -10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &away);
+    EXPECT_FALSE(button->IsPressed());
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-10, -10));
+    EXPECT_TRUE(h.opened.empty());
+
+    // The right button shows the look and sounds, but does not click.
+    h.fake.sound.played.clear();
+    QTest::mousePress(button, Qt::RightButton);
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_EQ(h.fake.sound.played, std::vector<int>{1});
+    QTest::mouseRelease(button, Qt::RightButton);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_TRUE(h.opened.empty());
 }
 
 TEST(MainFormWindows, ClosingAWindowRefreshesRecordAndSaveState) {
