@@ -42,20 +42,10 @@ constexpr double kMinimumWidth = 8100;  // the OK and cancel buttons stay in sig
 constexpr double kGridMargin = 500;     // window width - grid width
 const QColor kBackground(255, 255, 240);
 
-QLabel* TextLabel(const char* name, const char* text, const QRect& frame, QWidget* parent) {
-    QLabel* label = MakeLabel(QString::fromLatin1(name), ui::Q(text), parent);
-    label->setGeometry(frame);
-    return label;
-}
-
-QPushButton* Button(const char* name, const char* text, const QRect& frame, QWidget* parent) {
-    auto* button = new QPushButton(ui::Q(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(frame);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);  // the grid is the only stop of the Tab key
-    button->setAccessibleName(ui::Q(text));
+// A button of this window: the grid is the only stop of the Tab key.
+QPushButton* Button(QWidget* parent, const char* name, const char* text, const QRect& frame) {
+    QPushButton* button = ui::MakeButton(parent, name, ui::Q(text), frame);
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -144,25 +134,17 @@ void Nyuuryoku::BuildWindow() {
     client_->setFixedHeight(ui::Twips(kClientHeight));
     layout->addWidget(client_);
 
-    auto* image1 = new QLabel(client_);
-    image1->setObjectName("Image1");
-    image1->setGeometry(ui::TwipsRect(720, 120, 3720, 825));
-    image1->setScaledContents(true);
-    image1->setPixmap(TitlePicture(image1->size()));
+    const QRect titleFrame = ui::TwipsRect(720, 120, 3720, 825);
+    ui::MakePicture(client_, "Image1", TitlePicture(titleFrame.size()), titleFrame, ui::Q("成績データ入力"));
 
-    setsumei_ = TextLabel("SetsumeiLabel", "", ui::TwipsRect(4800, 120, 3375, 855), client_);
+    setsumei_ = ui::MakeLabel(client_, "SetsumeiLabel", QString(), ui::TwipsRect(4800, 120, 3375, 855));
     setsumei_->setFont(ui::JapaneseFont(8.25));
 
-    auto* shape1 = new Shape(QStringLiteral("Shape1"), Qt::white, Qt::black, client_);
-    shape1->setGeometry(ui::TwipsRect(1920, 1080, 5055, 495));
+    ui::MakeShape(client_, "Shape1", Qt::white, Qt::black, ui::TwipsRect(1920, 1080, 5055, 495));
+    ui::MakePicture(client_, "Image2", QPixmap(QStringLiteral(":/pictures/input.png")),
+                    ui::TwipsRect(2160, 1140, 480, 360));
 
-    auto* image2 = new QLabel(client_);
-    image2->setObjectName("Image2");
-    image2->setGeometry(ui::TwipsRect(2160, 1140, 480, 360));
-    image2->setScaledContents(true);
-    image2->setPixmap(QPixmap(QStringLiteral(":/pictures/input.png")));
-
-    QLabel* label2 = TextLabel("Label2", "入力ボックス", ui::TwipsRect(2640, 1260, 1095, 255), client_);
+    QLabel* label2 = ui::MakeLabel(client_, "Label2", ui::Q("入力ボックス"), ui::TwipsRect(2640, 1260, 1095, 255));
     label2->setAlignment(Qt::AlignCenter);
     QPalette blue = label2->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -187,11 +169,11 @@ void Nyuuryoku::BuildWindow() {
     icombo_->hide();
     connect(icombo_, &QComboBox::activated, this, [this](int k) { Run([&] { grid_->ICombo_Click(k); }); });
 
-    TextLabel("Label4", "※", ui::TwipsRect(7200, 1080, 255, 255), client_);
-    TextLabel("Label1", "移動：TAB、ｶｰｿﾙｷｰ", ui::TwipsRect(7440, 1080, 1695, 255), client_);
-    TextLabel("Label3", "入力：Enterｷｰ", ui::TwipsRect(7440, 1320, 1335, 255), client_);
+    ui::MakeLabel(client_, "Label4", ui::Q("※"), ui::TwipsRect(7200, 1080, 255, 255));
+    ui::MakeLabel(client_, "Label1", ui::Q("移動：TAB、ｶｰｿﾙｷｰ"), ui::TwipsRect(7440, 1080, 1695, 255));
+    ui::MakeLabel(client_, "Label3", ui::Q("入力：Enterｷｰ"), ui::TwipsRect(7440, 1320, 1335, 255));
 
-    QPushButton* sort = Button("ISort", "ｿｰﾄ", ui::TwipsRect(240, 1320, 975, 255), client_);
+    QPushButton* sort = Button(client_, "ISort", "ｿｰﾄ", ui::TwipsRect(240, 1320, 975, 255));
     connect(sort, &QPushButton::clicked, this, &Nyuuryoku::ISort_Click);
 
     view_ = new entry::EntryView(client_);
@@ -210,35 +192,26 @@ void Nyuuryoku::BuildWindow() {
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Nyuuryoku::OnViewSelectionChanged);
     connect(view_, &entry::EntryView::rightButtonReleased, this, [this](const QPoint& at) { henshuu_->popup(at); });
 
-    auto picture = [this](const char* name, const char* caption, const char* resource, const QRect& frame) {
-        auto* button = new PictureButton(QString::fromLatin1(name), QPixmap(QString::fromLatin1(resource)), client_);
-        button->setGeometry(frame);
-        button->setAccessibleName(ui::Q(caption));
-        connect(button, &PictureButton::pressed, this, [this] { PlaySound(services_.sound, app_.Settings, 1); });
-        return button;
-    };
-    auto link = [this](const char* name, const char* caption, const QRect& frame) {
-        auto* label = new ClickLabel(QString::fromLatin1(name), ui::Q(caption), client_);
-        label->setGeometry(frame);
-        QFont f = label->font();
-        f.setUnderline(true);
-        label->setFont(f);
-        label->setCursor(Qt::PointingHandCursor);
-        return label;
-    };
-    PictureButton* mise =
-        picture("MMiseAdd", "店ﾃﾞｰﾀ追加", ":/pictures/store.png", ui::TwipsRect(1560, 4440, 375, 375));
-    ClickLabel* miseLabel = link("MLMiseAdd", "店ﾃﾞｰﾀ追加", ui::TwipsRect(1320, 4800, 975, 255));
-    PictureButton* dai =
-        picture("MDaiAdd", "台ﾃﾞｰﾀ追加", ":/pictures/machine.png", ui::TwipsRect(2520, 4440, 375, 375));
-    ClickLabel* daiLabel = link("MLDaiAdd", "台ﾃﾞｰﾀ追加", ui::TwipsRect(2280, 4800, 975, 255));
+    const QString mCaption = ui::Q("店ﾃﾞｰﾀ追加");
+    const QString dCaption = ui::Q("台ﾃﾞｰﾀ追加");
+    PictureButton* mise = ui::MakePictureButton(client_, "MMiseAdd", QPixmap(QStringLiteral(":/pictures/store.png")),
+                                                ui::TwipsRect(1560, 4440, 375, 375), mCaption);
+    ClickLabel* miseLabel =
+        ui::MakeLinkLabel(client_, "MLMiseAdd", mCaption, ui::TwipsRect(1320, 4800, 975, 255), client_->font());
+    PictureButton* dai = ui::MakePictureButton(client_, "MDaiAdd", QPixmap(QStringLiteral(":/pictures/machine.png")),
+                                               ui::TwipsRect(2520, 4440, 375, 375), dCaption);
+    ClickLabel* daiLabel =
+        ui::MakeLinkLabel(client_, "MLDaiAdd", dCaption, ui::TwipsRect(2280, 4800, 975, 255), client_->font());
+    for (PictureButton* picture : {mise, dai}) {
+        connect(picture, &PictureButton::pressed, this, [this] { PlaySound(services_.sound, app_.Settings, 1); });
+    }
     connect(mise, &PictureButton::clicked, this, &Nyuuryoku::MMiseAdd_Click);
     connect(miseLabel, &ClickLabel::clicked, this, &Nyuuryoku::MMiseAdd_Click);
     connect(dai, &PictureButton::clicked, this, &Nyuuryoku::MDaiAdd_Click);
     connect(daiLabel, &ClickLabel::clicked, this, &Nyuuryoku::MDaiAdd_Click);
 
-    QPushButton* save = Button("ISave", "OK", ui::TwipsRect(5280, 4560, 975, 375), client_);
-    QPushButton* cancel = Button("ICancel", "ｷｬﾝｾﾙ", ui::TwipsRect(6840, 4560, 975, 375), client_);
+    QPushButton* save = Button(client_, "ISave", "OK", ui::TwipsRect(5280, 4560, 975, 375));
+    QPushButton* cancel = Button(client_, "ICancel", "ｷｬﾝｾﾙ", ui::TwipsRect(6840, 4560, 975, 375));
     connect(save, &QPushButton::clicked, this, &Nyuuryoku::ISave_Click);
     connect(cancel, &QPushButton::clicked, this, &Nyuuryoku::ICancel_Click);
 

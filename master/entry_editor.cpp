@@ -70,38 +70,16 @@ public:
     }
 };
 
-// One of the program's pictures stretched over its frame.
-QLabel* Picture(QWidget* parent, const char* name, const QRect& frame, const QString& resource) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(frame);
-    label->setScaledContents(true);
-    label->setPixmap(QPixmap(resource));
-    return label;
-}
-
 // A caption that shows whole in its frame: where a face draws wider or
 // taller than the one the frame was measured for, the text steps down.
 QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& frame,
               const QFont& font = ui::JapaneseFont(9)) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(frame);
+    QLabel* label = ui::MakeLabel(parent, name, QString(), frame, TextDrawing::Plain, text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFont(font);
     new ui::FigureFit(label, frame);
     ui::FigureFit::SetText(label, text);
     return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& accessible,
-                    const QRect& frame) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(frame);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setAccessibleName(accessible);
-    return button;
 }
 
 }  // namespace
@@ -139,7 +117,7 @@ void EntryEditor::BuildWindow() {
     titlePal.setColor(QPalette::WindowText, Qt::white);
     title->setPalette(titlePal);
 
-    QLabel* icon = Picture(this, t.iconName, ui::TwipsRect(720, 120, 495, 495), ui::Q(t.picture));
+    QLabel* icon = ui::MakePicture(this, t.iconName, QPixmap(ui::Q(t.picture)), ui::TwipsRect(720, 120, 495, 495));
     icon->raise();  // sits over the title band
 
     QLabel* listHeading = Label(this, "Label3", ui::Q(t.listHeading), ui::TwipsRect(360, 720, 735, 255));
@@ -170,13 +148,14 @@ void EntryEditor::BuildWindow() {
     DName->setAccessibleName(ui::Q(t.nameWord));
     nameHeading->setBuddy(DName);
 
-    Picture(this, "Yajirushi", ui::TwipsRect(2400, 1320, 480, 495), QStringLiteral(":/pictures/arrow.png"));
-    DAdd = Button(this, "DAdd", QStringLiteral("追加"), QStringLiteral("追加"), ui::TwipsRect(3000, 1440, 735, 255));
+    ui::MakePicture(this, "Yajirushi", QPixmap(QStringLiteral(":/pictures/arrow.png")),
+                    ui::TwipsRect(2400, 1320, 480, 495));
+    DAdd = ui::MakeButton(this, "DAdd", QStringLiteral("追加"), ui::TwipsRect(3000, 1440, 735, 255));
     Label(this, "Label5", QStringLiteral("※追加しないと登録されません"), ui::TwipsRect(2280, 1920, 2415, 255));
-    DDel = Button(this, "DDel", QStringLiteral("削除"), QStringLiteral("削除"), ui::TwipsRect(480, 2520, 735, 255));
-    OK = Button(this, "OK", QStringLiteral("OK"), QStringLiteral("OK"), ui::TwipsRect(t.okLeft, 2520, 735, 255));
-    Cancel = Button(this, "Cancel", QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("キャンセル"),
-                    ui::TwipsRect(t.cancelLeft, 2520, 735, 255));
+    DDel = ui::MakeButton(this, "DDel", QStringLiteral("削除"), ui::TwipsRect(480, 2520, 735, 255));
+    OK = ui::MakeButton(this, "OK", QStringLiteral("OK"), ui::TwipsRect(t.okLeft, 2520, 735, 255));
+    Cancel = ui::MakeButton(this, "Cancel", QStringLiteral("ｷｬﾝｾﾙ"), ui::TwipsRect(t.cancelLeft, 2520, 735, 255),
+                            QStringLiteral("キャンセル"));
 
     QWidget::setTabOrder(DId, DName);
     QWidget::setTabOrder(DName, DAdd);

@@ -18,25 +18,16 @@ About::About(QWidget* parent) : QDialog(parent) {
     setPalette(pal);
     setAutoFillBackground(true);
 
-    auto* icon = new QLabel(this);
-    icon->setObjectName("AboutIcon");
-    icon->setPixmap(QPixmap(QStringLiteral(":/pictures/ledgo.png")));
-    icon->setScaledContents(true);
-    icon->setGeometry(ui::TwipsRect(240, 240, 960, 960));
+    ui::MakePicture(this, "AboutIcon", QPixmap(QStringLiteral(":/pictures/ledgo.png")),
+                    ui::TwipsRect(240, 240, 960, 960));
 
-    auto* name = MakeLabel("AppName", QStringLiteral("Ledgo３"), this);
+    QLabel* name = ui::MakeLabel(this, "AppName", QStringLiteral("Ledgo３"), ui::TwipsRect(1440, 240, 2760, 435));
     name->setFont(ui::JapaneseFont(15.75, true));
-    name->setGeometry(ui::TwipsRect(1440, 240, 2760, 435));
+    ui::MakeLabel(this, "Version", QStringLiteral("Version %1").arg(QStringLiteral(LEDGO_VERSION)),
+                  ui::TwipsRect(1440, 720, 2760, 255));
+    ui::MakeLabel(this, "Purpose", QStringLiteral("パチンコ収支管理ソフト"), ui::TwipsRect(1440, 1000, 2760, 255));
 
-    auto* version = MakeLabel("Version", QStringLiteral("Version %1").arg(QStringLiteral(LEDGO_VERSION)), this);
-    version->setGeometry(ui::TwipsRect(1440, 720, 2760, 255));
-
-    auto* note = MakeLabel("Purpose", QStringLiteral("パチンコ収支管理ソフト"), this);
-    note->setGeometry(ui::TwipsRect(1440, 1000, 2760, 255));
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("OKButton");
-    ok->setGeometry(ui::TwipsRect(1800, 1440, 1095, 375));
+    QPushButton* ok = ui::MakeButton(this, "OKButton", QStringLiteral("OK"), ui::TwipsRect(1800, 1440, 1095, 375));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -89,61 +89,51 @@ void MainForm::BuildControls() {
     setCentralWidget(client);
 
     // Created back to front: later siblings are drawn over earlier ones.
-    auto* image1 = new QLabel(client);
-    image1->setObjectName("Image1");
-    image1->setPixmap(QPixmap(QStringLiteral(":/pictures/main_decor.png")));
-    image1->setScaledContents(true);
+    QLabel* image1 = ui::MakePicture(client, "Image1", QPixmap(QStringLiteral(":/pictures/main_decor.png")),
+                                     ui::TwipsRect(240, 840, 3060, 3615));
     image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     image1->setLineWidth(1);
-    image1->setGeometry(ui::TwipsRect(240, 840, 3060, 3615));
 
-    (new Shape("Shape1", Qt::white, Qt::black, client))->setGeometry(ui::TwipsRect(3480, 840, 2775, 615));
-    (new Shape("Shape2", QColor(255, 236, 200), Qt::black, client))->setGeometry(ui::TwipsRect(3480, 1680, 2775, 2775));
-    (new Shape("Shape4", QColor(), QColor(128, 128, 255), client))->setGeometry(ui::TwipsRect(3600, 960, 495, 375));
+    ui::MakeShape(client, "Shape1", Qt::white, Qt::black, ui::TwipsRect(3480, 840, 2775, 615));
+    ui::MakeShape(client, "Shape2", QColor(255, 236, 200), Qt::black, ui::TwipsRect(3480, 1680, 2775, 2775));
+    ui::MakeShape(client, "Shape4", QColor(), QColor(128, 128, 255), ui::TwipsRect(3600, 960, 495, 375));
 
-    auto* image3 = new ClickLabel("Image3", QString(), client);
+    ClickLabel* image3 = ui::MakeClickLabel(client, "Image3", QString(), ui::TwipsRect(1080, 60, 4335, 690),
+                                            TextDrawing::EmBox, ui::Q("プレーヤー選択"));
     image3->setPixmap(QPixmap(QStringLiteral(":/pictures/title.png")));
     image3->setScaledContents(true);
-    image3->setAccessibleName(ui::Q("プレーヤー選択"));
-    image3->setGeometry(ui::TwipsRect(1080, 60, 4335, 690));
     connect(image3, &ClickLabel::doubleClicked, this, &MainForm::TitleName_DblClick);
 
-    auto* titleName = new ClickLabel("TitleName", QString(), client);
+    ClickLabel* titleName = ui::MakeClickLabel(client, "TitleName", QString(), ui::TwipsRect(3000, 240, 2415, 375));
     titleName->setFont(ui::JapaneseFont(15.75));
     SetTextColour(titleName, Qt::white);
-    titleName->setGeometry(ui::TwipsRect(3000, 240, 2415, 375));
     connect(titleName, &ClickLabel::doubleClicked, this, &MainForm::TitleName_DblClick);
     titleName_ = titleName;
 
-    auto* label1 = MakeLabel("Label1", ui::Q("通算成績"), client);
+    QLabel* label1 = ui::MakeLabel(client, "Label1", ui::Q("通算成績"), ui::TwipsRect(3600, 960, 495, 375));
     label1->setAlignment(Qt::AlignCenter);
     label1->setWordWrap(true);
-    label1->setGeometry(ui::TwipsRect(3600, 960, 495, 375));
 
     // The record line and the total use the white box right of the heading;
     // the record line's frame is kept inside it (the window table's frame
     // reaches under the heading and past the window's edge).
     const QRect recordRoom = ui::TwipsRect(4110, 960, 6255 - 4110, 255);
-    auto* seiseki = new ClickLabel("Seiseki", QString(), client);
+    ClickLabel* seiseki =
+        ui::MakeClickLabel(client, "Seiseki", QString(), ui::TwipsRect(3960, 960, 2415, 255) & recordRoom);
     seiseki->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    seiseki->setGeometry(ui::TwipsRect(3960, 960, 2415, 255) & recordRoom);
     connect(seiseki, &ClickLabel::released, this, &MainForm::Seiseki_MouseUp);
     new ui::FigureFit(seiseki, recordRoom);
     seiseki_ = seiseki;
 
-    hKingaku_ = MakeLabel("HKingaku", QString(), client);
+    hKingaku_ = ui::MakeLabel(client, "HKingaku", QString(), ui::TwipsRect(4560, 1140, 1110, 255));
     hKingaku_->setFont(ui::JapaneseFont(11.25));
     hKingaku_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    hKingaku_->setGeometry(ui::TwipsRect(4560, 1140, 1110, 255));
     new ui::FigureFit(hKingaku_, ui::TwipsRect(4110, 1140, 5670 - 4110, 255));
 
-    MakeLabel("Label9", ui::Q("円"), client)->setGeometry(ui::TwipsRect(5760, 1200, 255, 255));
+    ui::MakeLabel(client, "Label9", ui::Q("円"), ui::TwipsRect(5760, 1200, 255, 255));
 
-    auto* image2 = new QLabel(client);
-    image2->setObjectName("Image2");
-    image2->setPixmap(QPixmap(QStringLiteral(":/pictures/menu_banner.png")));
-    image2->setScaledContents(true);
-    image2->setGeometry(ui::TwipsRect(3960, 1800, 1920, 480));
+    ui::MakePicture(client, "Image2", QPixmap(QStringLiteral(":/pictures/menu_banner.png")),
+                    ui::TwipsRect(3960, 1800, 1920, 480));
 
     // Picture buttons with their caption labels.
     struct Button {
@@ -173,20 +163,12 @@ void MainForm::BuildControls() {
     };
     for (const Button& b : buttons) {
         const QString caption = ui::Q(b.caption);
-        auto* picture =
-            new PictureButton(ui::Q(b.name), QPixmap(QStringLiteral(":/pictures/") + ui::Q(b.picture)), client);
-        picture->setGeometry(b.frame);
-        picture->setAccessibleName(caption.trimmed());
-        picture->setToolTip(caption.trimmed());
+        PictureButton* picture = ui::MakePictureButton(
+            client, b.name, QPixmap(QStringLiteral(":/pictures/") + ui::Q(b.picture)), b.frame, caption);
         connect(picture, &PictureButton::pressed, this, [this] { PlaySound(1); });
         connect(picture, &PictureButton::clicked, this, b.click);
 
-        auto* label = new ClickLabel(ui::Q(b.labelName), caption, client);
-        QFont f = ui::JapaneseFont(b.points);
-        f.setUnderline(true);
-        label->setFont(f);
-        label->setGeometry(b.labelFrame);
-        label->setCursor(Qt::PointingHandCursor);
+        ClickLabel* label = ui::MakeLinkLabel(client, b.labelName, caption, b.labelFrame, ui::JapaneseFont(b.points));
         connect(label, &ClickLabel::clicked, this, b.labelClick);
         if (b.click == &MainForm::MSave_Click) {
             mSave_ = picture;

@@ -11,18 +11,6 @@
 #include "ui/utilities.h"
 #include "ui/widgets.h"
 
-namespace {
-
-QPushButton* MakeButton(const char* name, const QString& text, const QRect& frame, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(frame);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<bool(const std::string&)> loadUser,
                  QWidget* parent)
     : QDialog(parent), app_(app), services_(services), loadUser_(std::move(loadUser)) {
@@ -40,7 +28,8 @@ PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<bool(con
     setAutoFillBackground(true);
     setFixedSize(ui::Twips(3240), ui::Twips(2145));
 
-    auto* title = MakeLabel("Label1", QStringLiteral("プレーヤの選択"), this);
+    QLabel* title =
+        ui::MakeLabel(this, "Label1", QStringLiteral("プレーヤの選択"), ui::TwipsRect(240, 120, 2895, 255));
     title->setFont(ui::JapaneseFont(11.25, true));
     title->setAlignment(Qt::AlignCenter);
     QPalette titlePal = title->palette();
@@ -48,13 +37,9 @@ PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<bool(con
     titlePal.setColor(QPalette::WindowText, Qt::white);
     title->setPalette(titlePal);
     title->setAutoFillBackground(true);
-    title->setGeometry(ui::TwipsRect(240, 120, 2895, 255));
 
-    auto* icon = new QLabel(this);
-    icon->setObjectName("NameTitleImage");
-    icon->setPixmap(QPixmap(QStringLiteral(":/pictures/player.png")));
-    icon->setScaledContents(true);
-    icon->setGeometry(ui::TwipsRect(360, 0, 480, 480));
+    ui::MakePicture(this, "NameTitleImage", QPixmap(QStringLiteral(":/pictures/player.png")),
+                    ui::TwipsRect(360, 0, 480, 480));
 
     pList_ = new QListWidget(this);
     pList_->setObjectName("PList");
@@ -64,21 +49,22 @@ PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<bool(con
     pList_->setGeometry(ui::TwipsRect(240, 600, 1575, 780));
     connect(pList_, &QListWidget::itemDoubleClicked, this, [this] { SelectUser(); });
 
-    auto* sentaku = MakeButton("PSentaku", QStringLiteral("選択"), ui::TwipsRect(2160, 600, 735, 375), this);
+    QPushButton* sentaku = ui::MakeButton(this, "PSentaku", QStringLiteral("選択"), ui::TwipsRect(2160, 600, 735, 375));
     sentaku->setDefault(true);
     connect(sentaku, &QPushButton::clicked, this, &PSelect::SelectUser);
-    auto* cancel = MakeButton("PCancel", QStringLiteral("ｷｬﾝｾﾙ"), ui::TwipsRect(2160, 1080, 735, 375), this);
+    QPushButton* cancel = ui::MakeButton(this, "PCancel", QStringLiteral("ｷｬﾝｾﾙ"),
+                                         ui::TwipsRect(2160, 1080, 735, 375), QStringLiteral("キャンセル"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* pNew = MakeButton("PNew", QStringLiteral("新規"), ui::TwipsRect(240, 1680, 615, 255), this);
+    QPushButton* pNew = ui::MakeButton(this, "PNew", QStringLiteral("新規"), ui::TwipsRect(240, 1680, 615, 255));
     connect(pNew, &QPushButton::clicked, this, &PSelect::PNew_Click);
-    auto* pDel = MakeButton("PDel", QStringLiteral("削除"), ui::TwipsRect(960, 1680, 615, 255), this);
+    QPushButton* pDel = ui::MakeButton(this, "PDel", QStringLiteral("削除"), ui::TwipsRect(960, 1680, 615, 255));
     connect(pDel, &QPushButton::clicked, this, &PSelect::PDel_Click);
 
-    auto* kidou = new WrapCheckBox("KidouCheck", QStringLiteral("このユーザで自動起動する"), this);
+    WrapCheckBox* kidou = ui::MakeCheckBox(this, "KidouCheck", QStringLiteral("このユーザで自動起動する"),
+                                           ui::TwipsRect(1800, 1560, 1455, 495));
     QPalette checkPal = kidou->palette();
     checkPal.setColor(QPalette::Window, background);
     kidou->setPalette(checkPal);
-    kidou->setGeometry(ui::TwipsRect(1800, 1560, 1455, 495));
     kidouCheck_ = kidou;
 
     setTabOrder(pList_, sentaku);

@@ -39,42 +39,8 @@ constexpr int32_t kWindowHeight = 6480;
 constexpr int32_t kSurfaceWidth = 3495;
 constexpr int32_t kSurfaceHeight = 2295;
 
-// A label that reports mouse presses (spinners) or clicks (the "成績" label).
-class MouseLabel : public QLabel {
-public:
-    MouseLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
-    std::function<void(int button)> onPress;
-    std::function<void()> onClick;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        if (onPress) onPress(e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4);
-        QLabel::mousePressEvent(e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onClick();
-        QLabel::mouseReleaseEvent(e);
-    }
-};
-
-// A filled rectangle behind a group of labels.
-class Box : public QWidget {
-public:
-    Box(QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) {}
-    int lineY = -1;  // a horizontal line across the box, in pixels
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), colour_);
-        p.setPen(QColor(128, 128, 128));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (lineY >= 0) p.drawLine(0, lineY, width(), lineY);
-    }
-
-private:
-    QColor colour_;
-};
+// Mouse buttons as the handlers number them: 1 left, 2 right, 4 middle.
+int ButtonNumber(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : 4; }
 
 // Forwards the listing's mouse-button releases to the window.
 class GridMouseFilter : public QObject {
@@ -85,8 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* e = static_cast<QMouseEvent*>(event);
-            const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
-            window_->HGrid_MouseUp(button, e->globalPosition().toPoint());
+            window_->HGrid_MouseUp(ButtonNumber(e->button()), e->globalPosition().toPoint());
         }
         return QObject::eventFilter(watched, event);
     }
@@ -94,38 +59,6 @@ protected:
 private:
     Toukei* window_;
 };
-
-void Place(QWidget* w, double left, double top, double width, double height) {
-    w->setGeometry(ui::TwipsRect(left, top, width, height));
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* label = new QLabel(text, parent);
-    if (name) label->setObjectName(name);
-    label->setAlignment(align);
-    Place(label, l, t, w, h);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& accessible, double l,
-                        double t, double w, double h) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(accessible);
-    b->setAutoDefault(false);
-    Place(b, l, t, w, h);
-    return b;
-}
-
-QRadioButton* MakeOption(QWidget* parent, const char* name, const QString& caption, double l, double t, double w,
-                         double h) {
-    auto* r = new QRadioButton(caption, parent);
-    r->setObjectName(name);
-    r->setAccessibleName(caption);
-    Place(r, l, t, w, h);
-    return r;
-}
 
 }  // namespace
 
@@ -193,152 +126,250 @@ void Toukei::BuildWidgets() {
     setFixedSize(ui::Twips(kWindowWidth), menuHeight + ui::Twips(kWindowHeight));
     QWidget* c = content_;
 
-    Image1 = MakeLabel(c, "Image1", QString(), 1320, 120, 3720, 825, Qt::AlignCenter);
+    const QString banner = ui::Q("統計表示");
+    Image1 = ui::MakeLabel(c, "Image1", QString(), ui::TwipsRect(1320, 120, 3720, 825), TextDrawing::Plain, banner);
+    Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QPixmap(":/stats/stats_banner.png"));
-    Image1->setAccessibleName(ui::Q("統計表示"));
 
-    TEnd = MakeButton(c, "TEnd", ui::Q("終了"), ui::Q("終了"), 6840, 360, 735, 375);
-    connect(TEnd, &QPushButton::clicked, this, &Toukei::TEnd_Click);
+    // The controls in the order they take the Tab key (and are drawn), each
+    // placed in twips inside its group ("" is the window itself).
+    enum class Kind { Button, Option, Group, Panel, Label, Figure, Link, Spinner, Combo };
+    struct Control {
+        Kind kind;
+        const char* in;
+        const char* name;
+        const char* text;
+        double left, top, width, height;
+        const char* spoken = nullptr;       // where the text alone says too little
+        const char* description = nullptr;  // what a click does, for a label that takes one
+        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+        void (Toukei::*click)() = nullptr;
+        void (Toukei::*press)(int) = nullptr;
+        double roomLeft = 0, roomRight = 0;  // a figure's free space, left and right edges
+        QColor fill = {};                    // a panel's
+        double points = 0;                   // a font of its own (bold), laid out before its fit
+        const char* style = nullptr;
+    };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Control controls[] = {
+        {.kind = Kind::Button, .in = "", .name = "TEnd", .text = "終了", .left = 6840, .top = 360, .width = 735,
+         .height = 375, .click = &Toukei::TEnd_Click},
+        {.kind = Kind::Option, .in = "", .name = "SAll", .text = "全データ", .left = 360, .top = 960, .width = 1500,
+         .height = 255, .click = &Toukei::SAll_Click},
+        {.kind = Kind::Option, .in = "", .name = "SJouken", .text = "条件付き", .left = 360, .top = 1260,
+         .width = 1500, .height = 255, .click = &Toukei::SJouken_Click},
+        {.kind = Kind::Group, .in = "", .name = "Jouken", .text = "条件", .left = 2040, .top = 960, .width = 6135,
+         .height = 975},
+        {.kind = Kind::Option, .in = "Jouken", .name = "JAll", .text = "全日", .left = 120, .top = 300, .width = 720,
+         .height = 255, .click = &Toukei::JAll_Click},
+        {.kind = Kind::Option, .in = "Jouken", .name = "JYear", .text = "年", .left = 840, .top = 300, .width = 540,
+         .height = 255, .click = &Toukei::JYear_Click},
+        {.kind = Kind::Option, .in = "Jouken", .name = "JMonth", .text = "月", .left = 1380, .top = 300,
+         .width = 540, .height = 255, .click = &Toukei::JMonth_Click},
+        {.kind = Kind::Option, .in = "Jouken", .name = "J10", .text = "最近１０回", .left = 1920, .top = 300,
+         .width = 1380, .height = 255, .click = &Toukei::J10_Click},
+        {.kind = Kind::Spinner, .in = "Jouken", .name = "JSYear", .text = "", .left = 3420, .top = 300,
+         .width = 660, .height = 255, .spoken = "年", .description = "左クリックで１年前、右クリックで１年後",
+         .press = &Toukei::JSYear_MouseDown},
+        {.kind = Kind::Label, .in = "Jouken", .name = "JSYearLabel", .text = "年", .left = 4110, .top = 300,
+         .width = 255, .height = 255},
+        {.kind = Kind::Spinner, .in = "Jouken", .name = "JSMonth", .text = "", .left = 4440, .top = 300,
+         .width = 420, .height = 255, .spoken = "月", .description = "左クリックで１か月前、右クリックで１か月後",
+         .press = &Toukei::JSMonth_MouseDown},
+        {.kind = Kind::Label, .in = "Jouken", .name = "JSMonthLabel", .text = "月", .left = 4890, .top = 300,
+         .width = 255, .height = 255},
+        {.kind = Kind::Label, .in = "Jouken", .name = "Label25", .text = "店名", .left = 120, .top = 620,
+         .width = 480, .height = 300},
+        {.kind = Kind::Combo, .in = "Jouken", .name = "JStore", .text = "店名", .left = 600, .top = 600,
+         .width = 2340, .height = 315},
+        {.kind = Kind::Label, .in = "Jouken", .name = "Label26", .text = "台名", .left = 3120, .top = 620,
+         .width = 480, .height = 300},
+        {.kind = Kind::Combo, .in = "Jouken", .name = "JMachine", .text = "台名", .left = 3600, .top = 600,
+         .width = 2340, .height = 315},
+        {.kind = Kind::Button, .in = "", .name = "SHyouji", .text = "表示", .left = 600, .top = 1560, .width = 735,
+         .height = 375, .click = &Toukei::SHyouji_Click},
+        // Period box.
+        {.kind = Kind::Panel, .in = "", .name = "PeriodBox", .text = "", .left = 240, .top = 2160, .width = 3135,
+         .height = 495, .fill = QColor(224, 255, 255)},
+        {.kind = Kind::Label, .in = "PeriodBox", .name = "KikanLabel", .text = "期間", .left = 120, .top = 120,
+         .width = 540, .height = 255},
+        {.kind = Kind::Figure, .in = "PeriodBox", .name = "HKikan", .text = "", .left = 660, .top = 120,
+         .width = 2400, .height = 255, .roomLeft = 660, .roomRight = 3135 - 60},
+        // Results box.
+        {.kind = Kind::Panel, .in = "", .name = "ResultsBox", .text = "", .left = 240, .top = 2760, .width = 3135,
+         .height = 1695, .fill = Qt::white},
+        {.kind = Kind::Link, .in = "ResultsBox", .name = "SeisekiLabel", .text = "成績", .left = 120, .top = 60,
+         .width = 540, .height = 255, .description = "クリックで成績画面を表示",
+         .click = &Toukei::SeisekiLabel_Click, .style = "color: rgb(0,0,255); text-decoration: underline;"},
+        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HSeiseki", .text = "", .left = 660, .top = 60,
+         .width = 2400, .height = 255, .roomLeft = 660, .roomRight = 3135 - 60},
+        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HKachikin", .text = "", .left = 660, .top = 300,
+         .width = 1980, .height = 255, .align = right, .roomLeft = 60, .roomRight = 2640, .points = 12},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "KachikinUnit", .text = "円", .left = 2670, .top = 300,
+         .width = 300, .height = 255},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToukeiLabel", .text = "統計", .left = 120, .top = 660,
+         .width = 540, .height = 255},
+        // Free space of each figure: up to the end of the heading before it.
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToushiLabel", .text = "投資総額", .left = 660,
+         .top = 660, .width = 780, .height = 255},
+        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HToushi", .text = "", .left = 1440, .top = 660,
+         .width = 1080, .height = 255, .align = right, .roomLeft = 1400, .roomRight = 2520},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToushiUnit", .text = "円", .left = 2550, .top = 660,
+         .width = 570, .height = 255},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToushiAveLabel", .text = "　平　均", .left = 660,
+         .top = 900, .width = 780, .height = 255},
+        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HToushiAve", .text = "", .left = 1440, .top = 900,
+         .width = 1080, .height = 255, .align = right, .roomLeft = 1400, .roomRight = 2520},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToushiAveUnit", .text = "円／回", .left = 2550,
+         .top = 900, .width = 570, .height = 255},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "KaishuuLabel", .text = "回収総額", .left = 660,
+         .top = 1140, .width = 780, .height = 255},
+        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HKaishuu", .text = "", .left = 1440, .top = 1140,
+         .width = 1080, .height = 255, .align = right, .roomLeft = 1400, .roomRight = 2520},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "KaishuuUnit", .text = "円", .left = 2550, .top = 1140,
+         .width = 570, .height = 255},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "KaishuuAveLabel", .text = "　平　均", .left = 660,
+         .top = 1380, .width = 780, .height = 255},
+        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HKaishuuAve", .text = "", .left = 1440, .top = 1380,
+         .width = 1080, .height = 255, .align = right, .roomLeft = 1400, .roomRight = 2520},
+        {.kind = Kind::Label, .in = "ResultsBox", .name = "KaishuuAveUnit", .text = "円／回", .left = 2550,
+         .top = 1380, .width = 570, .height = 255},
+        // Switch panel.
+        {.kind = Kind::Panel, .in = "", .name = "SwitchPanel", .text = "", .left = 3600, .top = 2160,
+         .width = 1095, .height = 2295, .fill = QColor(192, 255, 192)},
+        {.kind = Kind::Label, .in = "SwitchPanel", .name = "Label5", .text = "表示切替", .left = 60, .top = 60,
+         .width = 975, .height = 255, .align = Qt::AlignCenter, .style = "color: rgb(0,0,255);"},
+        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGraph", .text = "グラフ", .left = 60, .top = 300,
+         .width = 975, .height = 255, .click = &Toukei::SGraph_Click},
+        {.kind = Kind::Label, .in = "SwitchPanel", .name = "Label1", .text = "ﾗﾝｷﾝｸﾞ", .left = 180, .top = 600,
+         .width = 735, .height = 255, .align = Qt::AlignCenter, .style = "color: rgb(255,0,0);"},
+        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGStore", .text = "優秀店", .left = 60, .top = 840,
+         .width = 735, .height = 255, .click = &Toukei::SGStore_Click},
+        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGWStore", .text = "劣", .left = 780, .top = 840,
+         .width = 255, .height = 255, .spoken = "店ワーストランキング", .click = &Toukei::SGWStore_Click},
+        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGMachine", .text = "優秀台", .left = 60, .top = 1200,
+         .width = 735, .height = 255, .click = &Toukei::SGMachine_Click},
+        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGWMachine", .text = "劣", .left = 780, .top = 1200,
+         .width = 255, .height = 255, .spoken = "台ワーストランキング", .click = &Toukei::SGWMachine_Click},
+        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGDay", .text = "曜　日", .left = 60, .top = 1560,
+         .width = 975, .height = 255, .spoken = "曜日", .click = &Toukei::SGDay_Click},
+        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SAdvice", .text = "アドバイス", .left = 60,
+         .top = 1920, .width = 975, .height = 255, .click = &Toukei::SAdvice_Click},
+    };
+    const QColor frameGrey(128, 128, 128);
+    for (const Control& k : controls) {
+        QWidget* in = *k.in ? c->findChild<QWidget*>(QString::fromLatin1(k.in)) : c;
+        const QRect frame = ui::TwipsRect(k.left, k.top, k.width, k.height);
+        const QString text = ui::Q(k.text);
+        const QString spoken = k.spoken ? ui::Q(k.spoken) : QString();
+        QWidget* made = nullptr;
+        switch (k.kind) {
+            case Kind::Button: {
+                QPushButton* b = ui::MakeButton(in, k.name, text, frame, spoken);
+                connect(b, &QPushButton::clicked, this, k.click);
+                made = b;
+                break;
+            }
+            case Kind::Option: {
+                QRadioButton* r = ui::MakeOption(in, k.name, text, frame);
+                connect(r, &QRadioButton::clicked, this, k.click);
+                made = r;
+                break;
+            }
+            case Kind::Group: {
+                auto* g = new QGroupBox(text, in);
+                g->setObjectName(QString::fromLatin1(k.name));
+                g->setAccessibleName(text);
+                g->setGeometry(frame);
+                made = g;
+                break;
+            }
+            case Kind::Panel:
+                made = ui::MakePanel(in, k.name, k.fill, frameGrey, frame);
+                break;
+            case Kind::Label:
+            case Kind::Figure: {
+                QLabel* l = ui::MakeLabel(in, k.name, text, frame, TextDrawing::Plain);
+                l->setAlignment(k.align);
+                if (k.points > 0) l->setFont(ui::JapaneseFont(k.points, true));
+                if (k.kind == Kind::Figure) {
+                    new ui::FigureFit(l, ui::TwipsRect(k.roomLeft, k.top, k.roomRight - k.roomLeft, k.height));
+                }
+                made = l;
+                break;
+            }
+            case Kind::Link:
+            case Kind::Spinner: {
+                ClickLabel* l = ui::MakeClickLabel(in, k.name, text, frame, TextDrawing::Plain, spoken);
+                l->setAccessibleDescription(ui::Q(k.description));
+                if (k.kind == Kind::Link) {
+                    l->setAlignment(k.align);
+                    l->setCursor(Qt::PointingHandCursor);
+                    connect(l, &ClickLabel::clicked, this, k.click);
+                } else {
+                    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+                    l->setAlignment(Qt::AlignCenter);
+                    auto press = k.press;
+                    connect(l, &ClickLabel::pressed, this,
+                            [this, press](Qt::MouseButton b) { (this->*press)(ButtonNumber(b)); });
+                }
+                made = l;
+                break;
+            }
+            case Kind::Combo: {
+                auto* box = new QComboBox(in);
+                box->setObjectName(QString::fromLatin1(k.name));
+                box->setAccessibleName(text);
+                box->setEditable(false);
+                box->setGeometry(frame);
+                made = box;
+                break;
+            }
+        }
+        if (k.style) made->setStyleSheet(QString::fromLatin1(k.style));
+    }
+    auto find = [c]<class T>(T*& member, const char* name) { member = c->findChild<T*>(QString::fromLatin1(name)); };
+    find(TEnd, "TEnd");
+    find(SAll, "SAll");
+    find(SJouken, "SJouken");
+    find(Jouken, "Jouken");
+    find(JAll, "JAll");
+    find(JYear, "JYear");
+    find(JMonth, "JMonth");
+    find(J10, "J10");
+    find(JSYear, "JSYear");
+    find(JSYearLabel, "JSYearLabel");
+    find(JSMonth, "JSMonth");
+    find(JSMonthLabel, "JSMonthLabel");
+    find(Label25, "Label25");
+    find(JStore, "JStore");
+    find(Label26, "Label26");
+    find(JMachine, "JMachine");
+    find(SHyouji, "SHyouji");
+    find(HKikan, "HKikan");
+    find(SeisekiLabel, "SeisekiLabel");
+    find(HSeiseki, "HSeiseki");
+    find(HKachikin, "HKachikin");
+    find(HToushi, "HToushi");
+    find(HToushiAve, "HToushiAve");
+    find(HKaishuu, "HKaishuu");
+    find(HKaishuuAve, "HKaishuuAve");
+    find(SGraph, "SGraph");
+    find(SGStore, "SGStore");
+    find(SGWStore, "SGWStore");
+    find(SGMachine, "SGMachine");
+    find(SGWMachine, "SGWMachine");
+    find(SGDay, "SGDay");
+    find(SAdvice, "SAdvice");
 
-    SAll = MakeOption(c, "SAll", ui::Q("全データ"), 360, 960, 1500, 255);
-    SJouken = MakeOption(c, "SJouken", ui::Q("条件付き"), 360, 1260, 1500, 255);
-    connect(SAll, &QRadioButton::clicked, this, &Toukei::SAll_Click);
-    connect(SJouken, &QRadioButton::clicked, this, &Toukei::SJouken_Click);
-
-    Jouken = new QGroupBox(ui::Q("条件"), c);
-    Jouken->setObjectName("Jouken");
-    Jouken->setAccessibleName(ui::Q("条件"));
-    Place(Jouken, 2040, 960, 6135, 975);
-    JAll = MakeOption(Jouken, "JAll", ui::Q("全日"), 120, 300, 720, 255);
-    JYear = MakeOption(Jouken, "JYear", ui::Q("年"), 840, 300, 540, 255);
-    JMonth = MakeOption(Jouken, "JMonth", ui::Q("月"), 1380, 300, 540, 255);
-    J10 = MakeOption(Jouken, "J10", ui::Q("最近１０回"), 1920, 300, 1380, 255);
     JAll->setChecked(true);
-    connect(JAll, &QRadioButton::clicked, this, &Toukei::JAll_Click);
-    connect(JYear, &QRadioButton::clicked, this, &Toukei::JYear_Click);
-    connect(JMonth, &QRadioButton::clicked, this, &Toukei::JMonth_Click);
-    connect(J10, &QRadioButton::clicked, this, &Toukei::J10_Click);
-
-    auto* year = new MouseLabel(QString(), Jouken);
-    year->setObjectName("JSYear");
-    year->setFrameStyle(QFrame::Box | QFrame::Plain);
-    year->setAlignment(Qt::AlignCenter);
-    year->setAccessibleName(ui::Q("年"));
-    year->setAccessibleDescription(ui::Q("左クリックで１年前、右クリックで１年後"));
-    year->onPress = [this](int button) { JSYear_MouseDown(button); };
-    Place(year, 3420, 300, 660, 255);
-    JSYear = year;
-    JSYearLabel = MakeLabel(Jouken, "JSYearLabel", ui::Q("年"), 4110, 300, 255, 255);
-
-    auto* month = new MouseLabel(QString(), Jouken);
-    month->setObjectName("JSMonth");
-    month->setFrameStyle(QFrame::Box | QFrame::Plain);
-    month->setAlignment(Qt::AlignCenter);
-    month->setAccessibleName(ui::Q("月"));
-    month->setAccessibleDescription(ui::Q("左クリックで１か月前、右クリックで１か月後"));
-    month->onPress = [this](int button) { JSMonth_MouseDown(button); };
-    Place(month, 4440, 300, 420, 255);
-    JSMonth = month;
-    JSMonthLabel = MakeLabel(Jouken, "JSMonthLabel", ui::Q("月"), 4890, 300, 255, 255);
-
-    Label25 = MakeLabel(Jouken, "Label25", ui::Q("店名"), 120, 620, 480, 300);
-    JStore = new QComboBox(Jouken);
-    JStore->setObjectName("JStore");
-    JStore->setAccessibleName(ui::Q("店名"));
-    JStore->setEditable(false);
-    Place(JStore, 600, 600, 2340, 315);
-    Label25->setBuddy(JStore);
-    Label26 = MakeLabel(Jouken, "Label26", ui::Q("台名"), 3120, 620, 480, 300);
-    JMachine = new QComboBox(Jouken);
-    JMachine->setObjectName("JMachine");
-    JMachine->setAccessibleName(ui::Q("台名"));
-    JMachine->setEditable(false);
-    Place(JMachine, 3600, 600, 2340, 315);
-    Label26->setBuddy(JMachine);
-
-    SHyouji = MakeButton(c, "SHyouji", ui::Q("表示"), ui::Q("表示"), 600, 1560, 735, 375);
     SHyouji->setAutoDefault(true);
     SHyouji->setDefault(true);
-    connect(SHyouji, &QPushButton::clicked, this, &Toukei::SHyouji_Click);
-
-    // Period box.
-    auto* period = new Box(QColor(224, 255, 255), c);
-    period->setObjectName("PeriodBox");
-    Place(period, 240, 2160, 3135, 495);
-    MakeLabel(period, "KikanLabel", ui::Q("期間"), 120, 120, 540, 255);
-    HKikan = MakeLabel(period, "HKikan", QString(), 660, 120, 2400, 255);
-    new ui::FigureFit(HKikan, ui::TwipsRect(660, 120, 3135 - 60 - 660, 255));
-
-    // Results box.
-    auto* results = new Box(Qt::white, c);
-    results->setObjectName("ResultsBox");
-    Place(results, 240, 2760, 3135, 1695);
-    results->lineY = ui::Twips(3360 - 2760);
-    auto* seiseki = new MouseLabel(ui::Q("成績"), results);
-    seiseki->setObjectName("SeisekiLabel");
-    seiseki->setAccessibleName(ui::Q("成績"));
-    seiseki->setAccessibleDescription(ui::Q("クリックで成績画面を表示"));
-    seiseki->setCursor(Qt::PointingHandCursor);
-    seiseki->setStyleSheet("color: rgb(0,0,255); text-decoration: underline;");
-    seiseki->onClick = [this] { SeisekiLabel_Click(); };
-    Place(seiseki, 120, 60, 540, 255);
-    SeisekiLabel = seiseki;
-    HSeiseki = MakeLabel(results, "HSeiseki", QString(), 660, 60, 2400, 255);
-    new ui::FigureFit(HSeiseki, ui::TwipsRect(660, 60, 3135 - 60 - 660, 255));
-    HKachikin = MakeLabel(results, "HKachikin", QString(), 660, 300, 1980, 255, Qt::AlignRight | Qt::AlignVCenter);
-    HKachikin->setFont(ui::JapaneseFont(12, true));
-    new ui::FigureFit(HKachikin, ui::TwipsRect(60, 300, 2640 - 60, 255));
-    MakeLabel(results, "KachikinUnit", ui::Q("円"), 2670, 300, 300, 255);
-    MakeLabel(results, "ToukeiLabel", ui::Q("統計"), 120, 660, 540, 255);
-    const char* rowNames[4] = {"HToushi", "HToushiAve", "HKaishuu", "HKaishuuAve"};
-    const char* before[4] = {"投資総額", "　平　均", "回収総額", "　平　均"};
-    const char* after[4] = {"円", "円／回", "円", "円／回"};
-    QLabel* values[4];
-    for (int i = 0; i < 4; ++i) {
-        const double top = 660 + 240 * i;
-        MakeLabel(results, nullptr, ui::Q(before[i]), 660, top, 780, 255);
-        values[i] = MakeLabel(results, rowNames[i], QString(), 1440, top, 1080, 255, Qt::AlignRight | Qt::AlignVCenter);
-        // Free space: up to the end of the heading before it.
-        new ui::FigureFit(values[i], ui::TwipsRect(1400, top, 2520 - 1400, 255));
-        MakeLabel(results, nullptr, ui::Q(after[i]), 2550, top, 570, 255);
-    }
-    HToushi = values[0];
-    HToushiAve = values[1];
-    HKaishuu = values[2];
-    HKaishuuAve = values[3];
-
-    // Switch panel.
-    auto* panel = new Box(QColor(192, 255, 192), c);
-    panel->setObjectName("SwitchPanel");
-    Place(panel, 3600, 2160, 1095, 2295);
-    auto at = [](double l, double t) { return std::pair<double, double>(l - 3600, t - 2160); };
-    auto [l5x, l5y] = at(3660, 2220);
-    QLabel* label5 = MakeLabel(panel, "Label5", ui::Q("表示切替"), l5x, l5y, 975, 255, Qt::AlignCenter);
-    label5->setStyleSheet("color: rgb(0,0,255);");
-    auto [gx, gy] = at(3660, 2460);
-    SGraph = MakeButton(panel, "SGraph", ui::Q("グラフ"), ui::Q("グラフ"), gx, gy, 975, 255);
-    auto [l1x, l1y] = at(3780, 2760);
-    QLabel* label1 = MakeLabel(panel, "Label1", ui::Q("ﾗﾝｷﾝｸﾞ"), l1x, l1y, 735, 255, Qt::AlignCenter);
-    label1->setStyleSheet("color: rgb(255,0,0);");
-    auto [sx, sy] = at(3660, 3000);
-    SGStore = MakeButton(panel, "SGStore", ui::Q("優秀店"), ui::Q("優秀店"), sx, sy, 735, 255);
-    SGWStore = MakeButton(panel, "SGWStore", ui::Q("劣"), ui::Q("店ワーストランキング"), sx + 720, sy, 255, 255);
-    auto [mx, my] = at(3660, 3360);
-    SGMachine = MakeButton(panel, "SGMachine", ui::Q("優秀台"), ui::Q("優秀台"), mx, my, 735, 255);
-    SGWMachine = MakeButton(panel, "SGWMachine", ui::Q("劣"), ui::Q("台ワーストランキング"), mx + 720, my, 255, 255);
-    auto [dx, dy] = at(3660, 3720);
-    SGDay = MakeButton(panel, "SGDay", ui::Q("曜　日"), ui::Q("曜日"), dx, dy, 975, 255);
-    auto [ax, ay] = at(3660, 4080);
-    SAdvice = MakeButton(panel, "SAdvice", ui::Q("アドバイス"), ui::Q("アドバイス"), ax, ay, 975, 255);
+    Label25->setBuddy(JStore);
+    Label26->setBuddy(JMachine);
+    c->findChild<Shape*>("ResultsBox")->SetLine(ui::Twips(3360 - 2760));
     // Tight buttons: the captions fit the small heights of the panel.
-    panel->setStyleSheet("QPushButton { padding: 0px; }");
-    connect(SGraph, &QPushButton::clicked, this, &Toukei::SGraph_Click);
-    connect(SGStore, &QPushButton::clicked, this, &Toukei::SGStore_Click);
-    connect(SGWStore, &QPushButton::clicked, this, &Toukei::SGWStore_Click);
-    connect(SGMachine, &QPushButton::clicked, this, &Toukei::SGMachine_Click);
-    connect(SGWMachine, &QPushButton::clicked, this, &Toukei::SGWMachine_Click);
-    connect(SGDay, &QPushButton::clicked, this, &Toukei::SGDay_Click);
-    connect(SAdvice, &QPushButton::clicked, this, &Toukei::SAdvice_Click);
+    c->findChild<QWidget*>("SwitchPanel")->setStyleSheet("QPushButton { padding: 0px; }");
 
     HGamen = new ui::QtDrawingSurface(kSurfaceWidth, kSurfaceHeight, c);
     HGamen->setObjectName("HGamen");
@@ -346,17 +377,16 @@ void Toukei::BuildWidgets() {
     HGamen->move(ui::Twips(4680), ui::Twips(2160));
     HGamen->SetMeasureFont(font());
 
-    Neichan = new QLabel(c);
-    Neichan->setObjectName("Neichan");
+    Neichan = ui::MakeLabel(c, "Neichan", QString(), ui::TwipsRect(4800, 1920, 1050, 2205), TextDrawing::Plain);
+    Neichan->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Neichan->setPixmap(QPixmap(":/stats/advice_neichan.png"));
-    Place(Neichan, 4800, 1920, 1050, 2205);
     Neichan->hide();
     HGamen->AddPicture(stats::kAdvicePicture, Neichan->pixmap());
 
     HGrid = new QTableView(c);
     HGrid->setObjectName("HGrid");
     HGrid->setAccessibleName(ui::Q("一覧"));
-    Place(HGrid, 240, 4560, 7935, 1815);
+    HGrid->setGeometry(ui::TwipsRect(240, 4560, 7935, 1815));
     listingModel_ = new stats::ListingModel(this);
     HGrid->setModel(listingModel_);
     HGrid->verticalHeader()->hide();

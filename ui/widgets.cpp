@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -96,14 +98,15 @@ void DrawEmText(QPainter& p, const QRectF& frame, Qt::Alignment align, bool wrap
     }
 }
 
-CaptionLabel::CaptionLabel(const QString& name, const QString& text, QWidget* parent) : QLabel(text, parent) {
+CaptionLabel::CaptionLabel(const QString& name, const QString& text, QWidget* parent, TextDrawing drawing)
+    : QLabel(text, parent), drawing_(drawing) {
     setObjectName(name);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!text.trimmed().isEmpty()) setAccessibleName(text.trimmed());
 }
 
 void CaptionLabel::paintEvent(QPaintEvent* e) {
-    if (text().isEmpty()) {
+    if (text().isEmpty() || drawing_ == TextDrawing::Plain) {
         QLabel::paintEvent(e);
         return;
     }
@@ -114,7 +117,13 @@ void CaptionLabel::paintEvent(QPaintEvent* e) {
     DrawEmText(p, QRectF(contentsRect()), alignment(), wordWrap(), text());
 }
 
-ClickLabel::ClickLabel(const QString& name, const QString& text, QWidget* parent) : CaptionLabel(name, text, parent) {}
+ClickLabel::ClickLabel(const QString& name, const QString& text, QWidget* parent, TextDrawing drawing)
+    : CaptionLabel(name, text, parent, drawing) {}
+
+void ClickLabel::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    emit pressed(e->button());
+}
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint global = e->globalPosition().toPoint();
@@ -140,6 +149,10 @@ void Shape::paintEvent(QPaintEvent*) {
     p.setPen(border_.isValid() ? QPen(border_, 1) : QPen(Qt::NoPen));
     p.setBrush(fill_.isValid() ? QBrush(fill_) : QBrush(Qt::NoBrush));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (lineY_ >= 0) {
+        p.setPen(QPen(border_, 1));
+        p.drawLine(0, lineY_, width(), lineY_);
+    }
 }
 
 WrapCheckBox::WrapCheckBox(const QString& name, const QString& text, QWidget* parent) : QCheckBox(text, parent) {
@@ -171,9 +184,84 @@ void WrapCheckBox::paintEvent(QPaintEvent*) {
 
 bool WrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
-QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
-    return new CaptionLabel(name, text, parent);
+namespace ui {
+
+namespace {
+
+template <class W>
+W* Named(W* w, const QRect& frame, const QString& spoken) {
+    w->setGeometry(frame);
+    if (!spoken.trimmed().isEmpty()) w->setAccessibleName(spoken.trimmed());
+    return w;
 }
+
+}  // namespace
+
+CaptionLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
+                        TextDrawing drawing, const QString& spoken) {
+    return Named(new CaptionLabel(QString::fromLatin1(name), text, parent, drawing), frame, spoken);
+}
+
+ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
+                           TextDrawing drawing, const QString& spoken) {
+    return Named(new ClickLabel(QString::fromLatin1(name), text, parent, drawing), frame, spoken);
+}
+
+ClickLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& caption, const QRect& frame,
+                          QFont font) {
+    ClickLabel* label = MakeClickLabel(parent, name, caption, frame);
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+QLabel* MakePicture(QWidget* parent, const char* name, const QPixmap& picture, const QRect& frame,
+                    const QString& spoken) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setScaledContents(true);
+    label->setPixmap(picture);
+    return Named(label, frame, spoken);
+}
+
+PictureButton* MakePictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QRect& frame,
+                                 const QString& caption) {
+    auto* button = Named(new PictureButton(QString::fromLatin1(name), picture, parent), frame, caption);
+    button->setToolTip(caption.trimmed());
+    return button;
+}
+
+Shape* MakeShape(QWidget* parent, const char* name, QColor fill, QColor border, const QRect& frame) {
+    return Named(new Shape(QString::fromLatin1(name), fill, border, parent), frame, {});
+}
+
+Shape* MakePanel(QWidget* parent, const char* name, QColor fill, QColor border, const QRect& frame) {
+    Shape* panel = MakeShape(parent, name, fill, border, frame);
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    return panel;
+}
+
+WrapCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& frame) {
+    return Named(new WrapCheckBox(QString::fromLatin1(name), text, parent), frame, text);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& frame,
+                        const QString& spoken) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return Named(button, frame, spoken.isEmpty() ? caption : spoken);
+}
+
+QRadioButton* MakeOption(QWidget* parent, const char* name, const QString& caption, const QRect& frame) {
+    auto* option = new QRadioButton(caption, parent);
+    option->setObjectName(QString::fromLatin1(name));
+    return Named(option, frame, caption);
+}
+
+}  // namespace ui
 
 int ExecModal(QDialog& dialog) { return dialog.exec(); }
 

@@ -59,38 +59,58 @@ private:
 // break at "\n" and, with `wrap`, between characters that no longer fit.
 void DrawEmText(QPainter& p, const QRectF& frame, Qt::Alignment align, bool wrap, const QString& text);
 
-// A caption label: transparent, top-left aligned by default, text drawn with
-// DrawEmText. A label holding a picture draws it as QLabel does.
+// How a caption label draws its text: in em boxes (DrawEmText), for the
+// design's windows whose frames were measured for the original face, or as
+// QLabel draws it.
+enum class TextDrawing { EmBox, Plain };
+
+// A caption label: transparent, top-left aligned by default, its text drawn
+// as `drawing` says. A label holding a picture draws it as QLabel does.
 class CaptionLabel : public QLabel {
     Q_OBJECT
 public:
-    CaptionLabel(const QString& name, const QString& text, QWidget* parent);
+    CaptionLabel(const QString& name, const QString& text, QWidget* parent,
+                 TextDrawing drawing = TextDrawing::EmBox);
+
+private:
+    TextDrawing drawing_;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
-// A label that reports clicks, double clicks and button releases.
+// A label that reports presses of any mouse button, clicks, double clicks
+// and button releases.
 class ClickLabel : public CaptionLabel {
     Q_OBJECT
 public:
-    ClickLabel(const QString& name, const QString& text, QWidget* parent);
+    ClickLabel(const QString& name, const QString& text, QWidget* parent,
+               TextDrawing drawing = TextDrawing::EmBox);
 
 signals:
+    void pressed(Qt::MouseButton button);
     void clicked();
     void doubleClicked();
     void released(Qt::MouseButton button, QPoint globalPos);
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
-// A rectangle drawn behind other controls: optional fill, one-pixel border.
+// A rectangle drawn behind other controls: optional fill, one-pixel border,
+// optionally a line across it in the border's colour. Mouse events pass
+// through it, unless it is the parent of the controls it frames (a panel).
 class Shape : public QWidget {
     Q_OBJECT
 public:
     Shape(const QString& name, QColor fill, QColor border, QWidget* parent);
+    // A horizontal line across the rectangle, `y` pixels from its top.
+    void SetLine(int y) {
+        lineY_ = y;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -98,6 +118,7 @@ protected:
 private:
     QColor fill_;
     QColor border_;
+    int lineY_ = -1;
 };
 
 // A check box whose caption wraps onto more lines inside its frame.
@@ -111,5 +132,38 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 };
 
-// A caption label (see CaptionLabel).
-QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent);
+class QPushButton;
+class QRadioButton;
+
+// The builders every window makes its controls with. Each names the control
+// (its objectName, the name the window tables give it) and places it in
+// `frame` (pixels, in the parent's coordinates); each control a person can
+// operate or read gets the name a screen reader says: its caption, trimmed,
+// or `spoken` where the caption alone says too little ("劣") or there is none
+// (a picture). Only pictures and shapes that are pure decoration stay unnamed.
+namespace ui {
+
+CaptionLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
+                        TextDrawing drawing = TextDrawing::EmBox, const QString& spoken = {});
+ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
+                           TextDrawing drawing = TextDrawing::EmBox, const QString& spoken = {});
+// A caption that acts as a link: underlined `font`, pointing-hand cursor.
+ClickLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& caption, const QRect& frame,
+                          QFont font);
+// One of the program's pictures stretched over its frame; `spoken` for a
+// picture that means something, empty for decoration.
+QLabel* MakePicture(QWidget* parent, const char* name, const QPixmap& picture, const QRect& frame,
+                    const QString& spoken = {});
+// A picture button named (and with a tooltip) after the caption of the label beside it.
+PictureButton* MakePictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QRect& frame,
+                                 const QString& caption);
+Shape* MakeShape(QWidget* parent, const char* name, QColor fill, QColor border, const QRect& frame);
+// A shape that holds controls: they are its children and take the mouse.
+Shape* MakePanel(QWidget* parent, const char* name, QColor fill, QColor border, const QRect& frame);
+WrapCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& frame);
+// A push button that is nobody's default: Enter in the window does not press it.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& frame,
+                        const QString& spoken = {});
+QRadioButton* MakeOption(QWidget* parent, const char* name, const QString& caption, const QRect& frame);
+
+}  // namespace ui
