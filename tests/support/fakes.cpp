@@ -24,6 +24,7 @@ bool FakeDialogs::InputBox(const std::string& prompt, const std::string& caption
                            std::string& answer) {
     asked.push_back({prompt, caption, defaultAnswer});
     if (inputs.empty()) {
+        if (!allowDefaultAnswers) ADD_FAILURE() << "unexpected input box: \"" << prompt << "\"";
         answer.clear();
         return false;
     }

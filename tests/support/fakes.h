@@ -32,7 +32,9 @@ public:
     // then it is answered with its first button (OK or Yes).
     void SetNextAnswer(ui::Answer a) { answers.push_back(a); }
     bool allowDefaultAnswers = false;
-    // Queue the next input box answer; `ok` false means Cancel.
+    // Queue the next input box answer; `ok` false means Cancel. An input box
+    // without a queued answer fails the test, naming its prompt, unless
+    // `allowDefaultAnswers` is set: then it is cancelled.
     void SetNextInput(const std::string& text, bool ok = true) { inputs.push_back({text, ok}); }
 
     ui::Answer MsgBox(const std::string& text, ui::Buttons buttons, ui::Icon icon, const std::string& caption) override;
