@@ -62,6 +62,8 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     chart_->setMargins(QMargins(4, 4, 4, 4));
     chart_->setBackgroundRoundness(0);
     chart_->setAnimationOptions(QChart::NoAnimation);
+    chart_->setTitleFont(font());
+    chart_->setTitleBrush(QColor(0x80, 0x40, 0x00));
 
     gains_ = new QBarSet(QString::fromUtf8("収支（プラス）"));
     gains_->setObjectName("BChartGain");
@@ -171,6 +173,11 @@ void BChart::Rebuild() {
     axisX_->setStartValue(-0.5);
     axisX_->setRange(-0.5, std::max(n, 1) - 0.5);
     xStep_ = yTicksBars_ = yTicksLine_ = 0;
+    // Plays of a damaged file whose month is not 1..12 have no bar; say so
+    // rather than let the running balance silently differ from the overview.
+    chart_->setTitle(data_.unplaced > 0
+                         ? QString::fromUtf8("月が 1～12 でない遊技 %1 件はグラフに含めていません").arg(data_.unplaced)
+                         : QString());
     pages_->setCurrentWidget(data_.plays > 0 ? static_cast<QWidget*>(view_) : empty_);
     Relabel();
 }

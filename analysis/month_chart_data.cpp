@@ -59,7 +59,7 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
         }
         const YearMonth ym{r.DYear, r.DMonth};
         if (ym < from || to < ym) {
-            ++chart.unplaced;
+            ++chart.outside;
             continue;
         }
         const int32_t slot = (chart.byYear ? ym.year : ym.Index()) - first;

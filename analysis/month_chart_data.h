@@ -29,7 +29,8 @@ struct MonthChartData {
     bool byYear = false;
     std::vector<ChartBar> bars;      // in time order, every month (year) of the period
     int32_t plays = 0;               // plays placed in a bar
-    int32_t unplaced = 0;            // plays whose month is not 1..12 or outside the period
+    int32_t unplaced = 0;            // plays whose month is not 1..12 (only a damaged file has them)
+    int32_t outside = 0;             // plays of other months than the period's
     int64_t barMin = 0, barMax = 0;  // over the bar balances and 0
     int64_t cumMin = 0, cumMax = 0;  // over the running balance and 0
 };

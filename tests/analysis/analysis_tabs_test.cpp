@@ -130,8 +130,12 @@ TEST_F(AnalysisTabsTest, ChartTextsNeverOverlapAtAnySize) {
     const Case cases[] = {{{2024, 1}, {2024, 12}, 200}, {{2022, 1}, {2024, 12}, 600}, {{1950, 1}, {2050, 12}, 3000}};
     for (const Case& c : cases) {
         BChart chart;
-        chart.SetSelection(SomePlays(c.plays, c.from, c.to, 2), 0, c.from, c.to);
+        std::vector<PlayRecord> plays = SomePlays(c.plays, c.from, c.to, 2);
+        plays.push_back({int16_t(c.to.year), 0, 1, 1000, 0, 0, 0, ""});  // a damaged month: named in the title
+        chart.SetSelection(plays, 0, c.from, c.to);
         chart.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(chart.Chart()->title().contains("1"));
         for (QSize size : {QSize(360, 240), QSize(640, 420), QSize(1400, 900)}) {
             // Never smaller than the chart allows.
             chart.resize(size.expandedTo(chart.minimumSizeHint()));

@@ -42,9 +42,12 @@ void CheckAgainstPlainGrouping(const std::vector<PlayRecord>& plays, int32_t wak
     const bool byYear = to.Index() - from.Index() + 1 > 36;
     ASSERT_EQ(chart.byYear, byYear);
     std::map<int, Expected> groups;
-    int placed = 0;
+    int placed = 0, badMonth = 0;
     for (const PlayRecord& p : plays) {
-        if (p.DMonth < 1 || p.DMonth > 12) continue;
+        if (p.DMonth < 1 || p.DMonth > 12) {
+            ++badMonth;
+            continue;
+        }
         const int key = p.DYear * 100 + p.DMonth;
         if (key < from.year * 100 + from.month || key > to.year * 100 + to.month) continue;
         Expected& e = groups[byYear ? p.DYear : key];
@@ -54,7 +57,8 @@ void CheckAgainstPlainGrouping(const std::vector<PlayRecord>& plays, int32_t wak
         ++placed;
     }
     EXPECT_EQ(chart.plays, placed);
-    EXPECT_EQ(chart.unplaced, int(plays.size()) - placed);
+    EXPECT_EQ(chart.unplaced, badMonth);
+    EXPECT_EQ(chart.outside, int(plays.size()) - placed - badMonth);
     const size_t bars = byYear ? size_t(to.year - from.year + 1) : size_t(to.Index() - from.Index() + 1);
     ASSERT_EQ(chart.bars.size(), bars);
     int64_t running = 0;
