@@ -2,34 +2,15 @@
 
 #include <algorithm>
 
+#include "core/text.h"
+
 namespace analysis {
 
 namespace {
 
 constexpr const char* kWideSpace = "　";
 
-std::string NameOf(const std::unordered_map<int16_t, std::string>& names, int16_t id, const char* none) {
-    if (id == 0) return none;
-    const auto it = names.find(id);
-    if (it == names.end()) return "(不明) " + std::to_string(id);
-    return it->second;
-}
-
-void FillNames(std::unordered_map<int16_t, std::string>& names, const SMData& list) {
-    names.clear();
-    // The first entry of an Id wins, as in every look-up of the master lists.
-    for (const MasterRecord& m : list.Records()) names.try_emplace(m.DId, m.DName);
-}
-
 }  // namespace
-
-void CalendarData::SetMasters(const SMData& stores, const SMData& machines) {
-    FillNames(stores_, stores);
-    FillNames(machines_, machines);
-}
-
-std::string CalendarData::StoreName(int16_t id) const { return NameOf(stores_, id, "(店なし)"); }
-std::string CalendarData::MachineName(int16_t id) const { return NameOf(machines_, id, "(台なし)"); }
 
 void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
     byMonth_.clear();
@@ -38,7 +19,8 @@ void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t
     for (const PlayRecord& r : selected) {
         if (r.DMonth < 1 || r.DMonth > 12) continue;
         const YearMonth ym{r.DYear, r.DMonth};
-        byMonth_[ym.Index()].push_back(DayPlay{r.DDay, r.DSId, r.DMId, r.DToushi, r.DKaishuu});
+        byMonth_[ym.Index()].push_back(
+            PlayRecord{r.DYear, r.DMonth, r.DDay, r.DToushi, r.DKaishuu, r.DSId, r.DMId, {}});
         if (!(ym < kFirstCalendarMonth) && !(kLastCalendarMonth < ym)) latest_ = std::max(latest_, ym.Index());
     }
 }
@@ -78,22 +60,22 @@ CalendarPage CalendarData::Page(YearMonth ym, const CalcMonth& calendar) const {
     }
     const auto it = byMonth_.find(ym.Index());
     if (it != byMonth_.end()) {
-        for (const DayPlay& p : it->second) {
-            page.tally.Add(p.toushi, p.kaishuu, wakeKin_);
-            if (p.day < 1 || p.day > days) continue;  // a day this month lacks: counted, not placed
-            CalendarCell& c = page.cells[size_t(firstWeekday + p.day - 1)];
-            const int64_t balance = int64_t(p.kaishuu) - int64_t(p.toushi);
+        for (const PlayRecord& p : it->second) {
+            page.stats.Add(p, wakeKin_);
+            if (p.DDay < 1 || p.DDay > days) continue;  // a day this month lacks: counted, not placed
+            CalendarCell& c = page.cells[size_t(firstWeekday + p.DDay - 1)];
+            const int64_t balance = p.Balance();
             ++c.plays;
             c.balance += balance;
             if (!c.tooltip.empty()) c.tooltip += "\n";
-            c.tooltip += StoreName(p.storeId) + " / " + MachineName(p.machineId) + kWideSpace + YenAmount(balance);
+            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + kWideSpace + Money(balance);
         }
         for (CalendarCell& c : page.cells) {
-            if (c.plays > 0) c.text += "\n" + YenAmount(c.balance);
+            if (c.plays > 0) c.text += "\n" + Money(c.balance);
         }
     }
     page.heading = std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + kWideSpace +
-                   RecordText(page.tally) + kWideSpace + "収支 " + YenAmount(page.tally.Balance());
+                   RecordText(page.stats) + kWideSpace + "収支 " + Money(page.stats.balance);
     return page;
 }
 

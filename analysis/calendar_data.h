@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/tally.h"
+#include "analysis/months.h"
 #include "core/calendar.h"
 #include "core/records.h"
 
@@ -23,23 +23,24 @@ struct CalendarCell {
     int32_t day = 0;  // 0: a blank cell before the 1st or after the last day
     int32_t plays = 0;
     int64_t balance = 0;
-    std::string text;     // "5", or "5\n¥12,000" on a day with plays
-    std::string tooltip;  // one line per play: "store / machine　¥balance"
+    // Money with its backslash, shown as the yen sign.
+    std::string text;     // "5", or "5\n\\12,000" on a day with plays
+    std::string tooltip;  // one line per play: "store / machine　\\balance"
 };
 
 struct CalendarPage {
     YearMonth month;
     int32_t rows = 0;                 // weeks shown, 4..6
     std::vector<CalendarCell> cells;  // rows × 7, Sunday first
-    PlayTally tally;                  // every play of the month, also those on a day the month lacks
-    std::string heading;              // "2024年5月　N戦 (W勝 L敗 D分)　収支 ¥B"
+    GroupStats stats;                 // every play of the month, also those on a day the month lacks
+    std::string heading;              // "2024年5月　N戦 (W勝 L敗 D分)　収支 \\B"
     const CalendarCell& At(int32_t row, int32_t column) const { return cells[size_t(row * 7 + column)]; }
 };
 
 class CalendarData {
 public:
-    // Names for the tooltips, looked up once.
-    void SetMasters(const SMData& stores, const SMData& machines);
+    // Store and machine names come from the analysis, named as in its tables.
+    explicit CalendarData(const Analysis& names) : names_(names) {}
     // Groups the plays by month; the page of any month is built from its group.
     void SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin);
 
@@ -53,22 +54,12 @@ public:
     static YearMonth Step(YearMonth ym, int32_t delta);
     static YearMonth Clamp(YearMonth ym);
 
-    // "(店なし)" for Id 0, the name, or "(不明) 55" for an Id with no entry.
-    std::string StoreName(int16_t id) const;
-    std::string MachineName(int16_t id) const;
-
 private:
-    struct DayPlay {
-        int16_t day;
-        int16_t storeId;
-        int16_t machineId;
-        int32_t toushi;
-        int32_t kaishuu;
-    };
-    std::unordered_map<int32_t, std::vector<DayPlay>> byMonth_;  // key: YearMonth::Index()
-    int32_t latest_ = -1;                                        // index of the latest showable month
+    // A play without its comment, which the calendar never shows.
+    std::unordered_map<int32_t, std::vector<PlayRecord>> byMonth_;  // key: YearMonth::Index()
+    int32_t latest_ = -1;                                           // index of the latest showable month
     int32_t wakeKin_ = 0;
-    std::unordered_map<int16_t, std::string> stores_, machines_;
+    const Analysis& names_;
 };
 
 }  // namespace analysis

@@ -23,7 +23,7 @@ const QColor kSunday(0xdc, 0x26, 0x26);
 const QColor kSaturday(0x1d, 0x4e, 0xd8);
 const QColor kBlank(0xf0, 0xf0, 0xf0);
 
-const char* const kHeadings[7] = {"日", "月", "火", "水", "木", "金", "土"};
+const char* const kWeekdayHeadings[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
 QColor BalanceColour(int64_t balance) {
     if (balance > 0) return kGain;
@@ -87,11 +87,11 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const {
     const CalendarCell& c = page_.At(index.row(), index.column());
     switch (role) {
         case Qt::DisplayRole:
-            return c.day ? ui::Q(c.text) : QString();
+            return c.day ? ui::YenText(c.text) : QString();
         case Qt::ToolTipRole:
-            return c.plays ? ui::Q(c.tooltip) : QVariant();
+            return c.plays ? QVariant(ui::YenText(c.tooltip)) : QVariant();
         case Qt::AccessibleTextRole:
-            return c.day ? ui::Q(c.text).replace('\n', ' ') : QString();
+            return c.day ? ui::YenText(c.text).replace('\n', ' ') : QString();
         case Qt::ForegroundRole:
             return c.plays ? BalanceColour(c.balance) : QColor(Qt::black);
         case Qt::BackgroundRole:
@@ -109,7 +109,7 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const {
 
 QVariant CalendarModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= 7) return {};
-    if (role == Qt::DisplayRole) return QString::fromUtf8(kHeadings[section]);
+    if (role == Qt::DisplayRole) return QString::fromUtf8(kWeekdayHeadings[section]);
     if (role == Qt::ForegroundRole) {
         if (section == 0) return kSunday;
         if (section == 6) return kSaturday;
@@ -124,11 +124,10 @@ Qt::ItemFlags CalendarModel::flags(const QModelIndex& index) const {
 
 }  // namespace analysis
 
-BCalendar::BCalendar(const SMData& stores, const SMData& machines, const CalcMonth& calendar, QWidget* parent)
-    : QWidget(parent), calendar_(calendar) {
+BCalendar::BCalendar(const analysis::Analysis& names, const CalcMonth& calendar, QWidget* parent)
+    : QWidget(parent), calendar_(calendar), data_(names) {
     setObjectName("BCalendar");
     setAccessibleName(QString::fromUtf8("カレンダー"));
-    data_.SetMasters(stores, machines);
 
     prev_ = new QPushButton(QString::fromUtf8("◀"));
     prev_->setObjectName("BPrevMonth");
@@ -247,7 +246,7 @@ bool BCalendar::eventFilter(QObject* watched, QEvent* event) {
 void BCalendar::Refresh() {
     dirty_ = false;
     model_->SetPage(data_.Page(month_, calendar_));
-    heading_->setText(ui::Q(model_->Page().heading));
+    heading_->setText(ui::YenText(model_->Page().heading));
     prev_->setEnabled(analysis::kFirstCalendarMonth < month_);
     next_->setEnabled(month_ < analysis::kLastCalendarMonth);
 }

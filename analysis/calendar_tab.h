@@ -46,7 +46,8 @@ private:
 class BCalendar : public QWidget {
     Q_OBJECT
 public:
-    BCalendar(const SMData& stores, const SMData& machines, const CalcMonth& calendar, QWidget* parent = nullptr);
+    // Names as `names` gives them; `names` outlives the widget.
+    BCalendar(const analysis::Analysis& names, const CalcMonth& calendar, QWidget* parent = nullptr);
 
     // New plays; stays on the month shown when it still has plays, else opens
     // at the latest month with plays (at `today` when there is none). The page

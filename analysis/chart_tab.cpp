@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text.h"
 #include "ui/look.h"
 
 namespace {
@@ -40,7 +41,7 @@ int SetTicks(QCategoryAxis* axis, const analysis::AxisTicks& ticks) {
     const QFontMetrics fm(axis->labelsFont());
     int widest = 0;
     for (int64_t v : ticks.Values()) {
-        const QString label = ui::Q(analysis::YenAmount(v));
+        const QString label = ui::YenText(Money(v));
         widest = std::max(widest, fm.horizontalAdvance(label));
         axis->append(label, double(v));
     }
@@ -61,6 +62,7 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     chart_->legend()->setFont(font());
     chart_->setMargins(QMargins(4, 4, 4, 4));
     chart_->setBackgroundRoundness(0);
+    chart_->setDropShadowEnabled(false);
     chart_->setAnimationOptions(QChart::NoAnimation);
     chart_->setTitleFont(font());
     chart_->setTitleBrush(QColor(0x80, 0x40, 0x00));
@@ -157,7 +159,7 @@ void BChart::Rebuild() {
     losses.reserve(n);
     points.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const int64_t b = data_.bars[size_t(i)].tally.Balance();
+        const int64_t b = data_.bars[size_t(i)].stats.balance;
         gains.append(b > 0 ? double(b) : 0.0);
         losses.append(b < 0 ? double(b) : 0.0);
         points.append(QPointF(i, double(data_.bars[size_t(i)].cumulative)));
@@ -236,7 +238,7 @@ void BChart::Relabel() {
 
 QString BChart::BarTip(int index) const {
     if (index < 0 || index >= int(data_.bars.size())) return {};
-    return ui::Q(data_.bars[size_t(index)].tooltip);
+    return ui::YenText(data_.bars[size_t(index)].tooltip);
 }
 
 void BChart::ShowTip(bool on, int index) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text.h"
+
 namespace analysis {
 
 namespace {
@@ -12,10 +14,10 @@ std::string TwoDigits(int32_t v) { return (v < 10 ? "0" : "") + std::to_string(v
 void Finish(MonthChartData& chart) {
     int64_t running = 0;
     for (ChartBar& b : chart.bars) {
-        running += b.tally.Balance();
+        running += b.stats.balance;
         b.cumulative = running;
-        chart.barMin = std::min(chart.barMin, b.tally.Balance());
-        chart.barMax = std::max(chart.barMax, b.tally.Balance());
+        chart.barMin = std::min(chart.barMin, b.stats.balance);
+        chart.barMax = std::max(chart.barMax, b.stats.balance);
         chart.cumMin = std::min(chart.cumMin, running);
         chart.cumMax = std::max(chart.cumMax, running);
         if (chart.byYear) {
@@ -25,10 +27,10 @@ void Finish(MonthChartData& chart) {
             b.label = std::to_string(b.year) + "/" + TwoDigits(b.month);
             b.tooltip = std::to_string(b.year) + "年" + std::to_string(b.month) + "月";
         }
-        b.tooltip += "\n収支 " + YenAmount(b.tally.Balance());
-        b.tooltip += "\n" + RecordText(b.tally);
-        b.tooltip += "\n回収率 " + PercentText(b.tally.payout, b.tally.investment);
-        b.tooltip += "\n累計収支 " + YenAmount(b.cumulative);
+        b.tooltip += "\n収支 " + Money(b.stats.balance);
+        b.tooltip += "\n" + RecordText(b.stats);
+        b.tooltip += "\n" + PayoutRateText(b.stats);
+        b.tooltip += "\n累計収支 " + Money(b.cumulative);
     }
 }
 
@@ -63,7 +65,7 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
             continue;
         }
         const int32_t slot = (chart.byYear ? ym.year : ym.Index()) - first;
-        chart.bars[size_t(slot)].tally.Add(r, wakeKin);
+        chart.bars[size_t(slot)].stats.Add(r, wakeKin);
         ++chart.plays;
     }
     Finish(chart);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/tally.h"
+#include "analysis/months.h"
 #include "core/records.h"
 
 namespace analysis {
@@ -19,10 +19,10 @@ inline constexpr int32_t kMaxMonthBars = 36;
 struct ChartBar {
     int32_t year = 0;
     int32_t month = 0;  // 0 for a bar that covers a year
-    PlayTally tally;
+    GroupStats stats;
     int64_t cumulative = 0;  // running balance at the end of this bar
     std::string label;       // axis text: "2024/05" or "2024"
-    std::string tooltip;     // lines separated by "\n"
+    std::string tooltip;     // lines separated by "\n", money with its backslash
 };
 
 struct MonthChartData {

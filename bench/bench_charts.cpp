@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QTabWidget>
 
+#include "analysis/bunseki.h"
 #include "analysis/calendar_data.h"
 #include "analysis/calendar_tab.h"
 #include "analysis/chart_tab.h"
 #include "analysis/month_chart_data.h"
 #include "bench/ledger_fixture.h"
+#include "ui/qt_services.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ BENCHMARK(BM_ChartFigures)->Unit(benchmark::kMillisecond);
 // Grouping the plays by month for the calendar, done at each change of conditions.
 void BM_CalendarFigures(benchmark::State& state) {
     const AppObjects& app = BigLedger();
-    analysis::CalendarData data;
-    data.SetMasters(app.StoreList, app.MachineList);
+    const analysis::Analysis names(app);
+    analysis::CalendarData data(names);
     for (auto _ : state) {
         data.SetSelection(app.Plays.Records(), app.Settings.WakeKin);
         benchmark::DoNotOptimize(data.OpeningMonth(kToday));
@@ -44,83 +46,82 @@ void BM_CalendarFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarFigures)->Unit(benchmark::kMillisecond);
 
-// A window like the analysis window's tab bar: an empty page standing for
-// the tables, then the chart and the calendar, painted offscreen.
-struct Tabs {
-    Tabs() {
-        const AppObjects& app = BigLedger();
-        chart = new BChart;
-        calendar = new BCalendar(app.StoreList, app.MachineList, app.Calendar);
-        tabs.addTab(new QWidget, QString::fromUtf8("組み合わせ"));
-        tabs.addTab(chart, QString::fromUtf8("グラフ"));
-        tabs.addTab(calendar, QString::fromUtf8("カレンダー"));
-        tabs.resize(1000, 640);
-        tabs.show();
-        Paint();
+// The analysis window itself on the big ledger, painted offscreen. Tab 5 is
+// 組み合わせ, the last table; 6 the chart, 7 the calendar.
+struct Window {
+    Window() {
+        tabs = window.findChild<QTabWidget*>("BTabs");
+        window.resize(1000, 700);
+        window.show();
+        Show(5);
     }
-    void Select() {
-        const AppObjects& app = BigLedger();
-        chart->SetSelection(app.Plays.Records(), app.Settings.WakeKin, kFirst, kLast);
-        calendar->SetSelection(app.Plays.Records(), app.Settings.WakeKin, kToday);
-    }
+    // New conditions: the same period again, so every tab is built anew.
+    void Select() { window.SetConditions(window.ReadConditions()); }
     // Pending layout and the frame itself.
     void Paint() {
         QApplication::processEvents();
-        tabs.repaint();
+        window.repaint();
     }
     void Show(int index) {
-        tabs.setCurrentIndex(index);
+        tabs->setCurrentIndex(index);
         Paint();
     }
     bool started = (bench_fixture::EnsureApplication(), true);  // before any widget
-    QTabWidget tabs;
-    BChart* chart = nullptr;
-    BCalendar* calendar = nullptr;
+    AppObjects app = BigLedger();
+    bench_fixture::SilentDialogs dialogs;
+    bench_fixture::SilentSound sound;
+    bench_fixture::NoSettings settings;
+    bench_fixture::TextClipboard clipboard;
+    ui::QtClock clock;
+    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    Bunseki window{app, services};
+    QTabWidget* tabs = nullptr;
 };
 
-// New conditions, then the tab is shown: the figures and the first build.
+// New conditions (every table and figure computed again), then the tab is
+// shown: the first build. The window's own recomputation is part of it.
 void BM_FirstBuild(benchmark::State& state) {
-    Tabs t;
-    const int tab = int(state.range(0));
+    Window t;
+    const int tab = int(state.range(0));  // 6 chart, 7 calendar
     for (auto _ : state) {
         state.PauseTiming();
-        t.Show(0);
+        t.Show(5);
         state.ResumeTiming();
         t.Select();
         t.Show(tab);
     }
-    state.SetLabel(tab == 1 ? "chart" : "calendar");
+    state.SetLabel(tab == 6 ? "chart" : "calendar");
 }
-BENCHMARK(BM_FirstBuild)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstBuild)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
 // Switching to an already built tab.
 void BM_SwitchTab(benchmark::State& state) {
-    Tabs t;
-    const int tab = int(state.range(0));
+    Window t;
+    const int tab = int(state.range(0));  // 6 chart, 7 calendar
     t.Select();
     t.Show(tab);
     for (auto _ : state) {
         state.PauseTiming();
-        t.Show(0);
+        t.Show(5);
         state.ResumeTiming();
         t.Show(tab);
     }
-    state.SetLabel(tab == 1 ? "chart" : "calendar");
+    state.SetLabel(tab == 6 ? "chart" : "calendar");
 }
-BENCHMARK(BM_SwitchTab)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchTab)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
 // One step of the calendar, back and forth across the ledger's months.
 void BM_CalendarStep(benchmark::State& state) {
-    Tabs t;
+    Window t;
     t.Select();
-    t.Show(2);
+    t.Show(7);
     int direction = -1;
     int steps = 0;
     for (auto _ : state) {
         if (direction < 0) {
-            t.calendar->BPrevMonth_Click();
+            t.window.CalendarTab()->BPrevMonth_Click();
         } else {
-            t.calendar->BNextMonth_Click();
+            t.window.CalendarTab()->BNextMonth_Click();
         }
         t.Paint();
         if (++steps == 24) {

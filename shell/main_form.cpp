@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "analysis/bunseki.h"
 #include "core/text.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
@@ -210,6 +211,7 @@ void MainForm::BuildMenus() {
     menu->setObjectName("Menu");
     item(menu, "RInput", "データ入力(&I)", &MainForm::RInput_Click);
     item(menu, "RDisp", "統計表示(&D)", &MainForm::RDisp_Click);
+    item(menu, "RBunseki", "詳細分析(&A)", &MainForm::RBunseki_Click);
     menu->addSeparator();
     item(menu, "RMiseAdd", "店データ追加(&S)", &MainForm::RMiseAdd_Click);
     item(menu, "RDaiAdd", "台データ追加(&M)", &MainForm::RDaiAdd_Click);
@@ -393,6 +395,11 @@ void MainForm::Open(Window which) {
             runModal(dialog);
             break;
         }
+        case Window::Bunseki: {
+            Bunseki dialog(app_, services_, this);
+            runModal(dialog);
+            break;
+        }
         case Window::MiseAdd: {
             EntryEditor dialog(EntryEditor::Kind::Store, app_, services_, this);
             runModal(dialog);
@@ -430,6 +437,9 @@ void MainForm::MLDisp_Click() {
 }
 
 void MainForm::RDisp_Click() { Open(Window::Toukei); }
+
+// Like RDisp, it opens without a selected player.
+void MainForm::RBunseki_Click() { Open(Window::Bunseki); }
 
 void MainForm::MMiseAdd_Click() {
     if (!app_.Settings.UserName.empty()) Open(Window::MiseAdd);

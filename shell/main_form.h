@@ -69,6 +69,7 @@ private:
     void MDisp_Click();
     void MLDisp_Click();
     void RDisp_Click();
+    void RBunseki_Click();
     void MMiseAdd_Click();
     void MLMiseAdd_Click();
     void RMiseAdd_Click();
@@ -85,7 +86,7 @@ private:
     void HAbout_Click();
     void Seiseki_MouseUp(Qt::MouseButton button, QPoint globalPos);
 
-    enum class Window { Nyuuryoku, Toukei, MiseAdd, DaiAdd };
+    enum class Window { Nyuuryoku, Toukei, Bunseki, MiseAdd, DaiAdd };
 
     void BuildControls();
     void BuildMenus();

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 
+#include "analysis/bunseki.h"
 #include "shell/utilities.h"
 #include "shell/widgets.h"
 #include "stats/listing_model.h"
@@ -407,6 +408,11 @@ void Toukei::BuildMenus() {
     ECopy->setShortcutContext(Qt::WindowShortcut);
     // Also on the window itself, so the shortcut works wherever the focus is.
     addAction(ECopy);
+    MBunseki = menuBar_->addMenu(QString::fromUtf8("分析(&A)"));
+    MBunseki->setObjectName("MBunseki");
+    BJouken = MBunseki->addAction(QString::fromUtf8("この条件で詳細分析(&A)"));
+    BJouken->setObjectName("BJouken");
+    connect(BJouken, &QAction::triggered, this, &Toukei::BJouken_Click);
     connect(FCSV, &QAction::triggered, this, &Toukei::FCSV_Click);
     connect(FEnd, &QAction::triggered, this, &Toukei::FEnd_Click);
     connect(ECopy, &QAction::triggered, this, &Toukei::ECopy_Click);
@@ -628,6 +634,13 @@ void Toukei::FCSV_Click() {
 
 void Toukei::HGrid_MouseUp(int button, const QPoint& globalPos) {
     if (button == 2) Henshuu->popup(globalPos);
+}
+
+void Toukei::BJouken_Click() {
+    int y = 0, m = 0, d = 0;
+    services_.clock.Today(y, m, d);
+    Bunseki window(app_, services_, analysis::FromStatistics(ReadConditions(), app_.Plays, y, m), this);
+    runModal(window);
 }
 
 void Toukei::TEnd_Click() { close(); }

@@ -63,6 +63,12 @@ public:
     void HGrid_MouseUp(int button, const QPoint& globalPos);
     void TEnd_Click();
     void FEnd_Click();
+    // Opens 詳細分析 with the conditions the controls show now.
+    void BJouken_Click();
+
+    // Runs a window opened from here until it closes; QDialog::exec() unless
+    // a test drives the window itself.
+    std::function<int(QDialog&)> runModal = [](QDialog& d) { return d.exec(); };
 
     // Steps of opening and refreshing.
     void LoadMasterLists();
@@ -143,6 +149,8 @@ private:
     QTimer* GamenTimer = nullptr;
     QMenu* MFile = nullptr;
     QMenu* Henshuu = nullptr;
+    QMenu* MBunseki = nullptr;
+    QAction* BJouken = nullptr;
     QAction* FCSV = nullptr;
     QAction* FEnd = nullptr;
     QAction* ECopy = nullptr;

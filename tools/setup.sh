@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libboost-dev libboost-math-dev
   fonts-noto-cjk xvfb xauth imagemagick
   python3 locales
   clang libclang-rt-14-dev

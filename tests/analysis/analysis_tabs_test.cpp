@@ -56,14 +56,15 @@ std::vector<std::pair<QString, QRectF>> DrawnTexts(QChartView* view) {
 
 class AnalysisTabsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        calendar.MonthSet();
-        stores.Append({1, "駅前店"});
-        stores.Append({2, "本店"});
-        machines.Append({1, "海物語"});
+    static AppObjects Ledger() {
+        AppObjects app;
+        app.StoreList.Append({1, "駅前店"});
+        app.StoreList.Append({2, "本店"});
+        app.MachineList.Append({1, "海物語"});
+        return app;
     }
-    CalcMonth calendar;
-    SMData stores, machines;
+    AppObjects app = Ledger();
+    analysis::Analysis names{app};
 };
 
 TEST_F(AnalysisTabsTest, BothTabsOnAnEmptySelection) {
@@ -77,7 +78,7 @@ TEST_F(AnalysisTabsTest, BothTabsOnAnEmptySelection) {
     EXPECT_EQ(pages->currentWidget()->objectName(), "BChartEmpty");
     EXPECT_FALSE(chart.findChild<QLabel*>("BChartEmpty")->text().isEmpty());
 
-    BCalendar cal(stores, machines, calendar);
+    BCalendar cal(names, app.Calendar);
     cal.SetSelection({}, 0, {2026, 12});
     cal.resize(700, 500);
     cal.show();
@@ -106,7 +107,7 @@ TEST_F(AnalysisTabsTest, ChartSeriesHoldTheFigures) {
     ASSERT_EQ(chart.GainSet()->count(), 18);
     ASSERT_EQ(chart.CumulativeLine()->count(), 18);
     for (int i = 0; i < 18; ++i) {
-        const int64_t b = bars[size_t(i)].tally.Balance();
+        const int64_t b = bars[size_t(i)].stats.balance;
         // Each bar is in exactly one colour: blue above zero, red below.
         EXPECT_EQ(chart.GainSet()->at(i) + chart.LossSet()->at(i), double(b)) << i;
         EXPECT_GE(chart.GainSet()->at(i), 0.0);
@@ -166,7 +167,7 @@ TEST_F(AnalysisTabsTest, CalendarStepsAndReportsTheDoubleClickedDay) {
         {2024, 1, 8, 20000, 5000, 2, 1, ""},
         {2024, 1, 8, 1000, 1500, 1, 0, ""},
     };
-    BCalendar cal(stores, machines, calendar);
+    BCalendar cal(names, app.Calendar);
     cal.SetSelection(plays, 0, {2026, 12});
     cal.resize(700, 500);
     cal.show();

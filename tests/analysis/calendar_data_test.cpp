@@ -15,16 +15,17 @@ using analysis::YearMonth;
 
 class CalendarDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        calendar.MonthSet();
-        stores.Append({1, "駅前店"});
-        stores.Append({2, "本店"});
-        machines.Append({1, "海物語"});
-        data.SetMasters(stores, machines);
+    static AppObjects Ledger() {
+        AppObjects app;
+        app.StoreList.Append({1, "駅前店"});
+        app.StoreList.Append({2, "本店"});
+        app.MachineList.Append({1, "海物語"});
+        return app;
     }
-    CalcMonth calendar;
-    SMData stores, machines;
-    analysis::CalendarData data;
+    AppObjects app = Ledger();
+    const CalcMonth& calendar = app.Calendar;
+    analysis::Analysis names{app};
+    analysis::CalendarData data{names};
 };
 
 TEST_F(CalendarDataTest, CellsMatchAPlainCalendar) {
@@ -73,11 +74,11 @@ TEST_F(CalendarDataTest, CellsMatchAPlainCalendar) {
                 EXPECT_EQ(c.plays, count[d]) << d;
                 EXPECT_EQ(c.balance, balance[d]) << d;
                 const std::string expected =
-                    count[d] ? std::to_string(d) + "\n" + YenOnScreen(Money(balance[d])) : std::to_string(d);
+                    count[d] ? std::to_string(d) + "\n" + Money(balance[d]) : std::to_string(d);
                 EXPECT_EQ(c.text, expected);
             }
         }
-        EXPECT_EQ(page.tally.plays, 60);
+        EXPECT_EQ(page.stats.games, 60);
     }
 }
 
@@ -98,18 +99,18 @@ TEST_F(CalendarDataTest, HeadingCountsAsTheLedgerDoes) {
     all.CalcStatus(500, w, l, d, total);
     const analysis::CalendarPage may = data.Page({2024, 5}, calendar);
     EXPECT_EQ(may.heading, "2024年5月　4戦 (" + std::to_string(w) + "勝 " + std::to_string(l) + "敗 " +
-                               std::to_string(d) + "分)　収支 ¥1,400");
-    EXPECT_EQ(may.heading, "2024年5月　4戦 (1勝 1敗 2分)　収支 ¥1,400");
+                               std::to_string(d) + "分)　収支 \\1,400");
+    EXPECT_EQ(may.heading, "2024年5月　4戦 (1勝 1敗 2分)　収支 \\1,400");
     // One line per play, store / machine and balance; missing and unknown Ids named.
     EXPECT_EQ(may.At(0, 5).day, 3);
-    EXPECT_EQ(may.At(0, 5).tooltip, "駅前店 / 海物語　¥15,000\n本店 / (台なし)　-¥14,000");
-    EXPECT_EQ(may.At(1, 4).tooltip, "(不明) 9 / 海物語　¥400");
-    EXPECT_EQ(may.At(4, 5).tooltip, "(店なし) / 海物語　¥0");
-    EXPECT_EQ(may.At(4, 5).text, "31\n¥0");
+    EXPECT_EQ(may.At(0, 5).tooltip, "駅前店 / 海物語　\\15,000\n本店 / (台なし)　-\\14,000");
+    EXPECT_EQ(may.At(1, 4).tooltip, "(不明) 9 / 海物語　\\400");
+    EXPECT_EQ(may.At(4, 5).tooltip, "(店なし) / 海物語　\\0");
+    EXPECT_EQ(may.At(4, 5).text, "31\n\\0");
 
     // A play on a day the month lacks counts in the heading but in no cell.
     const analysis::CalendarPage april = data.Page({2024, 4}, calendar);
-    EXPECT_EQ(april.heading, "2024年4月　1戦 (0勝 1敗 0分)　収支 -¥5,000");
+    EXPECT_EQ(april.heading, "2024年4月　1戦 (0勝 1敗 0分)　収支 -\\5,000");
     for (const auto& c : april.cells) EXPECT_EQ(c.plays, 0);
 }
 
@@ -142,7 +143,7 @@ TEST_F(CalendarDataTest, StepsAcrossYearsAndStopsAtTheCalendarsEnds) {
     for (const Case& c : cases) EXPECT_EQ(analysis::CalendarData::Step(c.from, c.delta), c.to);
     // An empty page outside any play still has its days.
     const analysis::CalendarPage page = data.Page({2050, 12}, calendar);
-    EXPECT_EQ(page.heading, "2050年12月　0戦 (0勝 0敗 0分)　収支 ¥0");
+    EXPECT_EQ(page.heading, "2050年12月　0戦 (0勝 0敗 0分)　収支 \\0");
     EXPECT_EQ(page.At(page.rows - 1, 6).day, 31);  // 2050-12-31 is a Saturday
 }
 

@@ -72,13 +72,13 @@ void CheckAgainstPlainGrouping(const std::vector<PlayRecord>& plays, int32_t wak
         int32_t w = 0, l = 0, d = 0;
         int64_t total = 0;
         e.plays.CalcStatus(wakeKin, w, l, d, total);
-        EXPECT_EQ(b.tally.plays, e.plays.ListCount()) << key;
-        EXPECT_EQ(b.tally.wins, w) << key;
-        EXPECT_EQ(b.tally.losses, l) << key;
-        EXPECT_EQ(b.tally.draws, d) << key;
-        EXPECT_EQ(b.tally.Balance(), total) << key;
-        EXPECT_EQ(b.tally.investment, e.investment) << key;
-        EXPECT_EQ(b.tally.payout, e.payout) << key;
+        EXPECT_EQ(b.stats.games, e.plays.ListCount()) << key;
+        EXPECT_EQ(b.stats.wins, w) << key;
+        EXPECT_EQ(b.stats.losses, l) << key;
+        EXPECT_EQ(b.stats.draws, d) << key;
+        EXPECT_EQ(b.stats.balance, total) << key;
+        EXPECT_EQ(b.stats.investment, e.investment) << key;
+        EXPECT_EQ(b.stats.payout, e.payout) << key;
         running += total;
         EXPECT_EQ(b.cumulative, running) << key;
         EXPECT_LE(chart.barMin, total);
@@ -119,7 +119,10 @@ TEST(MonthChartData, PeriodGivenBackwardsAndPeriodFromThePlays) {
     const auto forwards = analysis::BuildMonthChart(plays, 0, {2021, 3}, {2022, 8});
     const auto backwards = analysis::BuildMonthChart(plays, 0, {2022, 8}, {2021, 3});
     ASSERT_EQ(forwards.bars.size(), backwards.bars.size());
-    for (size_t i = 0; i < forwards.bars.size(); ++i) EXPECT_EQ(forwards.bars[i].tally, backwards.bars[i].tally);
+    for (size_t i = 0; i < forwards.bars.size(); ++i) {
+        EXPECT_EQ(forwards.bars[i].stats.balance, backwards.bars[i].stats.balance);
+        EXPECT_EQ(forwards.bars[i].stats.games, backwards.bars[i].stats.games);
+    }
 
     // Without a period the bars run from the first month with plays to the last.
     const auto own = analysis::BuildMonthChart(plays, 0);
@@ -133,7 +136,7 @@ TEST(MonthChartData, EmptySelectionStillHasEveryMonthOfThePeriod) {
     ASSERT_EQ(chart.bars.size(), 12u);
     EXPECT_EQ(chart.plays, 0);
     for (const auto& b : chart.bars) EXPECT_EQ(b.cumulative, 0);
-    EXPECT_EQ(chart.bars.front().tooltip, "2024年1月\n収支 ¥0\n0戦 (0勝 0敗 0分)\n回収率 --\n累計収支 ¥0");
+    EXPECT_EQ(chart.bars.front().tooltip, "2024年1月\n収支 \\0\n0戦 (0勝 0敗 0分)\n回収率 --\n累計収支 \\0");
 }
 
 TEST(MonthChartData, LabelsAndTooltips) {
@@ -145,30 +148,11 @@ TEST(MonthChartData, LabelsAndTooltips) {
     const auto months = analysis::BuildMonthChart(plays, 0, {2024, 5}, {2024, 6});
     ASSERT_EQ(months.bars.size(), 2u);
     EXPECT_EQ(months.bars[0].label, "2024/05");
-    EXPECT_EQ(months.bars[0].tooltip, "2024年5月\n収支 ¥1,000\n2戦 (1勝 1敗 0分)\n回収率 103.8%\n累計収支 ¥1,000");
+    EXPECT_EQ(months.bars[0].tooltip, "2024年5月\n収支 \\1,000\n2戦 (1勝 1敗 0分)\n回収率 103.8%\n累計収支 \\1,000");
     const auto years = analysis::BuildMonthChart(plays, 0, {2021, 1}, {2024, 6});
     ASSERT_TRUE(years.byYear);
     EXPECT_EQ(years.bars.back().label, "2024");
     EXPECT_EQ(years.bars.back().tooltip.substr(0, years.bars.back().tooltip.find('\n')), "2024年");
-}
-
-TEST(MonthChartData, PercentRoundsHalvesToEven) {
-    struct Case {
-        int64_t num, den;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1, 3, "33.3%"},
-        {2, 3, "66.7%"},
-        {1, 16, "6.2%"},   // 6.25 -> 6.2
-        {3, 16, "18.8%"},  // 18.75 -> 18.8
-        {5, 4, "125.0%"},
-        {0, 7, "0.0%"},
-        {7, 0, "--"},
-        {0, 0, "--"},
-        {int64_t(32767) * 2147483647, int64_t(32767) * 2147483647, "100.0%"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(analysis::PercentText(c.num, c.den), c.text) << c.num << "/" << c.den;
 }
 
 TEST(MonthChartData, TicksAreRoundCoverTheRangeAndZeroAndFitTheRoom) {

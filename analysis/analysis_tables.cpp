@@ -1,0 +1,618 @@
+#include "analysis/analysis_tables.h"
+
+#include <algorithm>
+#include <boost/math/distributions/students_t.hpp>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/text.h"
+
+namespace analysis {
+
+const std::array<const char*, kColumnCount> kHeadings = {
+    "区分", "戦", "勝", "敗", "分", "勝率", "投資", "回収", "収支", "回収率", "平均収支", "95%区間",
+};
+
+namespace {
+
+constexpr const char* kTotalName = "合計";
+constexpr const char* kNoStore = "(店なし)";
+constexpr const char* kNoMachine = "(台なし)";
+constexpr const char* kInvalidDate = "--";
+constexpr const char* kNoFigure = "--";
+constexpr const char* kRangeDash = " ～ ";  // blank, fullwidth tilde, blank
+constexpr const char* kGap = "　";          // ideographic space between parts
+
+std::string DateText(const PlayRecord& r) {
+    return std::to_string(r.DYear) + "/" + std::to_string(r.DMonth) + "/" + std::to_string(r.DDay);
+}
+
+std::string MonthKeyText(int16_t year, int16_t month) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d/%02d", int(year), int(month));
+    return buf;
+}
+
+// The t quantiles met in one computation, by degrees of freedom; group sizes
+// repeat, and a quantile costs microseconds.
+class TCache {
+public:
+    double Get(int32_t df) {
+        if (size_t(df) >= values_.size()) values_.resize(size_t(df) + 1, 0.0);
+        double& v = values_[size_t(df)];
+        if (v == 0.0) v = TQuantile975(df);
+        return v;
+    }
+
+private:
+    std::vector<double> values_;
+};
+
+Interval IntervalWith(const GroupStats& g, double t) {
+    Interval i;
+    if (g.games < 2) return i;
+    const double n = g.games;
+    const double mean = double(g.balance) / n;
+    // n Σx² − (Σx)² is exact here; only the final quotient is rounded.
+    const __int128 spread = __int128(g.games) * g.squares - __int128(g.balance) * g.balance;
+    const double variance = double(spread) / (n * (n - 1));
+    const double half = t * std::sqrt(std::max(variance, 0.0)) / std::sqrt(n);
+    i.valid = true;
+    i.low = mean - half;
+    i.high = mean + half;
+    return i;
+}
+
+void Finish(GroupRow& row, TCache& t) {
+    row.interval = row.stats.games >= 2 ? IntervalWith(row.stats, t.Get(row.stats.games - 1)) : Interval{};
+}
+
+std::string Amount(int64_t v, TextForm form) { return form == TextForm::Screen ? Money(v) : std::to_string(v); }
+
+std::string Rate(int64_t num, int64_t den, TextForm form) {
+    if (den == 0) return form == TextForm::Screen ? kNoFigure : "";
+    return PercentText(num, den) + (form == TextForm::Screen ? "%" : "");
+}
+
+int64_t RoundToYen(double v) { return int64_t(RoundHalfEven(v)); }
+
+size_t IdSlot(int16_t id) { return size_t(int32_t(id) + 32768); }
+
+}  // namespace
+
+// ---- conditions ---------------------------------------------------------------
+
+int32_t MonthIndex(int32_t year, int32_t month) { return year * 12 + (std::clamp(month, 1, 12) - 1); }
+
+int64_t MonthRowOrder(int32_t year, int32_t month) { return (int64_t(year) + 32768) * 65536 + (month + 32768); }
+
+namespace {
+
+Conditions PeriodOf(const std::vector<PlayRecord>& plays, size_t first, int todayYear, int todayMonth) {
+    Conditions c;
+    if (first >= plays.size()) {
+        c.fromYear = c.toYear = todayYear;
+        c.fromMonth = c.toMonth = todayMonth;
+        return c;
+    }
+    int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
+    for (size_t i = first; i < plays.size(); ++i) {
+        const int32_t m = MonthIndex(plays[i].DYear, plays[i].DMonth);
+        lo = std::min(lo, m);
+        hi = std::max(hi, m);
+    }
+    // Floor division: years before 0 only come from damaged files, but they still split right.
+    auto split = [](int32_t index, int32_t& y, int32_t& m) {
+        y = index >= 0 ? index / 12 : -((-index + 11) / 12);
+        m = index - y * 12 + 1;
+    };
+    split(lo, c.fromYear, c.fromMonth);
+    split(hi, c.toYear, c.toMonth);
+    return c;
+}
+
+}  // namespace
+
+Conditions WholePeriod(const Data& plays, int todayYear, int todayMonth) {
+    return PeriodOf(plays.Records(), 0, todayYear, todayMonth);
+}
+
+Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int todayYear, int todayMonth) {
+    const std::vector<PlayRecord>& all = plays.Records();
+    auto recent = [&](int32_t n) {
+        return PeriodOf(all, all.size() > size_t(n) ? all.size() - size_t(n) : 0, todayYear, todayMonth);
+    };
+    Conditions out = WholePeriod(plays, todayYear, todayMonth);
+    if (c.allData) return out;
+    switch (c.period) {
+        case stats::Period::All:
+            break;
+        case stats::Period::Year:
+        case stats::Period::Month:
+            if (c.year >= 1 && c.year < 1000) {
+                // The statistics read such a year as a count of recent plays.
+                out = recent(c.year);
+            } else if (c.period == stats::Period::Year) {
+                out.fromYear = out.toYear = c.year;
+                out.fromMonth = 1;
+                out.toMonth = 12;
+            } else {
+                out.fromYear = out.toYear = c.year;
+                out.fromMonth = out.toMonth = std::clamp(c.month, 1, 12);
+            }
+            break;
+        case stats::Period::Recent10:
+            out = recent(10);
+            break;
+    }
+    out.storeItem = std::max(c.storeItem, 0);
+    out.machineItem = std::max(c.machineItem, 0);
+    return out;
+}
+
+// ---- sums and the interval --------------------------------------------------------
+
+void GroupStats::Add(const PlayRecord& r, int32_t wakeKin) {
+    const int64_t d = r.Balance();
+    ++games;
+    switch (stats::ClassifyPlay(d, wakeKin)) {
+        case stats::Outcome::Win:
+            ++wins;
+            break;
+        case stats::Outcome::Loss:
+            ++losses;
+            break;
+        case stats::Outcome::Draw:
+            ++draws;
+            break;
+    }
+    investment += r.DToushi;
+    payout += r.DKaishuu;
+    balance += d;
+    squares += __int128(d) * d;
+}
+
+double TQuantile975(int32_t df) {
+    const boost::math::students_t dist(double(std::max(df, 1)));
+    return boost::math::quantile(dist, 0.975);
+}
+
+Interval MeanInterval95(const GroupStats& g) {
+    if (g.games < 2) return {};
+    return IntervalWith(g, TQuantile975(g.games - 1));
+}
+
+Interval MeanInterval95(const std::vector<int64_t>& balances) {
+    GroupStats g;
+    for (int64_t b : balances) {
+        ++g.games;
+        g.balance += b;
+        g.squares += __int128(b) * b;
+    }
+    return MeanInterval95(g);
+}
+
+Mark MarkOf(const Interval& i) {
+    if (!i.valid) return Mark::None;
+    if (i.low > 0) return Mark::Above;
+    if (i.high < 0) return Mark::Below;
+    return Mark::None;
+}
+
+// ---- texts --------------------------------------------------------------------------
+
+int64_t RoundedQuotient(__int128 num, int64_t den) {
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    const int sign = (num < 0) != (den < 0) ? -1 : 1;
+    const __int128 d = den < 0 ? -__int128(den) : __int128(den);
+    if (twice > d || (twice == d && q % 2 != 0)) q += sign;
+    return int64_t(q);
+}
+
+std::string PercentText(int64_t num, int64_t den) {
+    const int64_t tenths = RoundedQuotient(__int128(num) * 1000, den);
+    const uint64_t mag = tenths < 0 ? uint64_t(0) - uint64_t(tenths) : uint64_t(tenths);
+    return std::string(tenths < 0 ? "-" : "") + std::to_string(mag / 10) + "." + std::to_string(mag % 10);
+}
+
+std::string CellText(const GroupRow& row, int column, TextForm form) {
+    const GroupStats& g = row.stats;
+    switch (column) {
+        case kKey: {
+            const Mark m = MarkOf(row.interval);
+            return row.Name() + (m == Mark::Above ? "★" : m == Mark::Below ? "▼" : "");
+        }
+        case kGames:
+            return std::to_string(g.games);
+        case kWins:
+            return std::to_string(g.wins);
+        case kLosses:
+            return std::to_string(g.losses);
+        case kDraws:
+            return std::to_string(g.draws);
+        case kWinRate:
+            return Rate(g.wins, g.games, form);
+        case kInvestment:
+            return Amount(g.investment, form);
+        case kPayout:
+            return Amount(g.payout, form);
+        case kBalance:
+            return Amount(g.balance, form);
+        case kPayoutRate:
+            return Rate(g.payout, g.investment, form);
+        case kAverage:
+            if (g.games == 0) return form == TextForm::Screen ? kNoFigure : "";
+            return Amount(RoundedQuotient(g.balance, g.games), form);
+        case kInterval:
+            if (!row.interval.valid) return "";
+            return Amount(RoundToYen(row.interval.low), form) + kRangeDash +
+                   Amount(RoundToYen(row.interval.high), form);
+        default:
+            return "";
+    }
+}
+
+double CellValue(const GroupRow& row, int column) {
+    const GroupStats& g = row.stats;
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    switch (column) {
+        case kKey:
+            return double(row.order);
+        case kGames:
+            return g.games;
+        case kWins:
+            return g.wins;
+        case kLosses:
+            return g.losses;
+        case kDraws:
+            return g.draws;
+        case kWinRate:
+            return g.games == 0 ? none : double(g.wins) / g.games;
+        case kInvestment:
+            return double(g.investment);
+        case kPayout:
+            return double(g.payout);
+        case kBalance:
+            return double(g.balance);
+        case kPayoutRate:
+            return g.investment == 0 ? none : double(g.payout) / double(g.investment);
+        case kAverage:
+            return g.games == 0 ? none : double(g.balance) / g.games;
+        case kInterval:
+            // By the lower end: the surest lead first when descending.
+            return row.interval.valid ? row.interval.low : none;
+        default:
+            return none;
+    }
+}
+
+std::vector<int32_t> SortedOrder(const GroupTable& table, int column, bool descending) {
+    struct Item {
+        double value;  // negated when descending, so one comparison serves both
+        int64_t order;
+        int32_t row;
+    };
+    std::vector<Item> items;
+    std::vector<Item> without;  // cells without a number, in key order at the end
+    items.reserve(table.rows.size());
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        const GroupRow& row = table.rows[i];
+        const double v = CellValue(row, column);
+        if (std::isnan(v)) {
+            without.push_back({0, row.order, int32_t(i)});
+        } else {
+            items.push_back({descending ? -v : v, row.order, int32_t(i)});
+        }
+    }
+    auto less = [](const Item& a, const Item& b) { return a.value != b.value ? a.value < b.value : a.order < b.order; };
+    std::sort(items.begin(), items.end(), less);
+    std::sort(without.begin(), without.end(), less);
+    std::vector<int32_t> order;
+    order.reserve(table.rows.size());
+    for (const Item& i : items) order.push_back(i.row);
+    for (const Item& i : without) order.push_back(i.row);
+    return order;
+}
+
+SortSpec DefaultSort(TableKind kind) {
+    switch (kind) {
+        case TableKind::Month:
+        case TableKind::Year:
+        case TableKind::Weekday:
+            return {kKey, false};
+        default:
+            return {kBalance, true};
+    }
+}
+
+PlainTable TableTexts(const GroupTable& table, const std::vector<int32_t>& order, TextForm form) {
+    PlainTable t;
+    for (const char* h : kHeadings) t.headings.emplace_back(h);
+    t.rows.reserve(order.size() + 1);
+    auto add = [&](const GroupRow& row) {
+        std::vector<std::string> cells(kColumnCount);
+        for (int c = 0; c < kColumnCount; ++c) cells[size_t(c)] = CellText(row, c, form);
+        t.rows.push_back(std::move(cells));
+    };
+    for (int32_t r : order) add(table.rows[size_t(r)]);
+    add(table.total);
+    return t;
+}
+
+std::string BlockText(const GroupTable& table, const std::vector<int32_t>& order, int32_t top, int32_t left,
+                      int32_t bottom, int32_t right) {
+    const int32_t shown = int32_t(order.size()) + 1;  // rows and the total
+    top = std::max(top, 0);
+    left = std::max(left, 0);
+    bottom = std::min(bottom, shown - 1);
+    right = std::min(right, kColumnCount - 1);
+    if (top > bottom || left > right) return "";
+    std::string out;
+    auto line = [&](auto cellOf) {
+        for (int32_t c = left; c <= right; ++c) {
+            if (c > left) out += '\t';
+            out += cellOf(c);
+        }
+        out += "\r\n";
+    };
+    line([](int32_t c) { return std::string(kHeadings[size_t(c)]); });
+    for (int32_t r = top; r <= bottom; ++r) {
+        const GroupRow& row = r < int32_t(order.size()) ? table.rows[size_t(order[size_t(r)])] : table.total;
+        line([&](int32_t c) { return CellText(row, c, TextForm::Screen); });
+    }
+    return out;
+}
+
+std::string OverviewText(const GroupStats& g) {
+    const std::string winRate = g.games == 0 ? kNoFigure : PercentText(g.wins, g.games);
+    const std::string payoutRate = g.investment == 0 ? kNoFigure : PercentText(g.payout, g.investment);
+    return std::to_string(g.games) + "戦 (" + std::to_string(g.wins) + "勝 " + std::to_string(g.losses) + "敗 " +
+           std::to_string(g.draws) + "分)" + kGap + "勝率 " + winRate + "%" + kGap + "投資 " + Money(g.investment) +
+           kGap + "回収 " + Money(g.payout) + kGap + "収支 " + Money(g.balance) + kGap + "回収率 " + payoutRate + "%";
+}
+
+Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
+    Records rec;
+    int32_t run = 0, runFirst = -1;
+    stats::Outcome runKind = stats::Outcome::Draw;
+    for (int32_t i = 0; i < int32_t(selected.size()); ++i) {
+        const PlayRecord& r = selected[size_t(i)];
+        const int64_t d = r.Balance();
+        if (rec.best < 0 || d > selected[size_t(rec.best)].Balance()) rec.best = i;
+        if (rec.worst < 0 || d < selected[size_t(rec.worst)].Balance()) rec.worst = i;
+        const stats::Outcome o = stats::ClassifyPlay(d, wakeKin);
+        if (o == stats::Outcome::Draw) {
+            run = 0;
+            runKind = o;
+            continue;
+        }
+        if (o == runKind) {
+            ++run;
+        } else {
+            run = 1;
+            runFirst = i;
+            runKind = o;
+        }
+        if (o == stats::Outcome::Win && run > rec.winRun) {
+            rec.winRun = run;
+            rec.winRunFirst = runFirst;
+        }
+        if (o == stats::Outcome::Loss && run > rec.lossRun) {
+            rec.lossRun = run;
+            rec.lossRunFirst = runFirst;
+        }
+    }
+    return rec;
+}
+
+// ---- the analysis ----------------------------------------------------------------
+
+std::string GroupRow::Name() const {
+    if (!own.empty() || first.empty()) return own;
+    std::string s(first);
+    if (!second.empty()) {
+        s += " / ";
+        s += second;
+    }
+    return s;
+}
+
+void Analysis::NameLookup::Load(const SMData& l, std::string_view noneText) {
+    list = &l;
+    none = noneText;
+    position.assign(65536, 0);
+    unknown.clear();
+    int32_t k = 0;
+    for (const MasterRecord& r : l.Records()) {
+        ++k;
+        int32_t& slot = position[IdSlot(r.DId)];
+        if (slot == 0) slot = k;  // the first entry with an Id wins, as SeekName has it
+    }
+}
+
+int64_t Analysis::NameLookup::Order(int16_t id) const {
+    if (id == 0) return 0;
+    const int32_t p = position[IdSlot(id)];
+    // Unknown Ids after the list, by Id.
+    return p != 0 ? p : 40000 + int64_t(IdSlot(id));
+}
+
+std::string_view Analysis::NameLookup::Name(int16_t id) const {
+    if (id == 0) return none;
+    const int32_t p = position[IdSlot(id)];
+    if (p != 0) return list->Records()[size_t(p - 1)].DName;
+    auto [it, fresh] = unknown.try_emplace(id);
+    if (fresh) it->second = list->SeekName(id) + " " + std::to_string(id);
+    return it->second;
+}
+
+void Analysis::KeyIndex::Reset(size_t expected) {
+    for (size_t slot : used_) rows_[slot] = -1;
+    used_.clear();
+    size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    if (size > keys_.size()) {
+        keys_.assign(size, 0);
+        rows_.assign(size, -1);
+    }
+    mask_ = keys_.size() - 1;
+}
+
+int32_t& Analysis::KeyIndex::RowOf(uint64_t key) {
+    size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    while (rows_[slot] >= 0 && keys_[slot] != key) slot = (slot + 1) & mask_;
+    if (rows_[slot] < 0) {
+        keys_[slot] = key;
+        used_.push_back(slot);
+    }
+    return rows_[slot];
+}
+
+Analysis::Analysis(const AppObjects& app) : app_(app) {
+    stores_.Load(app.StoreList, kNoStore);
+    machines_.Load(app.MachineList, kNoMachine);
+    for (size_t k = 0; k < tables_.size(); ++k) tables_[k].kind = kTableKinds[k];
+}
+
+static std::vector<std::string> Items(const char* first, const SMData& list) {
+    std::vector<std::string> items{first};
+    for (const MasterRecord& r : list.Records()) items.push_back(r.DName);
+    return items;
+}
+
+std::vector<std::string> Analysis::StoreItems() const { return Items(kAllStores, app_.StoreList); }
+std::vector<std::string> Analysis::MachineItems() const { return Items(kAllMachines, app_.MachineList); }
+
+std::string Analysis::StoreName(int16_t id) const { return std::string(stores_.Name(id)); }
+std::string Analysis::MachineName(int16_t id) const { return std::string(machines_.Name(id)); }
+
+void Analysis::Compute(const Conditions& c) {
+    conditions_ = c;
+    wakeKin_ = app_.Settings.WakeKin;
+    const std::vector<PlayRecord>& all = app_.Plays.Records();
+    auto itemId = [](const SMData& list, int32_t item) -> int16_t {
+        if (item <= 0 || item > list.Count()) return 0;
+        return list.Records()[size_t(item - 1)].DId;
+    };
+    const int16_t storeId = itemId(app_.StoreList, c.storeItem);
+    const int16_t machineId = itemId(app_.MachineList, c.machineItem);
+    const int32_t from = MonthIndex(c.fromYear, c.fromMonth), to = MonthIndex(c.toYear, c.toMonth);
+    // Assigned in place: the comments reuse their buffers from the last time.
+    size_t count = 0;
+    for (const PlayRecord& r : all) {
+        if (storeId != 0 && r.DSId != storeId) continue;
+        if (machineId != 0 && r.DMId != machineId) continue;
+        const int32_t m = MonthIndex(r.DYear, r.DMonth);
+        if (m < from || m > to) continue;
+        if (count < selected_.size()) {
+            selected_[count] = r;
+        } else {
+            selected_.push_back(r);
+        }
+        ++count;
+    }
+    selected_.resize(count);
+
+    TCache t;
+    GroupRow total;
+    total.own = kTotalName;
+    for (const PlayRecord& r : selected_) total.stats.Add(r, wakeKin_);
+    Finish(total, t);
+
+    const CalcMonth& calendar = app_.Calendar;
+    for (TableKind kind : kTableKinds) {
+        GroupTable& table = tables_[size_t(kind)];
+        KeyIndex& index = index_[size_t(kind)];
+        table.rows.clear();
+        table.total = total;
+        index.Reset(kind == TableKind::Weekday ? 8 : selected_.size());
+        for (const PlayRecord& r : selected_) {
+            int weekday = -1;
+            uint64_t key = 0;
+            switch (kind) {
+                case TableKind::Month:
+                    key = uint64_t(IdSlot(r.DYear)) << 16 | IdSlot(r.DMonth);
+                    break;
+                case TableKind::Year:
+                    key = IdSlot(r.DYear);
+                    break;
+                case TableKind::Weekday:
+                    weekday = calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay);
+                    key = uint64_t(weekday < 0 ? 7 : weekday);
+                    break;
+                case TableKind::Store:
+                    key = IdSlot(r.DSId);
+                    break;
+                case TableKind::Machine:
+                    key = IdSlot(r.DMId);
+                    break;
+                case TableKind::Combo:
+                    key = uint64_t(IdSlot(r.DSId)) << 16 | IdSlot(r.DMId);
+                    break;
+            }
+            int32_t& rowOf = index.RowOf(key);
+            if (rowOf < 0) {
+                rowOf = int32_t(table.rows.size());
+                GroupRow& row = table.rows.emplace_back();
+                switch (kind) {
+                    case TableKind::Month:
+                        row.own = MonthKeyText(r.DYear, r.DMonth);
+                        row.order = MonthRowOrder(r.DYear, r.DMonth);
+                        break;
+                    case TableKind::Year:
+                        row.own = std::to_string(r.DYear);
+                        row.order = r.DYear;
+                        break;
+                    case TableKind::Weekday:
+                        row.own =
+                            weekday < 0 ? std::string(kInvalidDate) : std::string(CalcMonth::kYoubi[weekday]) + "曜日";
+                        row.order = int64_t(key);
+                        break;
+                    case TableKind::Store:
+                        row.first = stores_.Name(r.DSId);
+                        row.order = stores_.Order(r.DSId);
+                        break;
+                    case TableKind::Machine:
+                        row.first = machines_.Name(r.DMId);
+                        row.order = machines_.Order(r.DMId);
+                        break;
+                    case TableKind::Combo:
+                        row.first = stores_.Name(r.DSId);
+                        row.second = machines_.Name(r.DMId);
+                        row.order = stores_.Order(r.DSId) * 100000 + machines_.Order(r.DMId);
+                        break;
+                }
+            }
+            table.rows[size_t(rowOf)].stats.Add(r, wakeKin_);
+        }
+        for (GroupRow& row : table.rows) Finish(row, t);
+    }
+    overview_ = OverviewText(total.stats);
+    BuildRecordsText();
+}
+
+void Analysis::BuildRecordsText() {
+    const Records rec = FindRecords(selected_, wakeKin_);
+    auto play = [this](const char* label, int32_t i) {
+        std::string s = std::string(label) + " ";
+        if (i < 0) return s + kNoFigure;
+        const PlayRecord& r = selected_[size_t(i)];
+        return s + DateText(r) + " " + std::string(stores_.Name(r.DSId)) + " " + Money(r.Balance());
+    };
+    auto run = [this](const char* label, int32_t length, int32_t first) {
+        std::string s = std::string(label) + " " + std::to_string(length) + "回";
+        if (length > 0) {
+            s += " (" + DateText(selected_[size_t(first)]) + kRangeDash +
+                 DateText(selected_[size_t(first + length - 1)]) + ")";
+        }
+        return s;
+    };
+    // A run has no draw inside (a draw ends it), so it ends at first + length − 1.
+    recordsText_ = play("最高収支", rec.best) + kGap + play("最低収支", rec.worst) + "\n" +
+                   run("最長連勝", rec.winRun, rec.winRunFirst) + kGap + run("最長連敗", rec.lossRun, rec.lossRunFirst);
+}
+
+}  // namespace analysis

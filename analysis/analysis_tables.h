@@ -1,0 +1,241 @@
+// 詳細分析 without widgets: the plays chosen by the window's conditions, the
+// overview line, the records, and one table per grouping (month, year,
+// weekday, store, machine, store and machine) with win rate, payout rate and
+// a 95 % interval of the mean balance per play.
+//
+// The tables hold numbers only; cell texts are made when asked for, so a
+// table of 32,767 groups costs nothing to show beyond its visible rows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/records.h"
+#include "stats/selection.h"
+
+namespace analysis {
+
+// What the condition controls hold. The period runs from the first month to
+// the last, both included; an item k > 0 of a drop-down list is entry k of the
+// store or machine list, 0 the "all" item.
+struct Conditions {
+    int32_t fromYear = 0;
+    int32_t fromMonth = 1;
+    int32_t toYear = 0;
+    int32_t toMonth = 12;
+    int32_t storeItem = 0;
+    int32_t machineItem = 0;
+    bool operator==(const Conditions&) const = default;
+};
+
+inline constexpr const char* kAllStores = "すべての店";
+inline constexpr const char* kAllMachines = "すべての台";
+
+// A month as one ordered number. Months outside 1..12 (only a damaged file
+// has them) count as January or December of their year, so that no play
+// falls outside the whole period.
+int32_t MonthIndex(int32_t year, int32_t month);
+// The key order of a month's row in the 月別 table.
+int64_t MonthRowOrder(int32_t year, int32_t month);
+
+// From the month of the earliest play to that of the latest; this month when
+// there is no play.
+Conditions WholePeriod(const Data& plays, int todayYear, int todayMonth);
+// The statistics window's conditions as they stand: "全データ" is the whole
+// period, "年" and "月" that year or month, "最近１０回" the months of those
+// ten plays (a year below 1000 counts plays there too); store and machine
+// carry over.
+Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int todayYear, int todayMonth);
+
+enum class TableKind { Month, Year, Weekday, Store, Machine, Combo };
+inline constexpr int kTableCount = 6;
+inline constexpr std::array<TableKind, kTableCount> kTableKinds = {
+    TableKind::Month, TableKind::Year, TableKind::Weekday, TableKind::Store, TableKind::Machine, TableKind::Combo};
+
+enum Column : int {
+    kKey,
+    kGames,
+    kWins,
+    kLosses,
+    kDraws,
+    kWinRate,
+    kInvestment,
+    kPayout,
+    kBalance,
+    kPayoutRate,
+    kAverage,
+    kInterval,
+};
+inline constexpr int kColumnCount = 12;
+extern const std::array<const char*, kColumnCount> kHeadings;
+
+// Sums of one group. The sum of squared balances is exact in 128 bits, so the
+// variance has no cancellation error however large the amounts.
+struct GroupStats {
+    int32_t games = 0;
+    int32_t wins = 0;
+    int32_t losses = 0;
+    int32_t draws = 0;
+    int64_t investment = 0;
+    int64_t payout = 0;
+    int64_t balance = 0;
+    __int128 squares = 0;
+
+    void Add(const PlayRecord& r, int32_t wakeKin);
+};
+
+struct Interval {
+    bool valid = false;  // false below two plays
+    double low = 0;
+    double high = 0;
+};
+
+// The 0.975 quantile of Student's t with `df` degrees of freedom.
+double TQuantile975(int32_t df);
+// mean ± t(n−1) × s ÷ √n of the balances summed in `g`.
+Interval MeanInterval95(const GroupStats& g);
+Interval MeanInterval95(const std::vector<int64_t>& balances);
+
+enum class Mark { None, Above, Below };  // "★" / "▼" after the name
+Mark MarkOf(const Interval& i);
+
+// A row's 区分 without its mark: `own` for keys made from the play (month,
+// year, weekday), else `first` (and " / " `second` for a pair), which point
+// into the master lists or the analysis that built the row.
+struct GroupRow {
+    std::string own;
+    std::string_view first;
+    std::string_view second;
+    int64_t order = 0;  // the key's own order (month, weekday, list position)
+    GroupStats stats;
+    Interval interval;
+
+    std::string Name() const;
+};
+
+// The names of a table's rows stay valid while the Analysis that built it
+// lives and its master lists are unchanged.
+struct GroupTable {
+    TableKind kind = TableKind::Month;
+    std::vector<GroupRow> rows;  // in no particular order: see SortedOrder
+    GroupRow total;              // "合計", over the whole selection
+};
+
+// Screen texts carry money with its backslash ("\12,345", shown as ¥) and
+// rates with "%"; plain texts are bare numbers ("12345", "45.5") with an empty
+// cell where the screen shows "--", for files read by other programs.
+enum class TextForm { Screen, Plain };
+std::string CellText(const GroupRow& row, int column, TextForm form = TextForm::Screen);
+// The number a column sorts by; NaN where the cell has no number.
+double CellValue(const GroupRow& row, int column);
+
+// Rows by a column (numbers by value, the key column by the key's own order),
+// equal values in the key's order, cells without a number last either way.
+// The total row is not part of the order: it stays below every row.
+std::vector<int32_t> SortedOrder(const GroupTable& table, int column, bool descending);
+struct SortSpec {
+    int column;
+    bool descending;
+};
+// By key for month, year and weekday; by balance, highest first, for the rest.
+SortSpec DefaultSort(TableKind kind);
+
+// Headings and rows as shown: the rows in `order`, then the total.
+struct PlainTable {
+    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> rows;
+};
+PlainTable TableTexts(const GroupTable& table, const std::vector<int32_t>& order, TextForm form);
+
+// Shown rows top..bottom (0-based, the total after the last row) and columns
+// left..right, with their headings first: cells separated by TAB, every row
+// ended by CR LF.
+std::string BlockText(const GroupTable& table, const std::vector<int32_t>& order, int32_t top, int32_t left,
+                      int32_t bottom, int32_t right);
+
+// Rounding helpers shared by the texts: q = num ÷ den to the nearest whole
+// number, halves to the even neighbour (den > 0).
+int64_t RoundedQuotient(__int128 num, int64_t den);
+// "45.5" from numerator and denominator as a percentage with one decimal.
+std::string PercentText(int64_t num, int64_t den);
+
+// The overview line (BSummary), money with its backslash.
+std::string OverviewText(const GroupStats& total);
+
+// Best and worst single play and the longest runs of wins and of losses, in
+// the order of the selection; a draw ends a run.
+struct Records {
+    int32_t best = -1;  // index into the selection, -1 without plays
+    int32_t worst = -1;
+    int32_t winRun = 0, winRunFirst = -1;
+    int32_t lossRun = 0, lossRunFirst = -1;
+};
+Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin);
+
+class Analysis {
+public:
+    explicit Analysis(const AppObjects& app);
+
+    // Items of BStore and BMachine: the "all" item, then every name in list order.
+    std::vector<std::string> StoreItems() const;
+    std::vector<std::string> MachineItems() const;
+
+    // Selects the plays and builds the overview, the records and every table.
+    void Compute(const Conditions& c);
+
+    const Conditions& CurrentConditions() const { return conditions_; }
+    // The chosen plays in play-table order.
+    const std::vector<PlayRecord>& Selected() const { return selected_; }
+    int32_t WakeKin() const { return wakeKin_; }
+    const GroupTable& Table(TableKind kind) const { return tables_[size_t(kind)]; }
+    const GroupStats& Total() const { return tables_[0].total.stats; }
+    const std::string& Overview() const { return overview_; }
+    const std::string& RecordsText() const { return recordsText_; }
+
+    // 区分 of a store, a machine or a pair: "(店なし)" / "(台なし)" for Id 0,
+    // "(不明) 55" for an Id the list does not have.
+    std::string StoreName(int16_t id) const;
+    std::string MachineName(int16_t id) const;
+
+private:
+    struct NameLookup {
+        std::vector<int32_t> position;  // by Id + 32768: 1-based list position, 0 = none
+        const SMData* list = nullptr;
+        std::string_view none;
+        // "(不明) 55" texts, made once per Id; nodes keep their addresses.
+        mutable std::unordered_map<int32_t, std::string> unknown;
+        void Load(const SMData& l, std::string_view noneText);
+        int64_t Order(int16_t id) const;
+        std::string_view Name(int16_t id) const;
+    };
+    // Open addressing from a group key to its row; only used slots are cleared.
+    class KeyIndex {
+    public:
+        void Reset(size_t expected);
+        int32_t& RowOf(uint64_t key);  // -1 for a key met the first time
+
+    private:
+        std::vector<uint64_t> keys_;
+        std::vector<int32_t> rows_;
+        std::vector<size_t> used_;
+        size_t mask_ = 0;
+    };
+    void BuildRecordsText();
+
+    const AppObjects& app_;
+    NameLookup stores_;
+    NameLookup machines_;
+    Conditions conditions_;
+    int32_t wakeKin_ = 0;
+    std::vector<PlayRecord> selected_;
+    std::array<GroupTable, kTableCount> tables_;
+    std::array<KeyIndex, kTableCount> index_;
+    std::string overview_;
+    std::string recordsText_;
+};
+
+}  // namespace analysis
