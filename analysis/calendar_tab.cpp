@@ -47,20 +47,26 @@ public:
         const int day = index.data(CalendarModel::kDayRole).toInt();
         if (day == 0) return;
         const QRect r = option.rect.adjusted(4, 2, -4, -2);
+        const QFontMetrics fm(option.font);
+        // Two lines when the row has room; in a short row the balance sits
+        // on the day's line, right-aligned.
+        const bool oneLine = r.height() < fm.height() * 2;
+        const QString dayText = QString::number(day);
         painter->save();
         painter->setFont(option.font);
         painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, QString::number(day));
+        painter->drawText(r, Qt::AlignLeft | (oneLine ? Qt::AlignVCenter : Qt::AlignTop), dayText);
         if (index.data(CalendarModel::kPlaysRole).toInt() > 0) {
             const QString text = index.data(Qt::DisplayRole).toString().section('\n', 1);
+            const int room = oneLine ? r.width() - fm.horizontalAdvance(dayText) - fm.averageCharWidth() : r.width();
             QFont f = option.font;
             f.setBold(true);
-            while (QFontMetrics(f).horizontalAdvance(text) > r.width() && f.pointSizeF() > 5.0) {
+            while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() > 5.0) {
                 f.setPointSizeF(f.pointSizeF() - 0.5);
             }
             painter->setFont(f);
             painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-            painter->drawText(r, Qt::AlignRight | Qt::AlignBottom, text);
+            painter->drawText(r, Qt::AlignRight | (oneLine ? Qt::AlignVCenter : Qt::AlignBottom), text);
         }
         painter->restore();
     }
@@ -169,11 +175,12 @@ BCalendar::BCalendar(const analysis::Analysis& names, const CalcMonth& calendar,
     pal.setColor(QPalette::Highlight, QColor(0xcf, 0xe3, 0xff));
     pal.setColor(QPalette::HighlightedText, Qt::black);
     table_->setPalette(pal);
-    // Seven columns that each hold "-¥9,999,999" at the smallest step of the
-    // font, six weeks of two lines.
+    // Seven columns that hold a day's balance (its font steps down for the
+    // largest amounts) and six weeks of at least one line each.
     const QFontMetrics fm(font());
+    table_->verticalHeader()->setMinimumSectionSize(fm.height() + 4);
     table_->setMinimumSize(7 * (fm.horizontalAdvance("-¥999,999") + 8),
-                           table_->horizontalHeader()->sizeHint().height() + 6 * (fm.height() * 2 + 6));
+                           table_->horizontalHeader()->sizeHint().height() + 6 * (fm.height() + 6));
     table_->installEventFilter(this);
 
     auto* top = new QHBoxLayout;
