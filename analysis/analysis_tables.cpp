@@ -153,25 +153,12 @@ Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int tod
 
 // ---- sums and the interval --------------------------------------------------------
 
-void GroupStats::Add(const PlayRecord& r, int32_t wakeKin) {
+GroupStats::Play GroupStats::Figures(const PlayRecord& r, int32_t wakeKin) {
     const int64_t d = r.Balance();
-    ++games;
-    switch (stats::ClassifyPlay(d, wakeKin)) {
-        case stats::Outcome::Win:
-            ++wins;
-            break;
-        case stats::Outcome::Loss:
-            ++losses;
-            break;
-        case stats::Outcome::Draw:
-            ++draws;
-            break;
-    }
-    investment += r.DToushi;
-    payout += r.DKaishuu;
-    balance += d;
-    squares += __int128(d) * d;
+    return {__int128(d) * d, d, r.DToushi, r.DKaishuu, stats::ClassifyPlay(d, wakeKin)};
 }
+
+void GroupStats::Add(const PlayRecord& r, int32_t wakeKin) { Add(Figures(r, wakeKin)); }
 
 double TQuantile975(int32_t df) {
     const boost::math::students_t dist(double(std::max(df, 1)));
@@ -519,7 +506,11 @@ void Analysis::Compute(const Conditions& c) {
     TCache t;
     GroupRow total;
     total.own = kTotalName;
-    for (const PlayRecord& r : selected_) total.stats.Add(r, wakeKin_);
+    figures_.resize(selected_.size());
+    for (size_t i = 0; i < selected_.size(); ++i) {
+        figures_[i] = GroupStats::Figures(selected_[i], wakeKin_);
+        total.stats.Add(figures_[i]);
+    }
     Finish(total, t);
 
     const CalcMonth& calendar = app_.Calendar;
@@ -529,7 +520,8 @@ void Analysis::Compute(const Conditions& c) {
         table.rows.clear();
         table.total = total;
         index.Reset(kind == TableKind::Weekday ? 8 : selected_.size());
-        for (const PlayRecord& r : selected_) {
+        for (size_t i = 0; i < selected_.size(); ++i) {
+            const PlayRecord& r = selected_[i];
             int weekday = -1;
             uint64_t key = 0;
             switch (kind) {
@@ -586,7 +578,7 @@ void Analysis::Compute(const Conditions& c) {
                         break;
                 }
             }
-            table.rows[size_t(rowOf)].stats.Add(r, wakeKin_);
+            table.rows[size_t(rowOf)].stats.Add(figures_[i]);
         }
         for (GroupRow& row : table.rows) Finish(row, t);
     }

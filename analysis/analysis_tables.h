@@ -86,6 +86,25 @@ struct GroupStats {
     __int128 squares = 0;
 
     void Add(const PlayRecord& r, int32_t wakeKin);
+    // A play's figures worked out once for all the tables it counts in.
+    struct Play {
+        __int128 square;
+        int64_t balance;
+        int32_t investment;
+        int32_t payout;
+        stats::Outcome outcome;
+    };
+    static Play Figures(const PlayRecord& r, int32_t wakeKin);
+    void Add(const Play& p) {
+        ++games;
+        wins += p.outcome == stats::Outcome::Win;
+        losses += p.outcome == stats::Outcome::Loss;
+        draws += p.outcome == stats::Outcome::Draw;
+        investment += p.investment;
+        payout += p.payout;
+        balance += p.balance;
+        squares += p.square;
+    }
 };
 
 struct Interval {
@@ -232,6 +251,7 @@ private:
     Conditions conditions_;
     int32_t wakeKin_ = 0;
     std::vector<PlayRecord> selected_;
+    std::vector<GroupStats::Play> figures_;  // one per selected play
     std::array<GroupTable, kTableCount> tables_;
     std::array<KeyIndex, kTableCount> index_;
     std::string overview_;

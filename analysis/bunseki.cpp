@@ -81,6 +81,8 @@ QSpinBox* MakeYear(QWidget* parent, const char* name, const char* accessible) {
     s->setAccessibleName(U(accessible));
     s->setRange(1, 9999);
     s->setKeyboardTracking(false);
+    // Room for a four-digit year beside the arrows in any style.
+    s->setMinimumWidth(s->fontMetrics().horizontalAdvance("00000") + 32);
     return s;
 }
 
@@ -109,10 +111,11 @@ Bunseki::Bunseki(AppObjects& app, ui::Services& services, const analysis::Condit
     building_ = false;
     Refresh();
 
-    // Wide enough for the month table's columns, within the screen.
+    // Wide enough for the month table's columns and most pairs of names,
+    // within the screen.
     int width = 40;
     for (int c = 0; c < analysis::kColumnCount; ++c) width += views_[0]->columnWidth(c);
-    QSize size(std::max(width, 900), 640);
+    QSize size(std::max(width, 1120), 680);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         size = size.boundedTo(area.size() * 0.95);
@@ -198,7 +201,9 @@ void Bunseki::BuildWidgets() {
     big.setPointSizeF(font().pointSizeF() * 1.2);
     big.setBold(true);
     BSummary->setFont(big);
-    BSummary->setWordWrap(true);
+    // One line: wrapping could part a figure from its label, so the window
+    // keeps at least this width.
+    BSummary->setWordWrap(false);
     top->addWidget(BSummary);
 
     BRecords = new QLabel(this);

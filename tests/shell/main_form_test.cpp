@@ -119,6 +119,7 @@ TEST(MainFormWindow, LooksLikeItsTable) {
                                                          {"FEnd", "終了(&X)"},
                                                          {"RInput", "データ入力(&I)"},
                                                          {"RDisp", "統計表示(&D)"},
+                                                         {"RBunseki", "詳細分析(&A)"},
                                                          {"RMiseAdd", "店データ追加(&S)"},
                                                          {"RDaiAdd", "台データ追加(&M)"},
                                                          {"CSound", "効果音"},
@@ -137,6 +138,10 @@ TEST(MainFormWindow, LooksLikeItsTable) {
                                                          {"Help", "ﾍﾙﾌﾟ(&H)"},
                                                          {"CWakeKin", "引き分け金額"}};
     for (const auto& [name, caption] : menus) EXPECT_EQ(Child<QMenu>(f, name)->title(), caption) << name;
+    // 詳細分析 comes right after 統計表示.
+    QStringList order;
+    for (QAction* a : Child<QMenu>(f, "Menu")->actions()) order << (a->isSeparator() ? "-" : a->objectName());
+    EXPECT_EQ(order.join(","), "RInput,RDisp,RBunseki,-,RMiseAdd,RDaiAdd");
 }
 
 TEST(MainFormRecord, ShowsCountsAndTotal) {
@@ -269,7 +274,7 @@ TEST(MainFormWindows, ButtonsLabelsAndMenuItemsOpenTheirWindows) {
         {"MMiseAdd", false, "MiseAdd", true, {1}}, {"MLMiseAdd", false, "MiseAdd", true, {1}},
         {"RMiseAdd", true, "MiseAdd", false, {}},  {"MDaiAdd", false, "DaiAdd", true, {1}},
         {"MLDaiAdd", false, "DaiAdd", true, {1}},  {"RDaiAdd", true, "DaiAdd", false, {}},
-        {"HAbout", true, "About", false, {3}},
+        {"HAbout", true, "About", false, {3}},     {"RBunseki", true, "Bunseki", false, {}},
     };
     for (const bool withUser : {true, false}) {
         for (const Case& c : cases) {
