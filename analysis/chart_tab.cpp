@@ -174,7 +174,7 @@ void BChart::Rebuild() {
     axisBars_->setTitleText(QString::fromUtf8(data_.byYear ? "年の収支" : "月の収支"));
     axisX_->setStartValue(-0.5);
     axisX_->setRange(-0.5, std::max(n, 1) - 0.5);
-    xStep_ = yTicksBars_ = yTicksLine_ = 0;
+    xStep_ = yTicks_ = 0;
     // Plays of a damaged file whose month is not 1..12 have no bar; say so
     // rather than let the running balance silently differ from the overview.
     chart_->setTitle(data_.unplaced > 0
@@ -214,13 +214,12 @@ void BChart::Relabel() {
     // Side axes: as many round amounts as fit the height with room between them.
     const double rowHeight = fm.height() * 2.2;
     const int maxTicks = std::max(2, int(area.height() / rowHeight));
-    if (maxTicks != yTicksBars_) {
-        yTicksBars_ = maxTicks;
-        barLabelWidth_ = SetTicks(axisBars_, analysis::NiceTicks(data_.barMin, data_.barMax, maxTicks));
-    }
-    if (maxTicks != yTicksLine_) {
-        yTicksLine_ = maxTicks;
-        lineLabelWidth_ = SetTicks(axisLine_, analysis::NiceTicks(data_.cumMin, data_.cumMax, maxTicks));
+    if (maxTicks != yTicks_) {
+        yTicks_ = maxTicks;
+        const analysis::SideTicks ticks =
+            analysis::AlignedTicks(data_.barMin, data_.barMax, data_.cumMin, data_.cumMax, maxTicks);
+        barLabelWidth_ = SetTicks(axisBars_, ticks.bars);
+        lineLabelWidth_ = SetTicks(axisLine_, ticks.line);
     }
 
     // Never narrower than the side labels need; the axis titles go when

@@ -55,8 +55,7 @@ private:
     bool dirty_ = true;
     bool relabelling_ = false;
     int xStep_ = 0;
-    int yTicksBars_ = 0;
-    int yTicksLine_ = 0;
+    int yTicks_ = 0;
     int barLabelWidth_ = 0;
     int lineLabelWidth_ = 0;
 

@@ -126,6 +126,25 @@ AxisTicks NiceTicks(int64_t lo, int64_t hi, int32_t maxTicks) {
     return t;
 }
 
+SideTicks AlignedTicks(int64_t barLo, int64_t barHi, int64_t lineLo, int64_t lineHi, int32_t maxTicks) {
+    maxTicks = std::max(maxTicks, 2);
+    SideTicks out;
+    // Fewer steps each until the two together fit: at half the room they always do.
+    for (int32_t room = maxTicks;; --room) {
+        out.bars = NiceTicks(barLo, barHi, room);
+        out.line = NiceTicks(lineLo, lineHi, room);
+        const int64_t below = std::max(-out.bars.first / out.bars.step, -out.line.first / out.line.step);
+        const int64_t above = std::max(out.bars.last / out.bars.step, out.line.last / out.line.step);
+        if (below + above <= maxTicks || room <= 1) {
+            for (AxisTicks* t : {&out.bars, &out.line}) {
+                t->first = -below * t->step;
+                t->last = above * t->step;
+            }
+            return out;
+        }
+    }
+}
+
 int32_t LabelStep(double labelWidth, double slotWidth, bool byYear) {
     if (slotWidth <= 0) return 1;
     const double need = labelWidth / slotWidth;

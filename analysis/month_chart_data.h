@@ -51,6 +51,15 @@ struct AxisTicks {
 };
 AxisTicks NiceTicks(int64_t lo, int64_t hi, int32_t maxTicks);
 
+// Ticks for two axes side by side (the bars' and the running balance's) with
+// the same number of steps below and above 0, so that both zeros and every
+// grid line meet; at most `maxTicks` steps each.
+struct SideTicks {
+    AxisTicks bars;
+    AxisTicks line;
+};
+SideTicks AlignedTicks(int64_t barLo, int64_t barHi, int64_t lineLo, int64_t lineHi, int32_t maxTicks);
+
 // Every how many bars an axis label fits when each label needs `labelWidth`
 // and each bar gets `slotWidth` (both in pixels): a step that reads well for
 // months (1, 2, 3, 4, 6, 12, then whole years) or for years (1, 2, 5, 10, ...).

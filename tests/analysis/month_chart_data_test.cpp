@@ -180,6 +180,28 @@ TEST(MonthChartData, TicksAreRoundCoverTheRangeAndZeroAndFitTheRoom) {
     }
 }
 
+TEST(MonthChartData, SideAxesShareTheirZeroAndGridLines) {
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int64_t> amount(-90'000'000, 90'000'000);
+    std::uniform_int_distribution<int> room(2, 14);
+    for (int i = 0; i < 2000; ++i) {
+        int64_t a = amount(rng), b = amount(rng), c = amount(rng) / (1 + i % 50), d = amount(rng) * (i % 3);
+        if (i % 11 == 0) a = b = 0;
+        const int32_t maxTicks = room(rng);
+        const auto t = analysis::AlignedTicks(std::min(a, b), std::max(a, b), std::min(c, d), std::max(c, d), maxTicks);
+        // Each axis still covers its values and 0 with round steps.
+        EXPECT_LE(t.bars.first, std::min({a, b, int64_t(0)}));
+        EXPECT_GE(t.bars.last, std::max({a, b, int64_t(0)}));
+        EXPECT_LE(t.line.first, std::min({c, d, int64_t(0)}));
+        EXPECT_GE(t.line.last, std::max({c, d, int64_t(0)}));
+        // The same steps below and above 0 on both sides, within the room.
+        EXPECT_EQ(t.bars.first / t.bars.step, t.line.first / t.line.step);
+        EXPECT_EQ(t.bars.last / t.bars.step, t.line.last / t.line.step);
+        EXPECT_EQ(t.bars.first % t.bars.step, 0);
+        EXPECT_LE(t.bars.Values().size(), size_t(maxTicks) + 1) << a << " " << b << " " << c << " " << d;
+    }
+}
+
 TEST(MonthChartData, LabelStepLeavesEachLabelItsWidth) {
     for (bool byYear : {false, true}) {
         for (double slot : {0.5, 3.0, 7.5, 20.0, 64.0, 300.0}) {
