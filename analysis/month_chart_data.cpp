@@ -68,6 +68,22 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
         chart.bars[size_t(slot)].stats.Add(r, wakeKin);
         ++chart.plays;
     }
+    if (chart.byYear) {
+        // A long period reaches far beyond the plays when the years are typed
+        // wide open (year 1 to 9999): the years before the first play and
+        // after the last say nothing, and thousands of empty bars would only
+        // slow the chart down.
+        auto firstUsed =
+            std::find_if(chart.bars.begin(), chart.bars.end(), [](const ChartBar& b) { return b.stats.games; });
+        if (firstUsed == chart.bars.end()) {
+            chart.bars.clear();
+        } else {
+            auto lastUsed =
+                std::find_if(chart.bars.rbegin(), chart.bars.rend(), [](const ChartBar& b) { return b.stats.games; });
+            chart.bars.erase(lastUsed.base(), chart.bars.end());
+            chart.bars.erase(chart.bars.begin(), firstUsed);
+        }
+    }
     Finish(chart);
     return chart;
 }

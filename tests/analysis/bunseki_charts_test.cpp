@@ -134,7 +134,7 @@ TEST_F(BunsekiChartsTest, ChartBarsMatchTheMonthAndYearTablesAsConditionsChange)
     // Longer than 36 months: one bar per year, against 年別.
     w.findChild<QSpinBox*>("BFromYear")->setValue(2019);
     ASSERT_TRUE(w.ChartTab()->Figures().byYear);
-    EXPECT_EQ(w.ChartTab()->Figures().bars.size(), 6u);  // 2019 .. 2024
+    EXPECT_EQ(w.ChartTab()->Figures().bars.size(), 3u);  // 2022 .. 2024: the years with plays
     ExpectChartMatchesTable(w);
 }
 

@@ -59,12 +59,15 @@ void CheckAgainstPlainGrouping(const std::vector<PlayRecord>& plays, int32_t wak
     EXPECT_EQ(chart.plays, placed);
     EXPECT_EQ(chart.unplaced, badMonth);
     EXPECT_EQ(chart.outside, int(plays.size()) - placed - badMonth);
-    const size_t bars = byYear ? size_t(to.year - from.year + 1) : size_t(to.Index() - from.Index() + 1);
+    // Years run from the first with plays to the last; months cover the period.
+    const int firstYear = groups.empty() ? 0 : groups.begin()->first;
+    const int lastYear = groups.empty() ? -1 : groups.rbegin()->first;
+    const size_t bars = byYear ? size_t(lastYear - firstYear + 1) : size_t(to.Index() - from.Index() + 1);
     ASSERT_EQ(chart.bars.size(), bars);
     int64_t running = 0;
     for (size_t i = 0; i < bars; ++i) {
         const analysis::ChartBar& b = chart.bars[i];
-        const int key = byYear ? from.year + int(i)
+        const int key = byYear ? firstYear + int(i)
                                : YearMonth::FromIndex(from.Index() + int(i)).year * 100 +
                                      YearMonth::FromIndex(from.Index() + int(i)).month;
         EXPECT_EQ(byYear ? b.year : b.year * 100 + b.month, key) << i;
@@ -100,6 +103,7 @@ TEST(MonthChartData, BarsMatchAPlainGroupingPerMonthAndPerYear) {
         {{2022, 1}, {2025, 1}, 1000},  // 37 months: one bar a year
         {{1995, 11}, {2023, 2}, 0},    // years, the first and last only in part
         {{2019, 12}, {2020, 2}, 500},  // across a new year
+        {{1, 1}, {9999, 12}, 0},       // typed wide open: only the years from the first play to the last
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from.year) + "/" + std::to_string(c.from.month) + "-" +
