@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <random>
 
 #include "analysis/calendar_tab.h"
@@ -118,6 +119,22 @@ TEST_F(AnalysisTabsTest, ChartSeriesHoldTheFigures) {
     EXPECT_EQ(chart.LossSet()->color(), QColor(0xdc, 0x26, 0x26));
     EXPECT_TRUE(chart.BarTip(0).startsWith(QString::fromUtf8("2023年4月\n収支 ")));
     EXPECT_TRUE(chart.BarTip(0).contains(QString::fromUtf8("回収率 ")));
+    // Hovering a bar shows its month, balance, plays and 回収率.
+    int tall = 0;
+    for (int i = 0; i < 18; ++i) {
+        if (std::abs(bars[size_t(i)].stats.balance) > std::abs(bars[size_t(tall)].stats.balance)) tall = i;
+    }
+    const int64_t height = bars[size_t(tall)].stats.balance;
+    auto* view = chart.findChild<QChartView*>("BChartView");
+    const QPointF inBar =
+        chart.Chart()->mapToPosition(QPointF(tall, double(height) / 2), chart.Chart()->series().front());
+    const QPoint at = view->mapFromScene(chart.Chart()->mapToScene(inBar));
+    QTest::mouseMove(view->viewport(), at);
+    QApplication::processEvents();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), chart.BarTip(tall));
+    QToolTip::hideText();
+
     // The side axes read in yen with grouped digits.
     for (const QString& l : chart.BalanceAxis()->categoriesLabels())
         EXPECT_TRUE(l.contains(QChar(0xA5))) << l.toStdString();
