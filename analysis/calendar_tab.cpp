@@ -145,6 +145,7 @@ BCalendar::BCalendar(const analysis::Analysis& names, const CalcMonth& calendar,
     next_->setToolTip(QString::fromUtf8("次の月"));
     for (QPushButton* b : {prev_, next_}) {
         b->setAutoRepeat(true);
+        b->setAutoDefault(false);  // Enter in the window is not a month step
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 32);
     }
     heading_ = new QLabel;

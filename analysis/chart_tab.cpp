@@ -208,6 +208,8 @@ void BChart::Relabel() {
             const int position = data_.byYear ? b.year : b.year * 12 + b.month - 1;
             if (position % step == 0) axisX_->append(ui::Q(b.label), i);
         }
+        // A few bars with no round position among them still get a label.
+        if (n > 0 && axisX_->count() == 0) axisX_->append(ui::Q(data_.bars.front().label), 0);
         axisX_->setRange(-0.5, std::max(n, 1) - 0.5);
     }
 

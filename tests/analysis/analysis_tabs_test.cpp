@@ -218,6 +218,15 @@ TEST_F(AnalysisTabsTest, CalendarStepsAndReportsTheDoubleClickedDay) {
     EXPECT_EQ(table->model()->index(4, 0).data().toString(), QString::fromUtf8("24\n¥20,000"));
     EXPECT_EQ(table->model()->index(4, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0x1d, 0x4e, 0xd8));
 
+    // Page Up / Page Down step too; Enter on a day with plays chooses it.
+    QTest::keyClick(table, Qt::Key_PageDown);
+    EXPECT_EQ(cal.Month(), (YearMonth{2024, 1}));
+    table->setCurrentIndex(day8);
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 2);
+    QTest::keyClick(table, Qt::Key_PageUp);
+    EXPECT_EQ(cal.Month(), (YearMonth{2023, 12}));
+
     // A new selection keeps the month while it still has plays, else reopens.
     cal.SetSelection(plays, 0, {2026, 12});
     EXPECT_EQ(cal.Month(), (YearMonth{2023, 12}));
