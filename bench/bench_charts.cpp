@@ -94,6 +94,18 @@ void BM_FirstBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstBuild)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
+// The chart alone built again while on screen (figures, series, axes, frame).
+void BM_ChartRebuild(benchmark::State& state) {
+    Window t;
+    t.Show(6);
+    const analysis::Analysis& logic = t.window.Logic();
+    for (auto _ : state) {
+        t.window.ChartTab()->SetSelection(logic.Selected(), logic.WakeKin(), kFirst, kLast);
+        t.Paint();
+    }
+}
+BENCHMARK(BM_ChartRebuild)->Unit(benchmark::kMillisecond);
+
 // Switching to an already built tab.
 void BM_SwitchTab(benchmark::State& state) {
     Window t;
