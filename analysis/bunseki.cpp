@@ -25,6 +25,7 @@
 #include "analysis/calendar_tab.h"
 #include "analysis/chart_tab.h"
 #include "analysis/group_table_model.h"
+#include "ui/csv_export.h"
 #include "ui/look.h"
 
 using analysis::TableKind;
@@ -220,6 +221,10 @@ void Bunseki::BuildWidgets() {
     BPopup = new QMenu(this);
     BPopup->setObjectName("BPopup");
     BPopup->addAction(BCopy);
+    BCsvExport = new QAction(U("CSVファイルに書き出し(&E)..."), this);
+    BCsvExport->setObjectName("BCsvExport");
+    connect(BCsvExport, &QAction::triggered, this, &Bunseki::BCsvExport_Click);
+    BPopup->addAction(BCsvExport);
 
     BTabs = new QTabWidget(this);
     BTabs->setObjectName("BTabs");
@@ -233,6 +238,12 @@ void Bunseki::BuildWidgets() {
     legend->setObjectName("BLegend");
     legend->setWordWrap(true);
     bottom->addWidget(legend, 1);
+    auto* exportButton = new QPushButton(U("CSVファイルに書き出し..."), this);
+    exportButton->setObjectName("BCsvExportButton");
+    exportButton->setAccessibleName(U("CSVファイルに書き出し"));
+    exportButton->setAutoDefault(false);
+    connect(exportButton, &QPushButton::clicked, BCsvExport, &QAction::trigger);
+    bottom->addWidget(exportButton);
     BClose = new QPushButton(U("閉じる"), this);
     BClose->setObjectName("BClose");
     BClose->setAccessibleName(U("閉じる"));
@@ -508,6 +519,16 @@ void Bunseki::BCopy_Click() {
             analysis::BlockText(logic_.Table(kind), models_[size_t(kind)]->Order(), top, left, bottom, right));
         return;
     }
+}
+
+void Bunseki::BCsvExport_Click() {
+    const analysis::PlainTable table = CurrentTable();
+    if (table.headings.empty() || table.rows.empty()) {
+        services_.dialogs.MsgBox("書き出す表がありません。", ui::Buttons::OK, ui::Icon::Information,
+                                 ui::kCsvExportCaption);
+        return;
+    }
+    ui::ExportCsv(services_, app_.Settings.UserName, table.headings, table.rows);
 }
 
 void Bunseki::BClose_Click() { close(); }

@@ -60,6 +60,8 @@ public:
     // Handlers.
     void Conditions_Change();
     void BCopy_Click();
+    // The current tab's table out to a CSV file.
+    void BCsvExport_Click();
     void BClose_Click();
     // A day with plays double-clicked in the calendar: its month in 月別.
     void BCalendar_DblClick(int year, int month, int day);
@@ -101,6 +103,7 @@ private:
     QTabWidget* BTabs = nullptr;
     QPushButton* BClose = nullptr;
     QAction* BCopy = nullptr;
+    QAction* BCsvExport = nullptr;
     QMenu* BPopup = nullptr;
     BChart* chartTab_ = nullptr;
     BCalendar* calendarTab_ = nullptr;

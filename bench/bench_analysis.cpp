@@ -45,7 +45,8 @@ void BM_AnalysisWindowOpen(benchmark::State& state) {
     bench_fixture::NoSettings settings;
     bench_fixture::TextClipboard clipboard;
     ui::QtClock clock;
-    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    bench_fixture::FixedFileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
     for (auto _ : state) {
         Bunseki w(app, services);
         w.show();
@@ -64,7 +65,8 @@ void BM_AnalysisConditionChange(benchmark::State& state) {
     bench_fixture::NoSettings settings;
     bench_fixture::TextClipboard clipboard;
     ui::QtClock clock;
-    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    bench_fixture::FixedFileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
     Bunseki w(app, services);
     w.show();
     QApplication::processEvents();

@@ -31,7 +31,8 @@ struct Bench {
     bench_fixture::NoSettings settings;
     bench_fixture::TextClipboard clipboard;
     StillClock clock;
-    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    bench_fixture::FixedFileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
 };
 
 // The same plays in a fixed random order.

@@ -66,7 +66,8 @@ void BM_StatsWindowOpen(benchmark::State& state) {
     ui::QtSettingsStore settings;
     bench_fixture::TextClipboard clipboard;
     ui::QtClock clock;
-    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    bench_fixture::FixedFileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
     for (auto _ : state) {
         Toukei w(app, services);
         w.show();

@@ -102,6 +102,17 @@ public:
     std::string text;
 };
 
+// File dialogs that always choose `path` ("" cancels).
+class FixedFileDialogs : public ui::FileDialogs {
+public:
+    std::string SaveFileName(const std::string&, const std::string&, const std::string&, const std::string&,
+                             const std::string&) override {
+        return path;
+    }
+    std::string OpenFileName(const std::string&, const std::string&, const std::string&) override { return path; }
+    std::string path;
+};
+
 // The application of the window benchmarks, on the offscreen platform unless
 // another one is asked for.
 inline void EnsureApplication() {

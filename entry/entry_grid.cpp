@@ -8,9 +8,13 @@
 #include <numeric>
 #include <unordered_map>
 
+#include <filesystem>
+
 #include "core/text.h"
 #include "shell/utilities.h"
+#include "storage/file_io.h"
 #include "storage/user_file.h"
+#include "ui/csv_export.h"
 
 namespace entry {
 
@@ -126,6 +130,24 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 
 }  // namespace
 
+RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
+                   const std::string& machineName) {
+    RowCells row;
+    row[kColYear] = FormatNumber(p.DYear, kYearPattern);
+    row[kColMonth] = FormatNumber(p.DMonth, kTwoDigitsOrEmpty);
+    row[kColDay] = FormatNumber(p.DDay, kTwoDigitsOrEmpty);
+    calendar.CalcYoubi(row[kColYoubi], p.DYear, p.DMonth, p.DDay);
+    row[kColToushi] = Decimal(p.DToushi);
+    row[kColKaishuu] = Decimal(p.DKaishuu);
+    row[kColShuushi] = FormatNumber(p.Balance(), kBalancePattern);
+    row[kColStoreId] = Decimal(p.DSId);
+    row[kColStoreName] = storeName;
+    row[kColMachineId] = Decimal(p.DMId);
+    row[kColMachineName] = machineName;
+    row[kColComment] = p.DComment;
+    return row;
+}
+
 bool StorableText(std::string_view text) {
     const std::optional<std::string> form = storage::StorableText(text);
     return form && *form == text;
@@ -215,23 +237,9 @@ void EntryGrid::FillGrid() {
         auto it = byId.find(id);
         return it == byId.end() ? unknown : *it->second;
     };
-    std::string youbi;
     for (size_t k = 0; k < plays.size(); ++k) {
         const PlayRecord& p = plays[k];
-        RowCells& row = At(int32_t(k + 1));
-        row[kColYear] = FormatNumber(p.DYear, kYearPattern);
-        row[kColMonth] = FormatNumber(p.DMonth, kTwoDigitsOrEmpty);
-        row[kColDay] = FormatNumber(p.DDay, kTwoDigitsOrEmpty);
-        app_.Calendar.CalcYoubi(youbi, p.DYear, p.DMonth, p.DDay);
-        row[kColYoubi] = youbi;
-        row[kColToushi] = Decimal(p.DToushi);
-        row[kColKaishuu] = Decimal(p.DKaishuu);
-        row[kColShuushi] = FormatNumber(p.Balance(), kBalancePattern);
-        row[kColStoreId] = Decimal(p.DSId);
-        row[kColStoreName] = name(stores, p.DSId);
-        row[kColMachineId] = Decimal(p.DMId);
-        row[kColMachineName] = name(machines, p.DMId);
-        row[kColComment] = p.DComment;
+        At(int32_t(k + 1)) = PlayCells(p, app_.Calendar, name(stores, p.DSId), name(machines, p.DMId));
     }
     if (!plays.empty()) {
         const int32_t last = int32_t(plays.size());
@@ -628,6 +636,144 @@ void EntryGrid::EPaste_Click() {
 }
 
 void EntryGrid::FCSV_Click() { services_.dialogs.MsgBox(kCsvText, ui::Buttons::OK, ui::Icon::None, kCsvCaption); }
+
+// ---- CSV files -------------------------------------------------------------------
+
+storage::CsvRow EntryGrid::CsvHeadings() {
+    storage::CsvRow h;
+    for (const ColumnInfo& c : kColumns) h.emplace_back(c.heading);
+    return h;
+}
+
+int32_t EntryGrid::LastFilledRow() const {
+    for (int32_t r = LastRow(); r >= 1; --r) {
+        for (const std::string& cell : At(r)) {
+            if (!cell.empty()) return r;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// Investment and payout as the whole yen OK would store them.
+std::string_view ExportAmount(const std::string& text, std::string& scratch) {
+    const bool plain = !text.empty() && text.size() <= 15 &&
+                       std::all_of(text.begin() + (text[0] == '-' ? 1 : 0), text.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; }) &&
+                       text != "-";
+    if (plain || text.empty()) return text;
+    if (text.find_first_not_of(" \t") == std::string::npos) return std::string_view();
+    const double v = RoundHalfEven(TextValue(text));
+    if (!std::isfinite(v) || std::fabs(v) >= 9.0e15) return text;
+    scratch = Decimal(int64_t(v));
+    return scratch;
+}
+
+}  // namespace
+
+// Every row with some text, as the file gets it: the amounts as OK would read
+// them, the balance as the grid shows it without the yen sign and the grouping.
+template <class F>
+void EntryGrid::ForEachCsvRow(F&& f) const {
+    std::array<std::string_view, kColumnCount> fields;
+    std::string toushi, kaishuu, balance;
+    const int32_t last = LastFilledRow();
+    for (int32_t r = 1; r <= last; ++r) {
+        const RowCells& cells = At(r);
+        if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) continue;
+        for (int c = 0; c < kColumnCount; ++c) fields[size_t(c)] = cells[size_t(c)];
+        fields[kColToushi] = ExportAmount(cells[kColToushi], toushi);
+        fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
+        balance = storage::PlainAmount(cells[kColShuushi]);
+        fields[kColShuushi] = balance;
+        f(fields);
+    }
+}
+
+std::vector<storage::CsvRow> EntryGrid::CsvRows() const {
+    std::vector<storage::CsvRow> rows;
+    ForEachCsvRow([&rows](const std::array<std::string_view, kColumnCount>& fields) {
+        rows.emplace_back(fields.begin(), fields.end());
+    });
+    return rows;
+}
+
+std::string EntryGrid::CsvFileText() const {
+    storage::CsvWriter w(size_t(LastFilledRow()) * 128);
+    w.Row(CsvHeadings());
+    ForEachCsvRow([&w](const std::array<std::string_view, kColumnCount>& fields) {
+        for (std::string_view f : fields) w.Field(f);
+        w.EndRow();
+    });
+    return w.Take();
+}
+
+void EntryGrid::FCsvExport_Click() {
+    if (LastFilledRow() == 0) {
+        services_.dialogs.MsgBox(ui::kNothingToExport, ui::Buttons::OK, ui::Icon::Information, ui::kCsvExportCaption);
+        return;
+    }
+    ui::ExportCsv(services_, app_.Settings.UserName, [this] { return CsvFileText(); });
+}
+
+storage::CsvImport EntryGrid::ReadCsv(std::string_view bytes) const {
+    int32_t filled = 0;
+    for (int32_t r = 1; r <= LastRow(); ++r) {
+        const RowCells& cells = At(r);
+        if (std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); })) ++filled;
+    }
+    return storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
+                                 std::max(0, storage::kMaxPlays - filled));
+}
+
+void EntryGrid::FCsvImport_Click() {
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    const std::string path = services_.files.OpenFileName(kCsvImportCaption, folder, kCsvImportFilter);
+    if (path.empty()) return;
+    auto refuse = [&](const std::string& why) {
+        services_.dialogs.MsgBox("「" + path + "」を読み込めませんでした。\n" + why, ui::Buttons::OK,
+                                 ui::Icon::Exclamation, kCsvImportCaption);
+    };
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > uintmax_t(storage::kMaxCsvBytes)) {
+        refuse("ファイルが大きすぎます（64MBまで）。");
+        return;
+    }
+    std::string bytes;
+    if (!storage::ReadFileBytes(path, bytes)) {
+        refuse("ファイルを開けません。");
+        return;
+    }
+    const storage::CsvImport imported = ReadCsv(bytes);
+    if (!imported.ok()) {
+        refuse(imported.ErrorText());
+        return;
+    }
+    if (previewCsv_ && !previewCsv_(imported, path)) return;
+    AppendImported(imported);
+}
+
+void EntryGrid::AppendImported(const storage::CsvImport& imported) {
+    if (!imported.newStores.empty() || !imported.newMachines.empty()) {
+        storage::AddEntries(app_.StoreList, imported.newStores);
+        storage::AddEntries(app_.MachineList, imported.newMachines);
+        app_.Settings.Corrected = true;
+        LoadNameLists();
+    }
+    if (imported.plays.empty()) return;
+    const int32_t first = LastFilledRow() + 1;
+    const int32_t last = first + int32_t(imported.plays.size()) - 1;
+    // Five empty rows stay below, as when the window opens.
+    GrowTo(last + 6);
+    for (size_t i = 0; i < imported.plays.size(); ++i) {
+        const storage::CsvPlay& p = imported.plays[i];
+        At(first + int32_t(i)) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName);
+    }
+    Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
+    MoveSel(kColYear, first);
+}
 
 void EntryGrid::Swap(int32_t Gyou1, int32_t Gyou2) {
     if (Gyou1 < 1 || Gyou2 < 1 || Gyou1 > LastRow() || Gyou2 > LastRow() || Gyou1 == Gyou2) return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "storage/csv_import.h"
 #include "ui/services.h"
 
 namespace entry {
@@ -67,6 +68,16 @@ inline constexpr const char* kDeleteRowCaption = "確認";
 inline constexpr const char* kCsvText = "Excelや1-2-3からのデータの入出力はｺﾋﾟｰ&ﾍﾟｰｽﾄで簡単に行えます。";
 inline constexpr const char* kCsvCaption = "説明";
 inline constexpr const char* kUnknownName = "(不明)";
+inline constexpr const char* kCsvImportCaption = "CSVファイルから読み込み";
+inline constexpr const char* kCsvImportFilter =
+    "CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)";
+
+using RowCells = std::array<std::string, kColumnCount>;
+
+// The cells of a play as the grid shows it when it opens; the names are the
+// ones the lists give for its Ids.
+RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
+                   const std::string& machineName);
 
 // True when the text goes into the file and comes back unchanged (the
 // comment rule is storage::StorableText, shared with every other window).
@@ -188,6 +199,26 @@ public:
     void ECut_Click();
     void EPaste_Click();
     void FCSV_Click();
+    // CSV files: the filled rows out to a spreadsheet, and a spreadsheet's
+    // rows in after the last filled row (shown first by the previewer).
+    void FCsvExport_Click();
+    void FCsvImport_Click();
+    // The rows FCsvExport_Click writes: every row with some text, money as plain numbers.
+    std::vector<storage::CsvRow> CsvRows() const;
+    // The same as the whole file's text, headings first.
+    std::string CsvFileText() const;
+    static storage::CsvRow CsvHeadings();
+    // The last row holding any text (0 when none).
+    int32_t LastFilledRow() const;
+    // Reads a CSV file for appending; the lists are only read.
+    storage::CsvImport ReadCsv(std::string_view bytes) const;
+    // Adds the new names to the lists (marking the data modified) and the
+    // plays as rows after the last filled row, recomputed as typed rows.
+    void AppendImported(const storage::CsvImport& imported);
+    // Shows what a file will add; true when the player agreed. Without one
+    // every file is taken.
+    using CsvPreviewer = std::function<bool(const storage::CsvImport&, const std::string& path)>;
+    void SetCsvPreviewer(CsvPreviewer previewer) { previewCsv_ = std::move(previewer); }
     std::string BlockText(const CellRect& rect) const;
     void Swap(int32_t Gyou1, int32_t Gyou2);
     void SortRows();
@@ -203,8 +234,6 @@ public:
     void SetPlayAppender(PlayAppender appender) { appendPlay_ = std::move(appender); }
 
 private:
-    using RowCells = std::array<std::string, kColumnCount>;
-
     RowCells& At(int32_t row) { return *rows_[size_t(row)]; }
     const RowCells& At(int32_t row) const { return *rows_[size_t(row)]; }
     void Beep();
@@ -223,6 +252,8 @@ private:
     std::vector<int32_t> SortOrder(std::vector<SortKey>& keys) const;
     void ReorderRows(const std::vector<int32_t>& order);
     void InputBoxChanged();
+    template <class F>
+    void ForEachCsvRow(F&& f) const;
 
     template <class F>
     void Notify(F f) {
@@ -256,6 +287,7 @@ private:
     uint64_t comboNamesGeneration_ = ~uint64_t(0);
 
     PlayAppender appendPlay_;
+    CsvPreviewer previewCsv_;
 };
 
 }  // namespace entry

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "entry/csv_preview.h"
 #include "entry/entry_model.h"
 #include "entry/entry_view.h"
 #include "master/entry_editor.h"
@@ -259,6 +260,10 @@ void Nyuuryoku::BuildWindow() {
     resize(ui::Twips(kClientWidth), height());
 
     grid_->AddObserver(this);
+    grid_->SetCsvPreviewer([this](const storage::CsvImport& imported, const std::string& path) {
+        CsvPreview preview(imported, path, app_.Calendar, this);
+        return preview.exec() == QDialog::Accepted;
+    });
 }
 
 void Nyuuryoku::BuildMenus() {
@@ -284,6 +289,8 @@ void Nyuuryoku::BuildMenus() {
     file->setObjectName("File");
     file->menuAction()->setObjectName("FileMenu");
     action(file, "FCSV", "表計算ソフトからの入出力", {}, nullptr);
+    action(file, "FCsvExport", "CSVファイルに書き出し(&E)...", {}, nullptr);
+    action(file, "FCsvImport", "CSVファイルから読み込み(&O)...", {}, nullptr);
     separator(file, "FSep1");
     action(file, "FCancel", "作業のｷｬﾝｾﾙ(&C)", {}, &Nyuuryoku::ICancel_Click);
     action(file, "FEnd", "作業の終了(&X)", {}, &Nyuuryoku::ISave_Click);
@@ -305,6 +312,8 @@ void Nyuuryoku::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, handler] { Run([&] { ((*grid_).*handler)(); }); });
     };
     route("FCSV", &EntryGrid::FCSV_Click);
+    route("FCsvExport", &EntryGrid::FCsvExport_Click);
+    route("FCsvImport", &EntryGrid::FCsvImport_Click);
     route("ECut", &EntryGrid::ECut_Click);
     route("HCopy", &EntryGrid::HCopy_Click);
     route("EPaste", &EntryGrid::EPaste_Click);

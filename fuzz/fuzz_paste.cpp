@@ -71,13 +71,24 @@ public:
     void Today(int& y, int& m, int& d) override { y = 2026, m = 12, d = 12; }
     double now = 0;
 };
+class FileDialogs : public ui::FileDialogs {
+public:
+    std::string SaveFileName(const std::string&, const std::string&, const std::string&, const std::string&,
+                             const std::string&) override {
+        return std::string();
+    }
+    std::string OpenFileName(const std::string&, const std::string&, const std::string&) override {
+        return std::string();
+    }
+};
 struct Services {
     Dialogs dialogs;
     Sound sound;
     SettingsStore settings;
     Clipboard clipboard;
     Clock clock;
-    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    FileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
 };
 
 using Cells = std::vector<std::array<std::string, entry::kColumnCount>>;

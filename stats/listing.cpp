@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "storage/csv.h"
 
 namespace stats {
 
@@ -96,6 +97,22 @@ std::string BlockText(const std::vector<ListingRow>& rows, int32_t top, int32_t 
             if (c > left) out += '\t';
             out += rows[size_t(r)][size_t(c)];
         }
+    }
+    return out;
+}
+
+std::vector<std::string> ListingCsvHeadings() {
+    std::vector<std::string> h;
+    for (const ListingColumn& c : kListingColumns) h.emplace_back(c.heading);
+    return h;
+}
+
+std::vector<std::vector<std::string>> ListingCsvRows(const std::vector<ListingRow>& rows) {
+    std::vector<std::vector<std::string>> out;
+    out.reserve(rows.size());
+    for (const ListingRow& r : rows) {
+        out.emplace_back(r.begin(), r.end());
+        out.back()[6] = storage::PlainAmount(r[6]);
     }
     return out;
 }

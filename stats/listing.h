@@ -53,4 +53,9 @@ ListingRow ListingRowOf(const PlayRecord& r, const CalcMonth& calendar, const Na
 // listing): cells separated by TAB, rows by CR.
 std::string BlockText(const std::vector<ListingRow>& rows, int32_t top, int32_t left, int32_t bottom, int32_t right);
 
+// The listing for a CSV file: the headings, and every row with the balance
+// as a plain number a spreadsheet can sum ("-\7,500" becomes "-7500").
+std::vector<std::string> ListingCsvHeadings();
+std::vector<std::vector<std::string>> ListingCsvRows(const std::vector<ListingRow>& rows);
+
 }  // namespace stats

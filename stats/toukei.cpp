@@ -26,6 +26,7 @@
 #include "shell/utilities.h"
 #include "shell/widgets.h"
 #include "stats/listing_model.h"
+#include "ui/csv_export.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
 
@@ -396,6 +397,8 @@ void Toukei::BuildMenus() {
     MFile->setObjectName("MFile");
     FCSV = MFile->addAction(QString::fromUtf8("表計算ソフトに出力"));
     FCSV->setObjectName("FCSV");
+    SCsvExport = MFile->addAction(QString::fromUtf8("CSVファイルに書き出し(&E)..."));
+    SCsvExport->setObjectName("SCsvExport");
     QAction* sep = MFile->addSeparator();
     sep->setObjectName("FSep1");
     FEnd = MFile->addAction(QString::fromUtf8("統計表示の終了(&X)"));
@@ -414,6 +417,7 @@ void Toukei::BuildMenus() {
     BJouken->setObjectName("BJouken");
     connect(BJouken, &QAction::triggered, this, &Toukei::BJouken_Click);
     connect(FCSV, &QAction::triggered, this, &Toukei::FCSV_Click);
+    connect(SCsvExport, &QAction::triggered, this, &Toukei::SCsvExport_Click);
     connect(FEnd, &QAction::triggered, this, &Toukei::FEnd_Click);
     connect(ECopy, &QAction::triggered, this, &Toukei::ECopy_Click);
 }
@@ -630,6 +634,14 @@ void Toukei::ECopy_Click() {
 void Toukei::FCSV_Click() {
     services_.dialogs.MsgBox("Excelや1-2-3へのデータの出力はｺﾋﾟｰ&ﾍﾟｰｽﾄで簡単に行えます。", ui::Buttons::OK,
                              ui::Icon::None, "説明");
+}
+
+void Toukei::SCsvExport_Click() {
+    if (state_.Selected.empty()) {
+        services_.dialogs.MsgBox(ui::kNothingToExport, ui::Buttons::OK, ui::Icon::Information, ui::kCsvExportCaption);
+        return;
+    }
+    ui::ExportCsv(services_, app_.Settings.UserName, stats::ListingCsvHeadings(), stats::ListingCsvRows(state_.Listing));
 }
 
 void Toukei::HGrid_MouseUp(int button, const QPoint& globalPos) {

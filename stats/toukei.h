@@ -60,6 +60,7 @@ public:
     void SAdvice_Click();
     void ECopy_Click();
     void FCSV_Click();
+    void SCsvExport_Click();
     void HGrid_MouseUp(int button, const QPoint& globalPos);
     void TEnd_Click();
     void FEnd_Click();
@@ -152,6 +153,7 @@ private:
     QMenu* MBunseki = nullptr;
     QAction* BJouken = nullptr;
     QAction* FCSV = nullptr;
+    QAction* SCsvExport = nullptr;
     QAction* FEnd = nullptr;
     QAction* ECopy = nullptr;
 };

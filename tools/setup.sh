@@ -9,6 +9,7 @@ packages=(
   libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-math-dev
+  libcsv-dev
   fonts-noto-cjk xvfb xauth imagemagick
   python3 locales
   clang libclang-rt-14-dev

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -165,6 +168,31 @@ void QtClock::Today(int& year, int& month, int& day) {
     year = d.year();
     month = d.month();
     day = d.day();
+}
+
+std::string QtFileDialogs::SaveFileName(const std::string& caption, const std::string& folder,
+                                        const std::string& suggestedName, const std::string& filter,
+                                        const std::string& suffix) {
+    QFileDialog dialog(DialogParent(), QString::fromStdString(caption), QString::fromStdString(folder),
+                       QString::fromStdString(filter));
+    dialog.setObjectName(QStringLiteral("SaveFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(suffix));
+    dialog.selectFile(QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(suggestedName)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::string QtFileDialogs::OpenFileName(const std::string& caption, const std::string& folder,
+                                        const std::string& filter) {
+    QFileDialog dialog(DialogParent(), QString::fromStdString(caption), QString::fromStdString(folder),
+                       QString::fromStdString(filter));
+    dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
 }  // namespace ui

@@ -60,6 +60,15 @@ private:
     QElapsedTimer timer_;
 };
 
+// QFileDialog: the desktop's own dialog where the platform offers one.
+class QtFileDialogs : public FileDialogs {
+public:
+    std::string SaveFileName(const std::string& caption, const std::string& folder, const std::string& suggestedName,
+                             const std::string& filter, const std::string& suffix) override;
+    std::string OpenFileName(const std::string& caption, const std::string& folder,
+                             const std::string& filter) override;
+};
+
 // All real services together, owned by main.
 struct QtServices {
     QtDialogs dialogs;
@@ -67,7 +76,8 @@ struct QtServices {
     QtSettingsStore settings;
     QtClipboard clipboard;
     QtClock clock;
-    Services services{dialogs, sound, settings, clipboard, clock};
+    QtFileDialogs files;
+    Services services{dialogs, sound, settings, clipboard, clock, files};
 };
 
 }  // namespace ui

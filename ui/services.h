@@ -62,6 +62,21 @@ public:
     virtual void Today(int& year, int& month, int& day) = 0;
 };
 
+// The platform's own dialogs for choosing a file to write or to read. Each
+// gives the chosen path, or "" when the user cancelled. `folder` is where the
+// dialog starts; `filter` is a Qt-style list such as "CSVファイル (*.csv)".
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // Offers `suggestedName` in `folder`; the dialog itself asks before an
+    // existing file is replaced, and adds `suffix` to a name typed without one.
+    virtual std::string SaveFileName(const std::string& caption, const std::string& folder,
+                                     const std::string& suggestedName, const std::string& filter,
+                                     const std::string& suffix) = 0;
+    virtual std::string OpenFileName(const std::string& caption, const std::string& folder,
+                                     const std::string& filter) = 0;
+};
+
 // Everything a window needs from the platform, handed down from main.
 struct Services {
     Dialogs& dialogs;
@@ -69,6 +84,7 @@ struct Services {
     SettingsStore& settings;
     Clipboard& clipboard;
     Clock& clock;
+    FileDialogs& files;
 };
 
 }  // namespace ui

@@ -17,6 +17,8 @@
 
 #include "analysis/bunseki.h"
 #include "stats/toukei.h"
+#include "storage/csv.h"
+#include "storage/file_io.h"
 #include "support/fakes.h"
 
 namespace {
@@ -213,6 +215,33 @@ TEST_F(BunsekiTest, AccessorsForOtherTabsAndExport) {
     const analysis::PlainTable stores = w.TableOf(TableKind::Store);
     EXPECT_EQ(stores.rows[0][0], "駅前店");
     EXPECT_EQ(stores.rows[2][0], "(不明) 55");
+}
+
+TEST_F(BunsekiTest, CsvExportWritesTheCurrentTabsTable) {
+    fakes::TempWorkDir dir;
+    app.Settings.UserName = "taro";
+    Bunseki w(app, fx.services);
+    w.show();
+    ASSERT_TRUE(w.SelectMonth(2024, 5));
+    EXPECT_TRUE(Find<QMenu>(w, "BPopup")->actions().contains(Find<QAction>(w, "BCsvExport")));
+    fx.files.SetNextPath("months.csv");
+    QTest::mouseClick(Find<QPushButton>(w, "BCsvExportButton"), Qt::LeftButton);
+    ASSERT_EQ(fx.files.saves.size(), 1u);
+    EXPECT_EQ(fx.files.saves[0].suggestedName, "taro_20261212.csv");
+    const analysis::PlainTable t = w.CurrentTable();
+    EXPECT_EQ(storage::CsvText(t.headings, t.rows), [] {
+        std::string bytes;
+        EXPECT_TRUE(storage::ReadFileBytes("months.csv", bytes));
+        return bytes;
+    }());
+    EXPECT_TRUE(fx.dialogs.shown.empty());
+
+    // A page without a table has nothing to write.
+    Find<QTabWidget>(w, "BTabs")->setCurrentIndex(w.AddTab(new QWidget, "グラフ"));
+    Find<QAction>(w, "BCsvExport")->trigger();
+    ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fx.dialogs.shown[0].text, "書き出す表がありません。");
+    EXPECT_EQ(fx.files.saves.size(), 1u);
 }
 
 TEST_F(BunsekiTest, StatisticsWindowOpensItWithItsConditions) {

@@ -1,5 +1,6 @@
 #include "support/fakes.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <cstdlib>
@@ -46,6 +47,29 @@ void FakeClock::ProcessEvents() {
     ++processed;
     now += step;
     QCoreApplication::processEvents();
+}
+
+std::string FakeFileDialogs::SaveFileName(const std::string& caption, const std::string& folder,
+                                          const std::string& suggestedName, const std::string& filter,
+                                          const std::string& suffix) {
+    saves.push_back({caption, folder, suggestedName, filter, suffix});
+    return Next("save");
+}
+
+std::string FakeFileDialogs::OpenFileName(const std::string& caption, const std::string& folder,
+                                          const std::string& filter) {
+    opens.push_back({caption, folder, "", filter, ""});
+    return Next("open");
+}
+
+std::string FakeFileDialogs::Next(const char* what) {
+    if (paths.empty()) {
+        ADD_FAILURE() << "an unexpected " << what << " file dialog";
+        return std::string();
+    }
+    std::string p = paths.front();
+    paths.pop_front();
+    return p;
 }
 
 TempWorkDir::TempWorkDir() {

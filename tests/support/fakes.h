@@ -82,14 +82,37 @@ public:
     int year = 2026, month = 12, day = 12;
 };
 
-// All five fakes together, with the Services view over them.
+struct AskedFile {
+    std::string caption, folder, suggestedName, filter, suffix;
+};
+
+// File dialogs answer from a queue of paths ("" is Cancel). A dialog that
+// nobody queued an answer for fails the test.
+class FakeFileDialogs : public ui::FileDialogs {
+public:
+    void SetNextPath(const std::string& path) { paths.push_back(path); }
+    std::string SaveFileName(const std::string& caption, const std::string& folder, const std::string& suggestedName,
+                             const std::string& filter, const std::string& suffix) override;
+    std::string OpenFileName(const std::string& caption, const std::string& folder,
+                             const std::string& filter) override;
+
+    std::vector<AskedFile> saves;
+    std::vector<AskedFile> opens;
+    std::deque<std::string> paths;
+
+private:
+    std::string Next(const char* what);
+};
+
+// All the fakes together, with the Services view over them.
 struct FakeServices {
     FakeDialogs dialogs;
     FakeSound sound;
     FakeSettingsStore settings;
     FakeClipboard clipboard;
     FakeClock clock;
-    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    FakeFileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
 };
 
 // Runs a test inside a fresh temporary folder as the working directory and

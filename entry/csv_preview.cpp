@@ -1,0 +1,162 @@
+#include "entry/csv_preview.h"
+
+#include <QAbstractTableModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "entry/csv_preview_text.h"
+#include "entry/entry_grid.h"
+#include "ui/look.h"
+
+namespace entry {
+
+// The first rows of the file in the grid's columns; a copy of at most
+// kPreviewRows rows, so the table never holds more than it shows.
+class PreviewModel : public QAbstractTableModel {
+public:
+    PreviewModel(const storage::CsvImport& imported, const CalcMonth& calendar) {
+        const size_t n = std::min(imported.plays.size(), size_t(kPreviewRows));
+        rows_.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const storage::CsvPlay& p = imported.plays[i];
+            rows_.push_back(PlayCells(p.play, calendar, p.storeName, p.machineName));
+        }
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : kColumnCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(rows_.size())) return QVariant();
+        const int c = index.column();
+        if (role == Qt::DisplayRole) {
+            const std::string& text = rows_[size_t(index.row())][size_t(c)];
+            return c == kColShuushi ? ui::YenText(text) : ui::Q(text);
+        }
+        if (role == Qt::TextAlignmentRole) return int(AlignOf(kColumns[size_t(c)].data));
+        return QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return QVariant();
+        if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[size_t(section)].heading);
+        if (role == Qt::TextAlignmentRole) return int(AlignOf(kColumns[size_t(section)].headingAlign));
+        return QVariant();
+    }
+
+private:
+    static Qt::Alignment AlignOf(Align a) {
+        switch (a) {
+            case Align::Left:
+                return Qt::AlignLeft | Qt::AlignVCenter;
+            case Align::Right:
+                return Qt::AlignRight | Qt::AlignVCenter;
+            case Align::Center:
+                break;
+        }
+        return Qt::AlignCenter;
+    }
+    std::vector<RowCells> rows_;
+};
+
+}  // namespace entry
+
+namespace {
+
+QLabel* Label(const char* name, const std::string& text, QWidget* parent) {
+    auto* label = new QLabel(ui::Q(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QPlainTextEdit* TextBox(const char* name, const char* accessible, const std::string& text, QWidget* parent) {
+    auto* box = new QPlainTextEdit(ui::Q(text), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(QString::fromUtf8(accessible));
+    box->setReadOnly(true);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    const int lines = std::clamp(int(box->document()->blockCount()), 2, 6);
+    const int margins = 2 * (box->frameWidth() + int(box->document()->documentMargin())) + 4;
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + margins);
+    return box;
+}
+
+}  // namespace
+
+CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& path, const CalcMonth& calendar,
+                       QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("CsvPreview");
+    setWindowTitle(QString::fromUtf8("CSVファイルの読み込み"));
+    setFont(ui::JapaneseFont(9));
+    setSizeGripEnabled(true);
+    const entry::CsvPreviewTexts texts = entry::PreviewTexts(imported, path);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label("FileLabel", texts.file, this));
+    QLabel* summary = Label("RowCount", texts.summary, this);
+    QFont bold = summary->font();
+    bold.setBold(true);
+    summary->setFont(bold);
+    layout->addWidget(summary);
+    layout->addWidget(Label("ColumnsLabel", texts.columns, this));
+
+    model_ = new entry::PreviewModel(imported, calendar);
+    grid_ = new QTableView(this);
+    grid_->setObjectName("PreviewGrid");
+    grid_->setAccessibleName(QString::fromUtf8("読み込む成績"));
+    grid_->setModel(model_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->resizeColumnsToContents();
+    for (int c = 0; c < entry::kColumnCount - 1; ++c) {
+        grid_->setColumnWidth(c, std::min(grid_->columnWidth(c), grid_->fontMetrics().averageCharWidth() * 24));
+    }
+    layout->addWidget(grid_, 1);
+
+    if (!texts.newNames.empty()) {
+        layout->addWidget(Label("NewNamesLabel", "店・台のリストに追加する名前", this));
+        layout->addWidget(TextBox("NewNames", "追加する名前", texts.newNames, this));
+    }
+    if (!texts.problems.empty()) {
+        layout->addWidget(Label("ProblemsLabel", "読み込まない行・直した行", this));
+        layout->addWidget(TextBox("Problems", "読み込まない行・直した行", texts.problems, this));
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName("OK");
+    ok->setAccessibleName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), this);
+    cancel->setObjectName("Cancel");
+    cancel->setAccessibleName(QString::fromUtf8("キャンセル"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &CsvPreview::OK_Click);
+    connect(cancel, &QPushButton::clicked, this, &CsvPreview::Cancel_Click);
+
+    resize(ui::Twips(11000), ui::Twips(7000));
+}
+
+CsvPreview::~CsvPreview() {
+    delete grid_;  // the view goes before the model it shows
+    grid_ = nullptr;
+    delete model_;
+}
+
+void CsvPreview::OK_Click() { accept(); }
+
+void CsvPreview::Cancel_Click() { reject(); }

@@ -1,0 +1,25 @@
+// The texts of the CSV preview, without widgets: what the file is, how many
+// plays it adds, which columns are read, the names the lists gain and a line
+// per problem.
+#pragma once
+
+#include <string>
+
+#include "storage/csv_import.h"
+
+namespace entry {
+
+// Rows the preview's table shows at most.
+inline constexpr int kPreviewRows = 100;
+
+struct CsvPreviewTexts {
+    std::string file;      // "ファイル: a.csv（UTF-8（BOM付き）・カンマ区切り）"
+    std::string summary;   // "120件の成績を入力表の最後に追加します。…"
+    std::string columns;   // "読み込む列: …" and "読み込まない列: …"
+    std::string newNames;  // one line per list, "" when nothing is new
+    std::string problems;  // one line per note, "" when there are none
+};
+
+CsvPreviewTexts PreviewTexts(const storage::CsvImport& imported, const std::string& path);
+
+}  // namespace entry

@@ -1,0 +1,286 @@
+#include "storage/csv.h"
+
+#include <csv.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "storage/cp932.h"
+
+namespace storage {
+namespace {
+
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
+bool NeedsQuotes(std::string_view field) {
+    if (field.empty()) return false;
+    if (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t') return true;
+    for (char c : field) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
+// Length of the valid UTF-8 sequence at s[i], 0 when there is none.
+size_t Utf8SequenceAt(std::string_view s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    const size_t left = s.size() - i;
+    auto cont = [&](size_t k) { return k < left && (b(i + k) & 0xC0) == 0x80; };
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2)) return 0;
+        const unsigned char c1 = b(i + 1);
+        if (c == 0xE0 && c1 < 0xA0) return 0;  // overlong
+        if (c == 0xED && c1 >= 0xA0) return 0;  // surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3)) return 0;
+        const unsigned char c1 = b(i + 1);
+        if (c == 0xF0 && c1 < 0x90) return 0;
+        if (c == 0xF4 && c1 >= 0x90) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+bool IsUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        // Runs of ASCII eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= s.size()) break;
+        const size_t n = Utf8SequenceAt(s, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+// UTF-16 after its mark; a unit iconv cannot take becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian) {
+    std::string out;
+    iconv_t cd = iconv_open("UTF-8", littleEndian ? "UTF-16LE" : "UTF-16BE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+    out.resize(bytes.size() * 2 + 16);
+    char* in = const_cast<char*>(bytes.data());  // iconv's signature; only read
+    size_t inLeft = bytes.size() & ~size_t(1);
+    char* o = out.data();
+    size_t oLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &oLeft) != size_t(-1)) break;
+        if (errno == E2BIG) break;  // cannot happen: three bytes out per two in at most
+        // A lone surrogate or a cut-off pair: one replacement, then on.
+        if (oLeft < 3) break;
+        std::memcpy(o, "\xEF\xBF\xBD", 3);
+        o += 3;
+        oLeft -= 3;
+        in += 2;
+        inLeft = inLeft >= 2 ? inLeft - 2 : 0;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    out.resize(out.size() - oLeft);
+    return out;
+}
+
+struct SplitState {
+    CsvSplit* out;
+    uint32_t fields = 0;     // fields of the record in progress
+    int32_t line = 0;        // the line being fed
+    int32_t recordLine = 0;  // where the record in progress began; 0 = none
+};
+
+void OnField(void* s, size_t n, void* data) {
+    auto* st = static_cast<SplitState*>(data);
+    CsvSplit& out = *st->out;
+    out.spans.push_back(CsvSplit::Span{uint32_t(out.texts.size()), uint32_t(n)});
+    out.texts.append(static_cast<const char*>(s), n);
+    ++st->fields;
+}
+
+void OnRecord(int, void* data) {
+    auto* st = static_cast<SplitState*>(data);
+    CsvSplit& out = *st->out;
+    out.records.push_back(CsvRecord{st->recordLine != 0 ? st->recordLine : st->line,
+                                    uint32_t(out.spans.size() - st->fields), st->fields});
+    st->fields = 0;
+    st->recordLine = 0;
+}
+
+bool HasContent(std::string_view line, char delimiter) {
+    for (char c : line) {
+        if (c == ' ' || c == '\r' || c == '\n') continue;
+        if (c == '\t' && delimiter != '\t') continue;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CsvWriter::CsvWriter(size_t expectedBytes) {
+    text_.reserve(expectedBytes + kMark.size());
+    text_ += kMark;
+}
+
+void CsvWriter::Field(std::string_view field) {
+    if (rowStarted_) text_ += ',';
+    rowStarted_ = true;
+    if (!NeedsQuotes(field)) {
+        text_ += field;
+        return;
+    }
+    // Room for every character doubled and the two quotes.
+    const size_t at = text_.size();
+    text_.resize(at + field.size() * 2 + 2);
+    const size_t n = csv_write(text_.data() + at, text_.size() - at, field.data(), field.size());
+    text_.resize(at + n);
+}
+
+void CsvWriter::EndRow() {
+    text_ += "\r\n";
+    rowStarted_ = false;
+}
+
+void CsvWriter::Row(const CsvRow& row) {
+    for (const std::string& f : row) Field(f);
+    EndRow();
+}
+
+std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows) {
+    size_t guess = 64;
+    if (!rows.empty()) {
+        for (const std::string& f : rows.front()) guess += f.size() + 2;
+    }
+    CsvWriter w(guess * (rows.size() + 1));
+    w.Row(headings);
+    for (const CsvRow& row : rows) w.Row(row);
+    return w.Take();
+}
+
+bool WriteCsvFile(const std::string& path, const CsvRow& headings, const std::vector<CsvRow>& rows, Disk& disk) {
+    return WriteFileAtomically(path, CsvText(headings, rows), disk);
+}
+
+std::string PlainAmount(std::string_view shown) {
+    std::string out;
+    out.reserve(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const char c = shown[i];
+        if (c == '\\' || c == ',' || c == ' ') continue;
+        if (shown.compare(i, 2, "\xC2\xA5") == 0) {  // ¥
+            i += 1;
+            continue;
+        }
+        if (shown.compare(i, 3, "\xEF\xBF\xA5") == 0) {  // ￥
+            i += 2;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
+    if (bytes.substr(0, 3) == kMark) {
+        encoding = CsvEncoding::Utf8WithMark;
+        return std::string(bytes.substr(3));
+    }
+    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+        encoding = CsvEncoding::Utf16;
+        return Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
+    }
+    if (IsUtf8(bytes)) {
+        encoding = CsvEncoding::Utf8;
+        return std::string(bytes);
+    }
+    encoding = CsvEncoding::Cp932;
+    return Cp932ToUtf8(bytes);
+}
+
+char GuessDelimiter(std::string_view text) {
+    size_t commas = 0;
+    size_t tabs = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n' || c == '\r') {
+            if (commas + tabs > 0) break;  // the first line that holds a separator decides
+            continue;
+        }
+        if (c == ',') ++commas;
+        if (c == '\t') ++tabs;
+    }
+    return tabs > commas ? '\t' : ',';
+}
+
+CsvSplit SplitCsv(std::string_view text, char delimiter) {
+    CsvSplit out;
+    out.delimiter = delimiter;
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        out.error = "メモリが足りません。";
+        return out;
+    }
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
+    SplitState st{&out, 0, 0, 0};
+    // About a line per record and a dozen fields per line.
+    const size_t lines = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    out.records.reserve(lines);
+    out.spans.reserve(lines * 12);
+    out.texts.reserve(text.size());
+    // Fed one line at a time, so every record knows where it began and an
+    // error knows where it happened.
+    size_t at = 0;
+    bool failed = false;
+    while (at < text.size()) {
+        size_t end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        if (end == text.size()) {
+            end = text.size();
+        } else {
+            end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        }
+        const std::string_view line = text.substr(at, end - at);
+        ++st.line;
+        if (st.recordLine == 0 && HasContent(line, delimiter)) st.recordLine = st.line;
+        if (csv_parse(&parser, line.data(), line.size(), OnField, OnRecord, &st) != line.size()) {
+            failed = true;
+            break;
+        }
+        at = end;
+    }
+    if (failed) {
+        if (csv_error(&parser) == CSV_EPARSE) {
+            const bool open = st.recordLine != 0 && st.recordLine != st.line;
+            out.errorLine = open ? st.recordLine : st.line;
+            out.error = open ? kCsvQuoteOpen : kCsvQuoteMisplaced;
+        } else {
+            out.errorLine = st.line;
+            out.error = "メモリが足りません。";
+        }
+    } else if (csv_fini(&parser, OnField, OnRecord, &st) != 0) {
+        out.errorLine = st.recordLine != 0 ? st.recordLine : st.line;
+        out.error = csv_error(&parser) == CSV_EPARSE ? kCsvQuoteOpen : "メモリが足りません。";
+    }
+    csv_free(&parser);
+    if (!out.ok()) {
+        out.records.clear();
+        out.spans.clear();
+        out.texts.clear();
+    }
+    return out;
+}
+
+}  // namespace storage

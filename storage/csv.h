@@ -1,0 +1,110 @@
+// CSV files for spreadsheets: writing a table the way LibreOffice Calc and
+// Excel open it with a double click, and splitting a file that they (or a
+// phone app) wrote into records. The splitting and quoting are libcsv's
+// (RFC 4180, streaming); what the columns mean is csv_import.h's business.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/save.h"
+
+namespace storage {
+
+using CsvRow = std::vector<std::string>;
+
+// ---- writing -------------------------------------------------------------------
+
+// Builds the text of a CSV file field by field: UTF-8 with a byte-order mark,
+// CR LF after every row, a field quoted (quotes doubled) when it holds a
+// comma, a quote, a line break or starts or ends with a blank (which a reader
+// would otherwise trim).
+class CsvWriter {
+public:
+    explicit CsvWriter(size_t expectedBytes = 0);
+    void Field(std::string_view field);
+    void EndRow();
+    void Row(const CsvRow& row);
+    const std::string& Text() const { return text_; }
+    std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+    bool rowStarted_ = false;
+};
+
+// The whole file as CsvWriter writes it, the headings first.
+std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows);
+
+// Writes CsvText through the same atomic write as the ledger: the file is
+// either the whole new table or what it was before. False when it failed.
+bool WriteCsvFile(const std::string& path, const CsvRow& headings, const std::vector<CsvRow>& rows,
+                  Disk& disk = RealDisk());
+
+// A money text as a spreadsheet sums it: "\12,345" and "-\800" become "12345"
+// and "-800" (the backslash or yen sign and the grouping commas go).
+std::string PlainAmount(std::string_view shown);
+
+// ---- reading -------------------------------------------------------------------
+
+enum class CsvEncoding { Utf8, Utf8WithMark, Cp932, Utf16 };
+
+// The file's text in UTF-8: a UTF-8 or UTF-16 byte-order mark says what it is;
+// otherwise bytes that are valid UTF-8 are taken as UTF-8 and anything else as
+// code page 932 (what Excel writes on a Japanese Windows). The mark is dropped.
+std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding);
+
+// One record: the line of the file it begins on (1-based; a quoted field
+// with line breaks makes a record span several lines) and its fields, which
+// CsvSplit keeps.
+struct CsvRecord {
+    int32_t line = 0;
+    uint32_t first = 0;  // index of its first field in CsvSplit
+    uint32_t count = 0;
+};
+
+// The records of a file. The fields' texts live one after the other in one
+// buffer, so a file of tens of thousands of rows costs a handful of allocations.
+struct CsvSplit {
+    char delimiter = ',';
+    std::vector<CsvRecord> records;  // empty lines are skipped
+    // When the text could not be split: the line and what is wrong there.
+    int32_t errorLine = 0;
+    std::string error;
+    bool ok() const { return error.empty(); }
+
+    // Field i of a record; "" past its last field.
+    std::string_view Field(const CsvRecord& r, size_t i) const {
+        if (i >= r.count) return std::string_view();
+        const Span& s = spans[r.first + i];
+        return std::string_view(texts).substr(s.at, s.length);
+    }
+    CsvRow Fields(const CsvRecord& r) const {
+        CsvRow row;
+        for (size_t i = 0; i < r.count; ++i) row.emplace_back(Field(r, i));
+        return row;
+    }
+
+    struct Span {
+        uint32_t at = 0;
+        uint32_t length = 0;
+    };
+    std::string texts;
+    std::vector<Span> spans;
+};
+
+// Comma or TAB: whichever the first line holds more of (outside quotes).
+char GuessDelimiter(std::string_view text);
+
+// Splits UTF-8 text into records. Unquoted fields lose their surrounding
+// blanks; a quoted field keeps everything between its quotes. A quote left
+// open, or a quote inside an unquoted field or right after a closing quote,
+// stops the split with the line it happened on.
+CsvSplit SplitCsv(std::string_view text, char delimiter);
+
+inline constexpr const char* kCsvQuoteOpen = "引用符（\"）が閉じられていません。";
+inline constexpr const char* kCsvQuoteMisplaced = "引用符（\"）の位置が正しくありません。";
+
+}  // namespace storage

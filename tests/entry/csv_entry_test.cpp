@@ -1,0 +1,197 @@
+// CSV files from the entry window: the round trip through a file, appending
+// after the last filled row, the preview's answer, refused files, and the
+// menu items and preview window on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "entry/csv_preview.h"
+#include "entry/entry_grid.h"
+#include "entry/nyuuryoku.h"
+#include "storage/file_io.h"
+#include "support/fakes.h"
+
+namespace {
+
+PlayRecord Play(int16_t y, int16_t m, int16_t d, int32_t in, int32_t out, int16_t s, int16_t k, std::string c) {
+    return PlayRecord{y, m, d, in, out, s, k, std::move(c)};
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    ASSERT_TRUE(storage::AppendFileBytes(path, text));
+}
+
+class CsvEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.Settings.UserName = "taro";
+        app.StoreList.Append({5, "駅前店"});
+        app.StoreList.Append({17, "新台入替,毎日"});
+        app.MachineList.Append({3, "海物語"});
+        app.Plays.Replace({Play(2024, 1, 2, 10000, 25000, 5, 3, "確変, 3回"),
+                           Play(2024, 1, 2, 5000, 0, 17, 0, " 先頭に空白"),
+                           Play(2024, 2, 29, 3000, 3000, 0, 3, ""),
+                           Play(2050, 12, 31, 2147483647, -5, 99, 3, "最後～")});
+    }
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects app;
+};
+
+TEST_F(CsvEntryTest, ExportThenImportIntoAnEmptyLedgerGivesTheSamePlays) {
+    {
+        entry::EntryGrid grid(app, fx.services);
+        grid.Form_Load();
+        fx.files.SetNextPath(dir.path() + "/out.csv");
+        grid.FCsvExport_Click();
+        ASSERT_EQ(fx.files.saves.size(), 1u);
+        EXPECT_EQ(fx.files.saves[0].folder, dir.path());
+        EXPECT_EQ(fx.files.saves[0].suggestedName, "taro_20261212.csv");
+        EXPECT_EQ(fx.files.saves[0].suffix, "csv");
+    }
+    std::string bytes;
+    ASSERT_TRUE(storage::ReadFileBytes(dir.path() + "/out.csv", bytes));
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,ID,店名,ID,台名,コメント\r\n2024,1,2,火,10000,25000,15000,5,駅前店,3,"
+                         "海物語,\"確変, 3回\"\r\n"),
+              std::string::npos);
+
+    AppObjects empty;
+    entry::EntryGrid grid(empty, fx.services);
+    grid.Form_Load();
+    fx.files.SetNextPath(dir.path() + "/out.csv");
+    grid.FCsvImport_Click();
+    ASSERT_TRUE(fx.dialogs.shown.empty()) << fx.dialogs.shown[0].text;
+    EXPECT_TRUE(empty.Settings.Corrected);
+    ASSERT_TRUE(grid.SaveEntries());
+    EXPECT_EQ(empty.Plays.Records(), app.Plays.Records());
+    // The lists had room for the file's own Ids, so the names keep them.
+    EXPECT_EQ(empty.StoreList.Records(), app.StoreList.Records());
+    EXPECT_EQ(empty.MachineList.Records(), app.MachineList.Records());
+}
+
+TEST_F(CsvEntryTest, ImportAppendsAfterTheLastFilledRowAsTypedRows) {
+    entry::EntryGrid grid(app, fx.services);
+    grid.Form_Load();
+    grid.SetCellText(7, entry::kColComment, "typed below the plays");
+    WriteText("in.csv", "日付,店名,台名,投資,回収\n2024/5/3,駅前店,新機種,1000,800\n2024-05-04,,海物語,500,2500\n");
+    bool previewed = false;
+    grid.SetCsvPreviewer([&](const storage::CsvImport& im, const std::string& path) {
+        previewed = true;
+        EXPECT_EQ(path, "in.csv");
+        EXPECT_EQ(im.plays.size(), 2u);
+        EXPECT_EQ(app.MachineList.Count(), 1);  // nothing is added before OK
+        return true;
+    });
+    fx.files.SetNextPath("in.csv");
+    grid.FCsvImport_Click();
+    ASSERT_TRUE(previewed);
+    const entry::RowCells first = {"2024", "5", "3", "金", "1000", "800", "-\\200", "5", "駅前店", "1", "新機種", ""};
+    const entry::RowCells second = {"2024", "5", "4", "土", "500", "2500", "\\2,000", "0", "(不明)", "3", "海物語", ""};
+    for (int c = 0; c < entry::kColumnCount; ++c) {
+        EXPECT_EQ(grid.Cell(8, c), first[size_t(c)]) << c;
+        EXPECT_EQ(grid.Cell(9, c), second[size_t(c)]) << c;
+    }
+    EXPECT_EQ(grid.Cell(7, entry::kColComment), "typed below the plays");
+    EXPECT_EQ(grid.LastRow(), 9 + 5);
+    EXPECT_EQ(grid.Row(), 8);
+    EXPECT_EQ(app.MachineList.Records().front(), (MasterRecord{1, "新機種"}));
+    EXPECT_TRUE(app.Settings.Corrected);
+    EXPECT_EQ(app.Plays.ListCount(), 4);  // stored only by the grid's OK
+}
+
+TEST_F(CsvEntryTest, CancelledPreviewAndRefusedFilesChangeNothing) {
+    entry::EntryGrid grid(app, fx.services);
+    grid.Form_Load();
+    const int32_t rows = grid.RowCount();
+    WriteText("new.csv", "日付,投資,店名\n2024/5/3,1000,新しい店\n");
+    WriteText("bad.csv", "日付,投資,店名\n2024/5/3,1000,新しい店\n2024/2/30,1,x\n");
+    grid.SetCsvPreviewer([](const storage::CsvImport&, const std::string&) { return false; });
+    fx.files.SetNextPath("new.csv");
+    grid.FCsvImport_Click();
+    fx.files.SetNextPath("bad.csv");
+    grid.FCsvImport_Click();
+    fx.files.SetNextPath("missing.csv");
+    grid.FCsvImport_Click();
+    fx.files.SetNextPath("");  // cancelled
+    grid.FCsvImport_Click();
+    EXPECT_EQ(grid.RowCount(), rows);
+    EXPECT_EQ(grid.LastFilledRow(), 4);
+    EXPECT_EQ(app.StoreList.Count(), 2);
+    EXPECT_FALSE(app.Settings.Corrected);
+    ASSERT_EQ(fx.dialogs.shown.size(), 2u);
+    EXPECT_EQ(fx.dialogs.shown[0].text,
+              "「bad.csv」を読み込めませんでした。\n3行目: 日付「2024/2/30」は暦にありません（1950年～2050年の実在する日付"
+              "が使えます）。");
+    EXPECT_EQ(fx.dialogs.shown[0].caption, entry::kCsvImportCaption);
+    EXPECT_EQ(fx.dialogs.shown[1].text, "「missing.csv」を読み込めませんでした。\nファイルを開けません。");
+}
+
+TEST_F(CsvEntryTest, ExportRefusesTheLedgerFileAndSaysWhenNothingIsThere) {
+    entry::EntryGrid grid(app, fx.services);
+    grid.Form_Load();
+    WriteText("taro.lgd", "ledger");
+    fx.files.SetNextPath("taro.lgd");
+    grid.FCsvExport_Click();
+    std::string bytes;
+    ASSERT_TRUE(storage::ReadFileBytes("taro.lgd", bytes));
+    EXPECT_EQ(bytes, "ledger");
+    ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+
+    AppObjects empty;
+    entry::EntryGrid none(empty, fx.services);
+    none.Form_Load();
+    none.FCsvExport_Click();  // no dialog asked for
+    ASSERT_EQ(fx.dialogs.shown.size(), 2u);
+    EXPECT_EQ(fx.dialogs.shown[1].text, "書き出す成績がありません。");
+    EXPECT_EQ(fx.files.saves.size(), 1u);
+}
+
+// ---- the window ---------------------------------------------------------------------
+
+TEST_F(CsvEntryTest, MenuItemsAndThePreviewWindow) {
+    Nyuuryoku window(app, fx.services);
+    window.show();
+    QMenu* file = window.findChild<QMenu*>("File");
+    ASSERT_TRUE(file);
+    QStringList names;
+    for (QAction* a : file->actions()) names << a->objectName();
+    EXPECT_EQ(names, (QStringList{"FCSV", "FCsvExport", "FCsvImport", "FSep1", "FCancel", "FEnd"}));
+    EXPECT_EQ(window.findChild<QAction*>("FCsvExport")->text(), QString::fromUtf8("CSVファイルに書き出し(&E)..."));
+    EXPECT_EQ(window.findChild<QAction*>("FCsvImport")->text(), QString::fromUtf8("CSVファイルから読み込み(&O)..."));
+
+    WriteText("in.csv", "日付,投資,回収,店名,メモ\n2024/5/3,1000,800,新しい店,\"行1\n行2\"\n");
+    fx.files.SetNextPath("in.csv");
+    QString summary, problems, newNames;
+    int shownRows = -1;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<CsvPreview*>(QApplication::activeModalWidget());
+        if (!preview) {
+            ADD_FAILURE() << "no preview";
+            return;
+        }
+        summary = preview->findChild<QLabel*>("RowCount")->text();
+        shownRows = preview->findChild<QTableView*>("PreviewGrid")->model()->rowCount();
+        problems = preview->findChild<QWidget*>("Problems")->property("plainText").toString();
+        newNames = preview->findChild<QWidget*>("NewNames")->property("plainText").toString();
+        QTest::mouseClick(preview->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    window.findChild<QAction*>("FCsvImport")->trigger();
+    EXPECT_TRUE(summary.startsWith(QString::fromUtf8("1件の成績を入力表の最後に追加します。")));
+    EXPECT_EQ(shownRows, 1);
+    EXPECT_EQ(problems, QString::fromUtf8("2行目: コメントの改行を空白にしました。"));
+    EXPECT_TRUE(newNames.startsWith(QString::fromUtf8("新しい店（1件）: 001 新しい店")));
+    EXPECT_EQ(window.Grid().Cell(5, entry::kColStoreName), "新しい店");
+    EXPECT_EQ(window.Grid().Cell(5, entry::kColComment), "行1 行2");
+    const QTableView* grid = window.findChild<QTableView*>("IGrid");
+    EXPECT_EQ(grid->currentIndex().row() + 1, 5);
+}
+
+}  // namespace

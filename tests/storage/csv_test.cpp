@@ -1,0 +1,341 @@
+// CSV files: the writer against the splitter, the encodings and separators
+// spreadsheets use, the files Calc and Excel write, and every refused file
+// with the line it names.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "storage/cp932.h"
+#include "storage/csv.h"
+#include "storage/csv_import.h"
+#include "storage/file_io.h"
+
+namespace {
+
+using storage::CsvImport;
+using storage::CsvRow;
+
+std::string Fixture(const std::string& name) {
+    std::string bytes;
+    EXPECT_TRUE(storage::ReadFileBytes(std::string(LEDGO_FIXTURES) + "/csv/" + name, bytes)) << name;
+    return bytes;
+}
+
+std::vector<CsvRow> Fields(const storage::CsvSplit& split) {
+    std::vector<CsvRow> rows;
+    for (const storage::CsvRecord& r : split.records) rows.push_back(split.Fields(r));
+    return rows;
+}
+
+// ---- writing -------------------------------------------------------------------
+
+TEST(CsvWrite, MarkLineEndsAndQuotingAsSpreadsheetsExpect) {
+    const std::string text = storage::CsvText({"年", "コメント"}, {{"2024", "a,b"},
+                                                                   {"1", "say \"hi\""},
+                                                                   {"2", "two\r\nlines"},
+                                                                   {"3", " padded"},
+                                                                   {"-7500", ""}});
+    EXPECT_EQ(text,
+              "\xEF\xBB\xBF"
+              "年,コメント\r\n"
+              "2024,\"a,b\"\r\n"
+              "1,\"say \"\"hi\"\"\"\r\n"
+              "2,\"two\r\nlines\"\r\n"
+              "3,\" padded\"\r\n"
+              "-7500,\r\n");
+}
+
+// Whatever the fields hold, splitting what the writer wrote gives them back.
+TEST(CsvWrite, SplittingTheWrittenTextGivesTheFieldsBack) {
+    std::mt19937 rng(7);
+    const std::vector<std::string> pieces = {"a", ",", "\"", "\r\n", "\n", " ", "\t", "確変", "\\", "x y", "", "0"};
+    for (int round = 0; round < 200; ++round) {
+        const size_t columns = 1 + rng() % 5;
+        CsvRow headings;
+        for (size_t c = 0; c < columns; ++c) headings.push_back("h" + std::to_string(c));
+        std::vector<CsvRow> rows(1 + rng() % 4, CsvRow(columns));
+        for (CsvRow& row : rows) {
+            for (std::string& f : row) {
+                for (size_t k = rng() % 4; k > 0; --k) f += pieces[rng() % pieces.size()];
+            }
+            row[0] += "r";  // no row of only empty fields: the reader skips those
+        }
+        storage::CsvEncoding enc{};
+        const std::string text = storage::DecodeCsvBytes(storage::CsvText(headings, rows), enc);
+        EXPECT_EQ(enc, storage::CsvEncoding::Utf8WithMark);
+        const storage::CsvSplit split = storage::SplitCsv(text, ',');
+        ASSERT_TRUE(split.ok()) << split.error;
+        std::vector<CsvRow> expected = {headings};
+        expected.insert(expected.end(), rows.begin(), rows.end());
+        ASSERT_EQ(Fields(split), expected) << text;
+    }
+}
+
+TEST(CsvWrite, PlainAmounts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\\12,345", "12345"}, {"-\\7,500", "-7500"}, {"\\0", "0"}, {"¥1,000", "1000"}, {"", ""}, {"42", "42"}};
+    for (const auto& [shown, plain] : cases) EXPECT_EQ(storage::PlainAmount(shown), plain) << shown;
+}
+
+TEST(CsvWrite, GoesThroughTheAtomicWrite) {
+    struct FailingRename : storage::Disk {
+        bool Rename(const std::string&, const std::string&) override { return false; }
+    } disk;
+    char folder[] = "/tmp/ledgo-csv-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/out.csv";
+    ASSERT_TRUE(storage::WriteCsvFile(path, {"a"}, {{"1"}}));
+    EXPECT_FALSE(storage::WriteCsvFile(path, {"a"}, {{"2"}}, disk));
+    std::string bytes;
+    ASSERT_TRUE(storage::ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" "a\r\n1\r\n");  // the old file stays whole
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
+// ---- encodings, separators, splitting ------------------------------------------------
+
+TEST(CsvRead, EncodingFromTheBytes) {
+    std::string cp932;
+    ASSERT_TRUE(storage::Utf8ToCp932("日付,店名\r\n", cp932));
+    const struct {
+        std::string bytes;
+        storage::CsvEncoding encoding;
+    } cases[] = {
+        {"\xEF\xBB\xBF日付,店名\r\n", storage::CsvEncoding::Utf8WithMark},
+        {"日付,店名\r\n", storage::CsvEncoding::Utf8},
+        {cp932, storage::CsvEncoding::Cp932},
+        {std::string("\xFF\xFE\xE5\x65\xD8\x4E,\x00\x97\x5E\x0D\x54\r\x00\n\x00", 16), storage::CsvEncoding::Utf16},
+    };
+    for (const auto& c : cases) {
+        storage::CsvEncoding enc{};
+        const std::string text = storage::DecodeCsvBytes(c.bytes, enc);
+        EXPECT_EQ(enc, c.encoding);
+        EXPECT_EQ(text, "日付,店名\r\n");
+    }
+}
+
+TEST(CsvRead, SeparatorFromTheFirstLineWithOne) {
+    EXPECT_EQ(storage::GuessDelimiter("年\t月\t日\r\n1,2\t3"), '\t');
+    EXPECT_EQ(storage::GuessDelimiter("表題\r\n日付,投資\t回収,店名"), ',');
+    EXPECT_EQ(storage::GuessDelimiter("\"a\tb\tc\",d\r\n"), ',');
+}
+
+TEST(CsvRead, RecordsKnowTheLineTheyBeginOn) {
+    const storage::CsvSplit split = storage::SplitCsv("a,b\r\n\r\n\"x\r\ny\",z\r\n  c , d\n", ',');
+    ASSERT_TRUE(split.ok());
+    ASSERT_EQ(split.records.size(), 3u);
+    EXPECT_EQ(split.records[0].line, 1);
+    EXPECT_EQ(split.records[1].line, 3);
+    EXPECT_EQ(split.Fields(split.records[1]), (CsvRow{"x\r\ny", "z"}));
+    EXPECT_EQ(split.records[2].line, 5);
+    EXPECT_EQ(split.Fields(split.records[2]), (CsvRow{"c", "d"}));
+}
+
+TEST(CsvRead, QuoteProblemsNameTheirLine) {
+    const struct {
+        const char* text;
+        int32_t line;
+        const char* error;
+    } cases[] = {
+        {"a,b\n1,\"open\n2,3\n", 2, storage::kCsvQuoteOpen},
+        {"a,b\n1,2\n3,ab\"c\n", 3, storage::kCsvQuoteMisplaced},
+        {"a,b\n\"x\"y,2\n", 2, storage::kCsvQuoteMisplaced},
+        {"a,b\n1,\"open\n2,\"3\"x\n", 2, storage::kCsvQuoteOpen},
+    };
+    for (const auto& c : cases) {
+        const storage::CsvSplit split = storage::SplitCsv(c.text, ',');
+        EXPECT_EQ(split.errorLine, c.line) << c.text;
+        EXPECT_EQ(split.error, c.error) << c.text;
+    }
+}
+
+// ---- files as spreadsheets write them --------------------------------------------------
+
+struct Lists {
+    SMData stores;
+    SMData machines;
+    CalcMonth calendar;
+    Lists() {
+        calendar.MonthSet();
+        stores.Append({1, "ダイナム"});
+        stores.Append({2, "エスパス"});
+        machines.Append({3, "北斗の拳"});
+    }
+};
+
+CsvImport Read(const std::string& bytes, const Lists& lists, int32_t room = storage::kMaxPlays) {
+    return storage::ReadCsvPlays(bytes, lists.stores, lists.machines, lists.calendar, room);
+}
+
+PlayRecord Play(int16_t y, int16_t m, int16_t d, int32_t in, int32_t out, int16_t s, int16_t k, std::string c) {
+    return PlayRecord{y, m, d, in, out, s, k, std::move(c)};
+}
+
+// The four plays every fixture holds, with the lists above: マルハン新宿 is
+// new and gets the lowest free store Id 3; 海物語 the lowest free machine Id 1.
+std::vector<PlayRecord> FixturePlays() {
+    return {Play(2024, 5, 3, 10000, 25000, 3, 1, "確変3回, 持ち玉遊技"),
+            Play(2024, 5, 4, 20000, 0, 1, 3, "朝イチ 据え置き"),
+            Play(2024, 12, 31, 5000, 5000, 3, 3, "＂神台＂だった"),
+            Play(2025, 1, 1, 3000, 12000, 0, 1, "")};
+}
+
+TEST(CsvImportFiles, CalcExcelAndTabSeparatedFilesGiveTheSamePlays) {
+    const struct {
+        const char* file;
+        storage::CsvEncoding encoding;
+        char delimiter;
+    } cases[] = {
+        {"calc_utf8_bom.csv", storage::CsvEncoding::Utf8WithMark, ','},
+        {"excel_cp932.csv", storage::CsvEncoding::Cp932, ','},
+        {"excel_tab.txt", storage::CsvEncoding::Cp932, '\t'},
+        {"kanji_dates.csv", storage::CsvEncoding::Utf8, ','},
+    };
+    const Lists lists;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CsvImport im = Read(Fixture(c.file), lists);
+        ASSERT_TRUE(im.ok()) << im.ErrorText();
+        EXPECT_EQ(im.encoding, c.encoding);
+        EXPECT_EQ(im.delimiter, c.delimiter);
+        std::vector<PlayRecord> plays;
+        for (const storage::CsvPlay& p : im.plays) plays.push_back(p.play);
+        EXPECT_EQ(plays, FixturePlays());
+        EXPECT_EQ(im.newStores, (std::vector<MasterRecord>{{3, "マルハン新宿"}}));
+        EXPECT_EQ(im.newMachines, (std::vector<MasterRecord>{{1, "海物語"}}));
+        EXPECT_EQ(im.plays[0].storeName, "マルハン新宿");
+        EXPECT_EQ(im.plays[3].storeName, "(不明)");
+        // The joined lines and the replaced quotes are told, nothing else.
+        ASSERT_EQ(im.notes.size(), 2u);
+        EXPECT_EQ(im.notes[0].line, im.plays[1].line);
+        EXPECT_EQ(im.notes[0].text, "コメントの改行を空白にしました。");
+        EXPECT_EQ(im.notes[1].line, im.plays[2].line);
+        EXPECT_EQ(im.notes[1].text, "コメントの保存できない文字を置き換えました。");
+    }
+}
+
+TEST(CsvImportFiles, LinesCountedAcrossTitleRowsAndQuotedLineBreaks) {
+    const CsvImport im = Read(Fixture("excel_cp932.csv"), Lists());
+    ASSERT_TRUE(im.ok());
+    ASSERT_EQ(im.plays.size(), 4u);
+    EXPECT_EQ(im.plays[0].line, 3);  // title, headings, then the first play
+    EXPECT_EQ(im.plays[2].line, 6);  // the second play's comment took two lines
+    EXPECT_EQ(im.usedColumns, (std::vector<std::string>{"日付", "店名", "台名", "投資", "収支", "メモ"}));
+}
+
+// A file with the grid's own headings keeps its Ids where the lists have room.
+TEST(CsvImportFiles, GridHeadingsUseTheIdColumnsForNewNames) {
+    const CsvImport im = Read(Fixture("export_like.csv"), Lists());
+    ASSERT_TRUE(im.ok()) << im.ErrorText();
+    EXPECT_EQ(im.newStores, (std::vector<MasterRecord>{{7, "マルハン新宿"}}));
+    EXPECT_EQ(im.newMachines, (std::vector<MasterRecord>{{12, "海物語"}}));
+    // ダイナム and 北斗の拳 are known: the list's Ids win over the file's.
+    EXPECT_EQ(im.plays[1].play.DSId, 1);
+    EXPECT_EQ(im.plays[1].play.DMId, 3);
+    EXPECT_EQ(im.plays[3].play.DSId, 0);
+    EXPECT_EQ(im.ignoredColumns, (std::vector<std::string>{"曜", "収支"}));
+}
+
+TEST(CsvImportFiles, NewNamesTakeTheLowestFreeIdsAndTheEditorsForm) {
+    Lists lists;
+    lists.stores.Append({4, "既存"});
+    const CsvImport im = Read(
+        "日付,投資,店名\n2024/1/1,1,A店\n2024/1/2,1,B店\n2024/1/3,1,A店\n2024/1/4,1,\"a,b\"\n"
+        "2024/1/5,1,とても長い名前のパチンコ店舗\n2024/1/6,1,(不明)\n",
+        lists);
+    ASSERT_TRUE(im.ok()) << im.ErrorText();
+    EXPECT_EQ(im.newStores, (std::vector<MasterRecord>{{3, "A店"}, {5, "B店"}, {6, "a,b"}, {7, "とても長い名前の"}}));
+    EXPECT_EQ(im.plays[2].play.DSId, 3);
+    EXPECT_EQ(im.plays[5].play.DSId, 0);
+    EXPECT_EQ(im.notes.size(), 1u);  // the shortened name
+
+    SMData list = lists.stores;
+    storage::AddEntries(list, im.newStores);
+    std::vector<int16_t> ids;
+    for (const MasterRecord& m : list.Records()) ids.push_back(m.DId);
+    EXPECT_EQ(ids, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(CsvImportFiles, RowsLeftOutAreNotedAndTheRestRead) {
+    const CsvImport im = Read("年,月,日,投資,回収\n2024,1,1,100,0\n,,,500,0\n2024,1,2,0,0\n,,,,\n2024,1,3,0,300\n"
+                              "合計,,,600,300\n",
+                              Lists());
+    ASSERT_FALSE(im.ok());  // the totals row's year is not a number
+    EXPECT_EQ(im.errorLine, 7);
+
+    const CsvImport ok = Read("年,月,日,投資,回収\n2024,1,1,100,0\n,,,500,0\n2024,1,2,0,0\n,,,,\n2024,1,3,0,300\n",
+                              Lists());
+    ASSERT_TRUE(ok.ok()) << ok.ErrorText();
+    ASSERT_EQ(ok.plays.size(), 2u);
+    ASSERT_EQ(ok.notes.size(), 2u);
+    EXPECT_EQ(ok.notes[0].line, 3);
+    EXPECT_EQ(ok.notes[0].text, "日付がないため読み込みません。");
+    EXPECT_EQ(ok.notes[1].line, 4);
+}
+
+// ---- refused files --------------------------------------------------------------------
+
+TEST(CsvImportFiles, BadFilesNameTheLineAndWhatIsWrong) {
+    std::string manyStores = "日付,投資,店名\n";
+    for (int i = 1; i <= 998; ++i) manyStores += "2024/1/1,1,店" + std::to_string(i) + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string error;  // the whole message, line first
+    } cases[] = {
+        {"no date column", "店名,投資\nA,100\n",
+         "1行目: 日付の列が見つかりません。見出しの行に「年」「月」「日」の列か「日付」の列が必要です。"},
+        {"no amount column", "日付,店名\n2024/1/1,A\n",
+         "1行目: 金額の列が見つかりません。見出しの行に「投資」か「回収」の列が必要です。"},
+        {"date the calendar rejects", "日付,投資\n2024/1/1,1\n2023/2/29,1\n",
+         "3行目: 日付「2023/2/29」は暦にありません（1950年～2050年の実在する日付が使えます）。"},
+        {"year out of range", "年,月,日,投資\n2051,1,1,1\n",
+         "2行目: 日付「2051年1月1日」は暦にありません（1950年～2050年の実在する日付が使えます）。"},
+        {"date not readable", "日付,投資\n5月3日,1\n",
+         "2行目: 日付「5月3日」を読み取れません（2024/5/3、2024-05-03、2024年5月3日の形で）。"},
+        {"amount too large", "日付,投資\n2024/1/1,3000000000\n",
+         "2行目: 投資「3000000000」は大きすぎて入りません（-2,147,483,648～2,147,483,647）。"},
+        {"payout from the balance too large", "日付,投資,収支\n2024/1/1,2000000000,2000000000\n",
+         "2行目: 投資と収支から求めた回収が大きすぎて入りません（2,147,483,647まで）。"},
+        {"id too large", "日付,投資,店ID\n2024/1/1,1,40000\n",
+         "2行目: 店ID「40000」は大きすぎて入りません（-32,768～32,767）。"},
+        {"not a number", "日付,投資\n2024/1/1,たくさん\n", "2行目: 投資「たくさん」は数値ではありません。"},
+        {"quote left open", "日付,投資,コメント\n2024/1/1,1,\"open\n2024/1/2,2,x\n",
+         "2行目: 引用符（\"）が閉じられていません。"},
+        {"more than 999 new stores", manyStores, "999行目: 新しい店名「店998」を登録できません。店のID（1～999）に空きがありません。"},
+        {"empty file", "", "ファイルにデータがありません。"},
+    };
+    const Lists lists;  // Ids 1 and 2 are taken: 997 new stores fit
+    for (const auto& c : cases) {
+        const CsvImport im = Read(c.text, lists);
+        EXPECT_FALSE(im.ok()) << c.what;
+        EXPECT_EQ(im.ErrorText(), c.error) << c.what;
+        EXPECT_TRUE(im.plays.empty() && im.newStores.empty()) << c.what;
+    }
+}
+
+TEST(CsvImportFiles, NoMoreThanTheLedgerHoldsAltogether) {
+    const std::string text = "日付,投資\n2024/1/1,1\n2024/1/2,1\n2024/1/3,1\n";
+    EXPECT_TRUE(Read(text, Lists(), 3).ok());
+    const CsvImport im = Read(text, Lists(), 2);
+    EXPECT_EQ(im.ErrorText(), "4行目: 成績は全部で32,767件までのため、この行から先は入りません。");
+}
+
+TEST(CsvImportFiles, NumbersAsSpreadsheetsFormatThem) {
+    const CsvImport im = Read("日付,投資,回収\n2024/1/1,\"10,000\",\"¥2,500円\"\n2024/1/2,１２０００,-300.5\n"
+                              "2024/01/03 10:30,\"\\1,000\",0\n",
+                              Lists());
+    ASSERT_TRUE(im.ok()) << im.ErrorText();
+    ASSERT_EQ(im.plays.size(), 3u);
+    EXPECT_EQ(im.plays[0].play.DToushi, 10000);
+    EXPECT_EQ(im.plays[1].play.DToushi, 12000);
+    EXPECT_EQ(im.plays[1].play.DKaishuu, -300);  // halves to even
+    EXPECT_EQ(im.plays[0].play.DKaishuu, 2500);
+    EXPECT_EQ(im.plays[2].play.DToushi, 1000);
+    EXPECT_EQ(im.plays[2].play.DDay, 3);
+}
+
+}  // namespace
