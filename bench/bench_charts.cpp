@@ -73,7 +73,8 @@ struct Window {
     bench_fixture::NoSettings settings;
     bench_fixture::TextClipboard clipboard;
     ui::QtClock clock;
-    ui::Services services{dialogs, sound, settings, clipboard, clock};
+    bench_fixture::FixedFileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
     Bunseki window{app, services};
     QTabWidget* tabs = nullptr;
 };
