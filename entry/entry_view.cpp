@@ -4,28 +4,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QProxyStyle>
 
 namespace entry {
 
-namespace {
-
-// Cells keep a one-pixel margin around their text instead of the style's
-// wider one, so amounts fit the columns as the window tables size them.
-class TightCellStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (metric == PM_FocusFrameHMargin) return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-}  // namespace
-
 EntryView::EntryView(QWidget* parent) : QTableView(parent) {
-    auto* style = new TightCellStyle;
-    style->setParent(this);
-    setStyle(style);
     setObjectName("IGrid");
     setAttribute(Qt::WA_InputMethodEnabled);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

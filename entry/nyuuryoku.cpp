@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "entry/csv_preview.h"
 #include "entry/entry_model.h"
@@ -26,6 +27,7 @@
 #include "master/entry_editor.h"
 #include "shell/utilities.h"
 #include "shell/widgets.h"
+#include "ui/figure_fit.h"
 #include "ui/look.h"
 
 namespace {
@@ -39,7 +41,6 @@ constexpr double kClientHeight = 5055;
 constexpr double kMinimumWidth = 8100;  // the OK and cancel buttons stay in sight
 constexpr double kGridMargin = 500;     // window width - grid width
 const QColor kBackground(255, 255, 240);
-constexpr int kGridFontStretch = 88;  // percent
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -197,12 +198,8 @@ void Nyuuryoku::BuildWindow() {
 
     view_ = new entry::EntryView(client_);
     view_->setAccessibleName(U("成績表"));
-    // The installed gothic draws wider than the face the column widths were
-    // measured with; narrowed a little, amounts and years fit their columns.
-    QFont gridFont = ui::JapaneseFont(9);
-    gridFont.setStretch(kGridFontStretch);
-    view_->setFont(gridFont);
-    view_->horizontalHeader()->setFont(gridFont);
+    view_->setFont(ui::JapaneseFont(9));
+    view_->horizontalHeader()->setFont(ui::JapaneseFont(9));
     model_ = new entry::EntryModel(*grid_);
     view_->setModel(model_);
     view_->setGeometry(ui::TwipsRect(240, 1560, kClientWidth - kGridMargin, 2775));
@@ -345,30 +342,24 @@ void Nyuuryoku::Form_Load() {
 }
 
 void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& twips) {
-    // The widths were measured for a face narrower than the one installed
-    // here; a column too narrow for its usual content borrows the pixels from
-    // the comment and name columns, so the total stays as computed.
-    static const char* const kWidest[entry::kColumnCount] = {"2000",      "12",  "12",    "日",  "100000", "100000",
-                                                             "-¥100,000", "999", nullptr, "999", nullptr,  nullptr};
-    const QFontMetrics fm(view_->font());
-    std::array<int, entry::kColumnCount> px{};
-    int borrowed = 0;
-    for (int i = 0; i < entry::kColumnCount; ++i) {
-        px[size_t(i)] = ui::Twips(twips[size_t(i)]);
-        if (!kWidest[i]) continue;
-        const int need = fm.horizontalAdvance(U(kWidest[i])) + 6;  // text margins and the grid line
-        if (px[size_t(i)] < need) {
-            borrowed += need - px[size_t(i)];
-            px[size_t(i)] = need;
-        }
-    }
-    for (int lender : {entry::kColComment, entry::kColMachineName, entry::kColStoreName}) {
-        const int spare = std::max(0, px[size_t(lender)] - fm.height() * 3);
-        const int take = std::min(spare, borrowed);
-        px[size_t(lender)] -= take;
-        borrowed -= take;
-    }
-    for (int i = 0; i < entry::kColumnCount; ++i) view_->setColumnWidth(i, px[size_t(i)]);
+    std::vector<int> px;
+    for (int w : twips) px.push_back(ui::Twips(w));
+    // The number columns show their values whole, widened as needed at the
+    // comment's expense; names and comments may end in "…".
+    columns_ =
+        new ui::GridColumns(view_, px,
+                            {entry::kColYear, entry::kColMonth, entry::kColDay, entry::kColYoubi, entry::kColToushi,
+                             entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId, entry::kColMachineId},
+                            entry::kColComment);
+    columns_->SetTextSource([this](int row, int column) -> const std::string& { return grid_->Cell(row + 1, column); });
+    // The rows are measured when the grid is filled (a reset of the table).
+    columns_->Reset();
+    connect(model_, &QAbstractItemModel::dataChanged, columns_,
+            [this](const QModelIndex& from, const QModelIndex& to) { columns_->FitRows(from.row(), to.row()); });
+    connect(model_, &QAbstractItemModel::rowsInserted, columns_,
+            [this](const QModelIndex&, int first, int last) { columns_->FitRows(first, last); });
+    connect(model_, &QAbstractItemModel::modelReset, columns_,
+            [this] { columns_->FitRows(0, model_->rowCount() - 1); });
 }
 
 template <class F>

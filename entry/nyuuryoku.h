@@ -18,6 +18,9 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 
+namespace ui {
+class GridColumns;
+}
 namespace entry {
 class EntryModel;
 class EntryView;
@@ -72,6 +75,7 @@ private:
     QMenu* henshuu_ = nullptr;
     QWidget* client_ = nullptr;
     entry::EntryView* view_ = nullptr;
+    ui::GridColumns* columns_ = nullptr;
     QLineEdit* itext_ = nullptr;
     QComboBox* icombo_ = nullptr;
     QLabel* setsumei_ = nullptr;

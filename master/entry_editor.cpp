@@ -11,6 +11,7 @@
 
 #include "shell/widgets.h"
 #include "storage/cp932.h"
+#include "ui/figure_fit.h"
 #include "ui/look.h"
 
 namespace {
@@ -79,21 +80,16 @@ QLabel* Picture(QWidget* parent, const char* name, const QRect& frame, const QSt
     return label;
 }
 
-// The frames were measured for the original face; where the substitute face
-// runs wider, the text shrinks a little instead of losing its end.
-void FitText(QLabel* label) {
-    QFont f = label->font();
-    while (f.pointSizeF() > 7.0 && QFontMetrics(f).horizontalAdvance(label->text()) > label->width()) {
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    }
-    label->setFont(f);
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& frame) {
-    auto* label = new QLabel(text, parent);
+// A caption that shows whole in its frame: where a face draws wider or
+// taller than the one the frame was measured for, the text steps down.
+QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& frame,
+              const QFont& font = ui::JapaneseFont(9)) {
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(frame);
-    FitText(label);
+    label->setFont(font);
+    new ui::FigureFit(label, frame);
+    ui::FigureFit::SetText(label, text);
     return label;
 }
 
@@ -134,9 +130,8 @@ void EntryEditor::BuildWindow() {
     setPalette(pal);
     setAutoFillBackground(true);
 
-    QLabel* title = Label(this, "Label4", QString::fromUtf8(t.title), ui::TwipsRect(360, 240, 3855, 255));
-    title->setFont(ui::JapaneseFont(11.25, true));
-    FitText(title);
+    QLabel* title = Label(this, "Label4", QString::fromUtf8(t.title), ui::TwipsRect(360, 240, 3855, 255),
+                          ui::JapaneseFont(11.25, true));
     title->setAlignment(Qt::AlignCenter);
     title->setAutoFillBackground(true);
     QPalette titlePal = title->palette();

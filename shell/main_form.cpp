@@ -21,6 +21,7 @@
 #include "shell/widgets.h"
 #include "stats/toukei.h"
 #include "storage/user_file.h"
+#include "ui/figure_fit.h"
 #include "ui/look.h"
 
 namespace {
@@ -120,16 +121,22 @@ void MainForm::BuildControls() {
     label1->setWordWrap(true);
     label1->setGeometry(ui::TwipsRect(3600, 960, 495, 375));
 
+    // The record line and the total use the white box right of the heading;
+    // the record line's frame is kept inside it (the window table's frame
+    // reaches under the heading and past the window's edge).
+    const QRect recordRoom = ui::TwipsRect(4110, 960, 6255 - 4110, 255);
     auto* seiseki = new ClickLabel("Seiseki", QString(), client);
     seiseki->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    seiseki->setGeometry(ui::TwipsRect(3960, 960, 2415, 255));
+    seiseki->setGeometry(ui::TwipsRect(3960, 960, 2415, 255) & recordRoom);
     connect(seiseki, &ClickLabel::released, this, &MainForm::Seiseki_MouseUp);
+    new ui::FigureFit(seiseki, recordRoom);
     seiseki_ = seiseki;
 
     hKingaku_ = MakeLabel("HKingaku", QString(), client);
     hKingaku_->setFont(ui::JapaneseFont(11.25));
     hKingaku_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     hKingaku_->setGeometry(ui::TwipsRect(4560, 1140, 1110, 255));
+    new ui::FigureFit(hKingaku_, ui::TwipsRect(4110, 1140, 5670 - 4110, 255));
 
     MakeLabel("Label9", U("円"), client)->setGeometry(ui::TwipsRect(5760, 1200, 255, 255));
 
@@ -272,9 +279,9 @@ void MainForm::RefreshSummary() {
     const States& s = app_.Settings;
     titleName_->setText(ui::Q(s.UserName));
     const int64_t plays = int64_t(s.Kachi) + s.Make + s.Wake;
-    seiseki_->setText(U("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
+    ui::FigureFit::SetText(seiseki_, U("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
     seiseki_->setAccessibleName(seiseki_->text());
-    hKingaku_->setText(ui::YenText(Money(s.Kingaku)));
+    ui::FigureFit::SetText(hKingaku_, ui::YenText(Money(s.Kingaku)));
 }
 
 void MainForm::ShowSaveState() {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "stats/fit.h"
+#include "ui/text_fit.h"
 
 namespace stats {
 
@@ -42,6 +44,60 @@ RankingLook LookOf(RankingScreen which) {
 
 std::string Three(int64_t v) { return FormatNumber(v, kAtLeastOneDigit); }
 
+// The names of the rankings start here and keep at least this much room
+// (a few characters and "…") before the amount.
+constexpr int32_t kNameLeft = 400;
+constexpr double kNameRoom = 600;
+
+// Space kept between two texts on a line and between a text and the edge.
+constexpr double kGap = 30;
+
+double RightEdge(ui::DrawingSurface& s) { return s.Width() - kGap; }
+
+ui::TextMeasure FaceMeasure(ui::DrawingSurface& s) {
+    return [&s](double points, const std::string& text) { return s.FaceTextWidth(int16_t(points), text); };
+}
+
+// The laid-out size, or the largest smaller one at which `text` fits `room`.
+int16_t FitSize(ui::DrawingSurface& s, const std::string& text, double room, int16_t size) {
+    return int16_t(ui::FitPoints(FaceMeasure(s), text, room, size, ui::kSmallestPoints, 1.0));
+}
+
+// Text whose left edge stays at x, stepped down until it ends inside the surface.
+void DrawFitted(ui::DrawingSurface& s, int32_t x, int32_t y, int16_t size, uint32_t colour, const std::string& text) {
+    s.DrawText(x, y, FitSize(s, text, RightEdge(s) - x, size), colour, text);
+}
+
+// Where a line made of an amount and the words after it goes: the amount's
+// right edge stands at `amountRight`; the laid-out size when the line fits,
+// otherwise the largest smaller one at which the amount starts after
+// `leftLimit` and the line ends inside the surface. The amount's width at the
+// laid-out size is measured in the window's own font, as the layout was made.
+struct AmountLine {
+    int32_t x;
+    int16_t size;
+};
+AmountLine FitAmountLine(ui::DrawingSurface& s, int16_t size, double amountRight, double leftLimit,
+                         const std::string& amount, const std::string& line) {
+    const double right = RightEdge(s);
+    for (int16_t p = size;; --p) {
+        const double w = p == size ? s.TextWidth(amount) : s.FaceTextWidth(p, amount);
+        const int32_t x = Whole(amountRight - w);
+        if (p <= ui::kSmallestPoints || (x >= leftLimit && ui::Fits(x + s.FaceTextWidth(p, line), right))) {
+            return {x, p};
+        }
+    }
+}
+
+struct Box {
+    double left, top, right, bottom;
+    bool Meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+Box TextBox(ui::DrawingSurface& s, int32_t x, int32_t y, int16_t size, const std::string& text) {
+    return {double(x), double(y), x + s.FaceTextWidth(size, text), y + s.FaceTextHeight(size)};
+}
+
 }  // namespace
 
 std::string ResultsBalanceLine(const std::string& kachikin) {
@@ -52,14 +108,14 @@ std::string ResultsBalanceLine(const std::string& kachikin) {
 
 void DrawResults(ui::DrawingSurface& s, ScreenPacer& pace, const SummaryTexts& summary) {
     s.Clear();
-    s.DrawText(900, 500, 24, kGreen, "成　績");
+    DrawFitted(s, 900, 500, 24, kGreen, "成　績");
     pace.Chime();
     if (!pace.Wait(0.5)) return;
-    s.DrawText(400, 1200, 12, kBlack, summary.Seiseki);
+    DrawFitted(s, 400, 1200, 12, kBlack, summary.Seiseki);
     pace.Chime();
     if (!pace.Wait(0.3)) return;
     const std::string& k = summary.Kachikin;
-    s.DrawText(100, 1500, 24, !k.empty() && k[0] == '-' ? kRed : kBlue, ResultsBalanceLine(k));
+    DrawFitted(s, 100, 1500, 24, !k.empty() && k[0] == '-' ? kRed : kBlue, ResultsBalanceLine(k));
     pace.Chime();
 }
 
@@ -80,7 +136,7 @@ void DrawGraph(ui::DrawingSurface& s, ScreenPacer& pace, const CumulativeSeries&
     s.Clear();
     s.RemoveBackgroundPicture();
     if (!pace.Wait(0.5)) return;
-    s.DrawText(500, 70, 14, kGreen, "収支累積");
+    DrawFitted(s, 500, 70, 14, kGreen, "収支累積");
     pace.Chime();
     if (!pace.Wait(0.3)) return;
 
@@ -94,19 +150,31 @@ void DrawGraph(ui::DrawingSurface& s, ScreenPacer& pace, const CumulativeSeries&
     s.Line(left, top - 100, left, bottom + 100, kBlack);
     s.Line(left - 100, zero, right + 50, zero, kBlack);
 
+    // The values of the extremes stand left of the axis, as small as they must.
+    std::vector<Box> extremes;
+    auto extreme = [&](double y, int64_t v) {
+        const std::string text = FormatNumber(v, kGroupedPattern);
+        const int16_t size = FitSize(s, text, f.left - kGap - 10, 9);
+        s.DrawText(10, Whole(y), size, kBlack, text);
+        extremes.push_back(TextBox(s, 10, Whole(y), size, text));
+    };
     s.SetLineStyle(ui::LineStyle::Dotted);
     if (cum.max != 0) {
         s.Line(left - 100, top, right + 50, top, kBlack);
-        s.DrawText(10, Whole(f.top - 100), 9, kBlack, FormatNumber(cum.max, kGroupedPattern));
+        extreme(f.top - 100, cum.max);
     }
     if (cum.min != 0) {
         s.Line(left - 100, bottom, right + 50, bottom, kBlack);
-        s.DrawText(10, Whole(f.bottom - 50), 9, kBlack, FormatNumber(cum.min, kGroupedPattern));
+        extreme(f.bottom - 50, cum.min);
     }
     s.DrawText(Whole(f.left - 100), Whole(f.top - 300), 9, kBlack, "円");
-    s.DrawText(Whole(f.right + 50), Whole(f.Y(0) - 70), 9, kBlack, "回");
-    s.DrawText(Whole(f.left - 200), Whole(f.Y(0) - 70), 9, kBlack, "0");
-    s.DrawText(1800, 70, 14, kBlack, "（全 " + Three(n) + "回）");
+    DrawFitted(s, Whole(f.right + 50), Whole(f.Y(0) - 70), 9, kBlack, "回");
+    // The zero mark gives way to an extreme's value it would run into.
+    const Box zeroBox = TextBox(s, Whole(f.left - 200), Whole(f.Y(0) - 70), 9, "0");
+    bool zeroFree = true;
+    for (const Box& b : extremes) zeroFree = zeroFree && !zeroBox.Meets(b);
+    if (zeroFree) s.DrawText(Whole(f.left - 200), Whole(f.Y(0) - 70), 9, kBlack, "0");
+    DrawFitted(s, 1800, 70, 14, kBlack, "（全 " + Three(n) + "回）");
 
     s.SetLineStyle(ui::LineStyle::Solid);
     for (int32_t i = 0; i <= n; ++i) {
@@ -126,7 +194,7 @@ void DrawRankingScreen(ui::DrawingSurface& s, ScreenPacer& pace, RankingScreen w
     s.Clear();
     s.RemoveBackgroundPicture();
     if (!pace.Wait(0.5)) return;
-    s.DrawText(400, 300, 20, kGreen, look.title);
+    DrawFitted(s, 400, 300, 20, kGreen, look.title);
     pace.Chime();
     if (!pace.Wait(0.4)) return;
     for (int32_t p = 5; p >= 1; --p) {
@@ -135,11 +203,14 @@ void DrawRankingScreen(ui::DrawingSurface& s, ScreenPacer& pace, RankingScreen w
         const GroupRow row = place.row;
         const int32_t y = 700 + 250 * p;
         s.DrawText(100, y, 9, look.placeColour, std::to_string(p) + "位");
-        s.DrawText(400, y, 9, kBlack, names.SeekName(int16_t(row.key)));
         const std::string amount = Money(row.total);
-        const double w = s.TextWidth(amount);
         const std::string count = look.losses ? Three(row.losses) + "敗/" : Three(row.wins) + "勝/";
-        s.DrawText(Whole(1450 + (900 - w)), y, 9, kBlack, amount + "円(" + count + Three(row.Games()) + "戦)");
+        // The amount keeps its right edge; a long name ends in "…" before it.
+        const std::string line = amount + "円(" + count + Three(row.Games()) + "戦)";
+        const AmountLine at = FitAmountLine(s, 9, 2350, kNameLeft + kNameRoom, amount, line);
+        s.DrawText(kNameLeft, y, 9, kBlack,
+                   ui::Elide(FaceMeasure(s), names.SeekName(int16_t(row.key)), at.x - kGap - kNameLeft, 9));
+        s.DrawText(at.x, y, at.size, kBlack, line);
         pace.Chime();
         if (!pace.Wait(0.3)) return;
     }
@@ -149,7 +220,7 @@ void DrawWeekdayScreen(ui::DrawingSurface& s, ScreenPacer& pace, const WeekdayRa
     s.Clear();
     s.RemoveBackgroundPicture();
     if (!pace.Wait(0.5)) return;
-    s.DrawText(500, 100, 20, kGreen, "曜日別ﾗﾝｷﾝｸﾞ");
+    DrawFitted(s, 500, 100, 20, kGreen, "曜日別ﾗﾝｷﾝｸﾞ");
     pace.Chime();
     if (!pace.Wait(0.4)) return;
     for (int32_t p = 7; p >= 1; --p) {
@@ -159,11 +230,13 @@ void DrawWeekdayScreen(ui::DrawingSurface& s, ScreenPacer& pace, const WeekdayRa
         const int32_t y = 500 + 200 * p;
         s.DrawText(200, y, 9, kBlue, std::to_string(p) + "位");
         const uint32_t dayColour = row.key == 1 ? kRed : row.key == 7 ? kBlue : kBlack;
-        s.DrawText(600, y, 9, dayColour, std::string(WeekdayText(row.key)) + "曜日");
+        const std::string day = std::string(WeekdayText(row.key)) + "曜日";
+        s.DrawText(600, y, 9, dayColour, day);
         const std::string amount = Money(row.total);
-        const double w = s.TextWidth(amount);
-        s.DrawText(Whole(1200 + (800 - w)), y, 9, kBlack,
-                   amount + "円 (" + Three(row.wins) + "勝" + Three(row.losses) + "敗/" + Three(row.Games()) + "戦)");
+        const std::string line =
+            amount + "円 (" + Three(row.wins) + "勝" + Three(row.losses) + "敗/" + Three(row.Games()) + "戦)";
+        const AmountLine at = FitAmountLine(s, 9, 2000, 600 + s.FaceTextWidth(9, day) + kGap, amount, line);
+        s.DrawText(at.x, y, at.size, kBlack, line);
         pace.Chime();
         if (!pace.Wait(0.3)) return;
     }
@@ -176,14 +249,14 @@ void DrawAdvice(ui::DrawingSurface& s, ScreenPacer& pace, int32_t& adviceTurn, c
     s.SetBackgroundPicture(kAdvicePicture);
     pace.Chime();
     if (!pace.Wait(0.3)) return;
-    s.DrawText(1300, 300, 22, kRed, "ｱﾄﾞﾊﾞｲｽ");
+    DrawFitted(s, 1300, 300, 22, kRed, "ｱﾄﾞﾊﾞｲｽ");
     pace.Chime();
     if (!pace.Wait(0.3)) return;
     adviceTurn = NextAdviceTurn(adviceTurn);
     const int64_t p = adviceTurn == 1 ? PredictNextAmount(cum.values) : 0;
     const auto lines = AdviceLines(adviceTurn, p);
     for (size_t i = 0; i < lines.size(); ++i) {
-        s.DrawText(1100, int32_t(900 + 300 * i), 10, kBlack, lines[i]);
+        DrawFitted(s, 1100, int32_t(900 + 300 * i), 10, kBlack, lines[i]);
     }
     pace.Chime();
 }

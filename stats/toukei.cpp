@@ -21,12 +21,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "analysis/bunseki.h"
 #include "shell/utilities.h"
 #include "shell/widgets.h"
 #include "stats/listing_model.h"
 #include "ui/csv_export.h"
+#include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
 
@@ -269,6 +271,7 @@ void Toukei::BuildWidgets() {
     Place(period, 240, 2160, 3135, 495);
     MakeLabel(period, "KikanLabel", QString::fromUtf8("期間"), 120, 120, 540, 255);
     HKikan = MakeLabel(period, "HKikan", QString(), 660, 120, 2400, 255);
+    new ui::FigureFit(HKikan, ui::TwipsRect(660, 120, 3135 - 60 - 660, 255));
 
     // Results box.
     auto* results = new Box(Qt::white, c);
@@ -285,8 +288,10 @@ void Toukei::BuildWidgets() {
     Place(seiseki, 120, 60, 540, 255);
     SeisekiLabel = seiseki;
     HSeiseki = MakeLabel(results, "HSeiseki", QString(), 660, 60, 2400, 255);
+    new ui::FigureFit(HSeiseki, ui::TwipsRect(660, 60, 3135 - 60 - 660, 255));
     HKachikin = MakeLabel(results, "HKachikin", QString(), 660, 300, 1980, 255, Qt::AlignRight | Qt::AlignVCenter);
     HKachikin->setFont(ui::JapaneseFont(12, true));
+    new ui::FigureFit(HKachikin, ui::TwipsRect(60, 300, 2640 - 60, 255));
     MakeLabel(results, "KachikinUnit", QString::fromUtf8("円"), 2670, 300, 300, 255);
     MakeLabel(results, "ToukeiLabel", QString::fromUtf8("統計"), 120, 660, 540, 255);
     const char* rowNames[4] = {"HToushi", "HToushiAve", "HKaishuu", "HKaishuuAve"};
@@ -297,6 +302,8 @@ void Toukei::BuildWidgets() {
         const double top = 660 + 240 * i;
         MakeLabel(results, nullptr, QString::fromUtf8(before[i]), 660, top, 780, 255);
         values[i] = MakeLabel(results, rowNames[i], QString(), 1440, top, 1080, 255, Qt::AlignRight | Qt::AlignVCenter);
+        // Free space: up to the end of the heading before it.
+        new ui::FigureFit(values[i], ui::TwipsRect(1400, top, 2520 - 1400, 255));
         MakeLabel(results, nullptr, QString::fromUtf8(after[i]), 2550, top, 570, 255);
     }
     HToushi = values[0];
@@ -372,13 +379,6 @@ void Toukei::BuildWidgets() {
     HGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
     HGrid->horizontalHeader()->setMinimumSectionSize(1);
     HGrid->horizontalHeader()->setHighlightSections(false);
-    // Narrow columns: the cells keep only a pixel of margin.
-    HGrid->setStyleSheet("QTableView::item { padding: 0px 1px; }");
-    // The fallback face is wider than the one the column widths were made
-    // for; a slightly condensed face keeps a year or an amount whole.
-    QFont gridFont = font();
-    gridFont.setStretch(QFont::SemiCondensed);
-    HGrid->setFont(gridFont);
     HGrid->horizontalHeader()->setSectionsClickable(false);
     HGrid->horizontalHeader()->setFixedHeight(rowHeight + 2);
     HGrid->viewport()->installEventFilter(new GridMouseFilter(this, HGrid));
@@ -499,51 +499,35 @@ void Toukei::SHyouji_Click() {
 
 void Toukei::ShowSummary() {
     const stats::SummaryTexts& s = state_.Summary;
-    HKikan->setText(QString::fromStdString(s.Kikan));
-    HSeiseki->setText(QString::fromStdString(s.Seiseki));
-    HKachikin->setText(ui::YenText(s.Kachikin));
-    HToushi->setText(ui::YenText(s.Toushi));
-    HToushiAve->setText(ui::YenText(s.ToushiAve));
-    HKaishuu->setText(ui::YenText(s.Kaishuu));
-    HKaishuuAve->setText(ui::YenText(s.KaishuuAve));
+    ui::FigureFit::SetText(HKikan, QString::fromStdString(s.Kikan));
+    ui::FigureFit::SetText(HSeiseki, QString::fromStdString(s.Seiseki));
+    ui::FigureFit::SetText(HKachikin, ui::YenText(s.Kachikin));
+    ui::FigureFit::SetText(HToushi, ui::YenText(s.Toushi));
+    ui::FigureFit::SetText(HToushiAve, ui::YenText(s.ToushiAve));
+    ui::FigureFit::SetText(HKaishuu, ui::YenText(s.Kaishuu));
+    ui::FigureFit::SetText(HKaishuuAve, ui::YenText(s.KaishuuAve));
 }
 
 void Toukei::SetupGrid() {
     const int32_t gridWidth = stats::ListingGridWidth(kWindowWidth);
     HGrid->resize(ui::Twips(gridWidth), HGrid->height());
     const auto widths = stats::ColumnWidths(gridWidth);
-    std::array<int, stats::kListingColumnCount> px{};
-    for (size_t c = 0; c < px.size(); ++c) px[c] = ui::Twips(widths[c]);
-    // The shares were made for a narrower face: the short columns get room
-    // for a year, two digits and a weekday, taken from the three name columns.
-    const QFontMetrics fm(HGrid->font());
-    // Text margins of the item view on both sides, the padding and the grid line.
-    const int margin = 2 * (HGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, HGrid) + 1) + 2 + 1;
-    const int need[4] = {fm.horizontalAdvance("2050") + margin, fm.horizontalAdvance("12") + margin,
-                         fm.horizontalAdvance("31") + margin, fm.horizontalAdvance(QString::fromUtf8("水")) + margin};
-    int deficit = 0;
-    for (size_t c = 0; c < 4; ++c) {
-        if (px[c] < need[c]) {
-            deficit += need[c] - px[c];
-            px[c] = need[c];
-        }
-    }
-    const int names = px[7] + px[8] + px[9];
-    if (deficit > 0 && names > 3 * deficit) {
-        int taken = 0;
-        for (size_t c = 7; c < 9; ++c) {
-            const int share = deficit * px[c] / names;
-            px[c] -= share;
-            taken += share;
-        }
-        px[9] -= deficit - taken;
-    }
-    for (int c = 0; c < stats::kListingColumnCount; ++c) HGrid->setColumnWidth(c, px[size_t(c)]);
+    std::vector<int> px;
+    for (int32_t w : widths) px.push_back(ui::Twips(w));
+    // Every column but the names and the comment holds a number (the
+    // weekday's single character is as wide as two digits).
+    delete columns_;
+    columns_ = new ui::GridColumns(HGrid, px, {0, 1, 2, 3, 4, 5, 6}, 9);
+    columns_->SetTextSource(
+        [this](int row, int column) -> const std::string& { return state_.Listing[size_t(row)][size_t(column)]; });
+    columns_->FitAll();
 }
 
 void Toukei::FillListing() {
     state_.FillListing(app_);
     listingModel_->SetRows(&state_.Listing);
+    // Columns widen for new figures; widths the user dragged stay otherwise.
+    if (columns_) columns_->FitRows(0, listingModel_->rowCount() - 1);
     // The first cell of the first play selected, as a fresh grid starts.
     const QModelIndex first = listingModel_->index(0, 0);
     HGrid->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);

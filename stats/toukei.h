@@ -29,8 +29,9 @@ namespace stats {
 class ListingModel;
 }
 namespace ui {
+class GridColumns;
 class QtDrawingSurface;
-}
+}  // namespace ui
 
 class Toukei : public QDialog {
     Q_OBJECT
@@ -147,6 +148,7 @@ private:
     QLabel* Neichan = nullptr;
     QTableView* HGrid = nullptr;
     stats::ListingModel* listingModel_ = nullptr;
+    ui::GridColumns* columns_ = nullptr;
     QTimer* GamenTimer = nullptr;
     QMenu* MFile = nullptr;
     QMenu* Henshuu = nullptr;

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-math-dev
   libcsv-dev
-  fonts-noto-cjk xvfb xauth imagemagick
+  fonts-ipafont-gothic fonts-noto-cjk xvfb xauth imagemagick
   python3 locales
   clang libclang-rt-14-dev
 )

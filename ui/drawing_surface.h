@@ -38,7 +38,11 @@ public:
 
     // Width in twips of a text in the window's own font (not the surface's).
     virtual double TextWidth(const std::string& text) = 0;
-    // Size of the surface in twips.
+    // Width and height in twips of a text as DrawText draws it at `size`, in
+    // the surface's own face; the height is that of one line.
+    virtual double FaceTextWidth(int16_t size, const std::string& text) = 0;
+    virtual double FaceTextHeight(int16_t size) = 0;
+    // Size of the drawable area in twips (inside any border).
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
 };

@@ -9,15 +9,27 @@
 
 namespace ui {
 
+namespace {
+
+// The faces that stand in for the program's face where it is not installed:
+// first IPAPGothic, made to the same character widths, then the other
+// Japanese gothics the setup installs.
+const QStringList& Substitutes() {
+    static const QStringList faces = {"IPAPGothic",   "IPA Pゴシック", "Noto Sans CJK JP",
+                                      "Noto Sans JP", "VL PGothic",    "Droid Sans Fallback"};
+    return faces;
+}
+
+}  // namespace
+
 void InstallFontFallback() {
-    const QStringList candidates = {"Noto Sans CJK JP", "Noto Sans JP", "IPAPGothic", "VL PGothic",
-                                    "Droid Sans Fallback"};
     const QStringList families = QFontDatabase::families();
     QStringList present;
-    for (const QString& c : candidates) {
+    for (const QString& c : Substitutes()) {
         if (families.contains(c)) present << c;
     }
     if (!families.contains(QString::fromUtf8(kJapaneseFace)) && !present.isEmpty()) {
+        QFont::removeSubstitutions(QString::fromUtf8(kJapaneseFace));
         QFont::insertSubstitutions(QString::fromUtf8(kJapaneseFace), present);
     }
     QFont base = JapaneseFont(9);
@@ -39,7 +51,10 @@ QRect TwipsRect(double left, double top, double width, double height) {
 }
 
 QFont JapaneseFont(double pointSize, bool bold) {
-    QFont f(QString::fromUtf8(kJapaneseFace));
+    // The face first, then its stand-ins in order, so the same face is drawn
+    // whether or not InstallFontFallback has run.
+    QFont f;
+    f.setFamilies(QStringList{QString::fromUtf8(kJapaneseFace)} + Substitutes());
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;

@@ -58,6 +58,7 @@ void QtDrawingSurface::AddPicture(const std::string& name, const QPixmap& pictur
 void QtDrawingSurface::Clear() {
     image_.fill(Qt::transparent);
     texts_.clear();
+    boxes_.clear();
     update();
 }
 
@@ -71,10 +72,15 @@ void QtDrawingSurface::RemoveBackgroundPicture() {
     update();
 }
 
-void QtDrawingSurface::DrawText(int32_t x, int32_t y, int16_t size, uint32_t colour, const std::string& text) {
-    texts_.push_back(text);
+QFont QtDrawingSurface::FaceAt(int16_t size) const {
     QFont font = face_;
     font.setPointSizeF(size > 0 ? size : 1);
+    return font;
+}
+
+void QtDrawingSurface::DrawText(int32_t x, int32_t y, int16_t size, uint32_t colour, const std::string& text) {
+    texts_.push_back(text);
+    const QFont font = FaceAt(size);
     QPainter p(&image_);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font);
@@ -82,15 +88,24 @@ void QtDrawingSurface::DrawText(int32_t x, int32_t y, int16_t size, uint32_t col
     const QFontMetricsF fm(font, &image_);
     const QPointF at = At(x, y);
     const QString shown = YenText(text);
-    // The fallback face can be wider than the one the layout was made for:
-    // a text that would run off the right edge is narrowed a little instead.
-    const double width = fm.horizontalAdvance(shown);
-    const double room = image_.deviceIndependentSize().width() - at.x() - 1;
-    p.translate(at.x(), at.y() + fm.ascent());
-    if (width > room && room > 0) p.scale(std::max(room / width, 0.8), 1.0);
-    p.drawText(QPointF(0, 0), shown);
+    p.drawText(QPointF(at.x(), at.y() + fm.ascent()), shown);
+    boxes_.push_back(
+        {QRectF(x, y, fm.horizontalAdvance(shown) / pixelsPerTwip_, fm.height() / pixelsPerTwip_), size, text});
     update();
 }
+
+double QtDrawingSurface::FaceTextWidth(int16_t size, const std::string& text) {
+    const QFontMetricsF fm(FaceAt(size), &image_);
+    return fm.horizontalAdvance(YenText(text)) / pixelsPerTwip_;
+}
+
+double QtDrawingSurface::FaceTextHeight(int16_t size) {
+    const QFontMetricsF fm(FaceAt(size), &image_);
+    return fm.height() / pixelsPerTwip_;
+}
+
+int32_t QtDrawingSurface::Width() const { return int32_t(contentsRect().width() / pixelsPerTwip_); }
+int32_t QtDrawingSurface::Height() const { return int32_t(contentsRect().height() / pixelsPerTwip_); }
 
 void QtDrawingSurface::Line(float x1, float y1, float x2, float y2, uint32_t colour) {
     QPainter p(&image_);

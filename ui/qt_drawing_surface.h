@@ -34,13 +34,23 @@ public:
     void SetLineStyle(LineStyle style) override { style_ = style; }
     void SetLineWidth(int width) override { lineWidth_ = width < 1 ? 1 : width; }
     double TextWidth(const std::string& text) override;
-    int32_t Width() const override { return widthTwips_; }
-    int32_t Height() const override { return heightTwips_; }
+    double FaceTextWidth(int16_t size, const std::string& text) override;
+    double FaceTextHeight(int16_t size) override;
+    int32_t Width() const override;
+    int32_t Height() const override;
 
     // What a person sees inside the border: white, the picture, the drawing.
     QImage Composed() const;
     // The texts drawn since the last Clear, as they were handed over.
     const std::vector<std::string>& DrawnTexts() const { return texts_; }
+    // Where each of those texts stands, in twips, as measured in the font it
+    // was drawn with: left and top as given, one line high.
+    struct TextBox {
+        QRectF twips;
+        int16_t size;
+        std::string text;
+    };
+    const std::vector<TextBox>& DrawnBoxes() const { return boxes_; }
     const std::string& BackgroundPicture() const { return picture_; }
     // Twips to pixels on this surface.
     double PixelsPerTwip() const { return pixelsPerTwip_; }
@@ -51,6 +61,7 @@ protected:
 
 private:
     QPointF At(double x, double y) const { return QPointF(x * pixelsPerTwip_, y * pixelsPerTwip_); }
+    QFont FaceAt(int16_t size) const;
     void EnsureImage();
 
     int32_t widthTwips_;
@@ -64,6 +75,7 @@ private:
     LineStyle style_ = LineStyle::Solid;
     int lineWidth_ = 1;
     std::vector<std::string> texts_;
+    std::vector<TextBox> boxes_;
 };
 
 }  // namespace ui

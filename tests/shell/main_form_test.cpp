@@ -101,7 +101,9 @@ TEST(MainFormWindow, LooksLikeItsTable) {
     EXPECT_EQ(f.pos(), QPoint(ui::Twips(1000), ui::Twips(1500)));
     EXPECT_EQ(f.centralWidget()->palette().color(QPalette::Window), QColor(255, 255, 240));
     EXPECT_EQ(Child<QWidget>(f, "MInput")->geometry(), ui::TwipsRect(3840, 2280, 495, 495));
-    EXPECT_EQ(Child<QWidget>(f, "Seiseki")->geometry(), ui::TwipsRect(3960, 960, 2415, 255));
+    // The record line's frame, kept inside the white box right of its heading.
+    EXPECT_EQ(Child<QWidget>(f, "Seiseki")->geometry(),
+              ui::TwipsRect(3960, 960, 2415, 255) & ui::TwipsRect(4110, 960, 2145, 255));
     EXPECT_EQ(Child<QWidget>(f, "TitleName")->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(Child<QLabel>(f, "MLInput")->font().underline());
     EXPECT_DOUBLE_EQ(Child<QLabel>(f, "HKingaku")->font().pointSizeF(), 11.25);
@@ -113,21 +115,15 @@ TEST(MainFormWindow, LooksLikeItsTable) {
     for (const auto& [name, caption] : pictures) EXPECT_EQ(Child<QWidget>(f, name)->accessibleName(), caption) << name;
 
     // Menu items with their captions and the save shortcut.
-    const std::pair<const char*, const char*> items[] = {{"FPSelect", "プレーヤー選択(&S)"},
-                                                         {"FSave", "保存(&S)"},
-                                                         {"FImport", "ﾊﾞｰｼﾞｮﾝ2ﾃﾞｰﾀのｲﾝﾎﾟｰﾄ"},
-                                                         {"FEnd", "終了(&X)"},
-                                                         {"RInput", "データ入力(&I)"},
-                                                         {"RDisp", "統計表示(&D)"},
-                                                         {"RBunseki", "詳細分析(&A)"},
-                                                         {"RMiseAdd", "店データ追加(&S)"},
-                                                         {"RDaiAdd", "台データ追加(&M)"},
-                                                         {"CSound", "効果音"},
-                                                         {"HTitle", "引き分け設定"},
-                                                         {"WakeKin0", "0円"},
-                                                         {"WakeKin500", "±500円未満"},
-                                                         {"WakeKin10000", "±10000円未満"},
-                                                         {"HAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}};
+    const std::pair<const char*, const char*> items[] = {
+        {"FPSelect", "プレーヤー選択(&S)"},  {"FSave", "保存(&S)"},
+        {"FImport", "ﾊﾞｰｼﾞｮﾝ2ﾃﾞｰﾀのｲﾝﾎﾟｰﾄ"}, {"FEnd", "終了(&X)"},
+        {"RInput", "データ入力(&I)"},        {"RDisp", "統計表示(&D)"},
+        {"RBunseki", "詳細分析(&A)"},        {"RMiseAdd", "店データ追加(&S)"},
+        {"RDaiAdd", "台データ追加(&M)"},     {"CSound", "効果音"},
+        {"HTitle", "引き分け設定"},          {"WakeKin0", "0円"},
+        {"WakeKin500", "±500円未満"},        {"WakeKin10000", "±10000円未満"},
+        {"HAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}};
     for (const auto& [name, caption] : items) EXPECT_EQ(h.Action(name)->text(), caption) << name;
     EXPECT_EQ(h.Action("FSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_FALSE(h.Action("HTitle")->isEnabled());

@@ -169,4 +169,33 @@ TEST(DrawResults, ShowsTheSummaryWithTheBalanceColouredBySign) {
     }
 }
 
+// The extremes' values stay left of the axis however long, and the zero mark
+// gives way where it would run into one of them.
+TEST(DrawGraph, ExtremesFitLeftOfTheAxisAndZeroGivesWay) {
+    const auto cum = stats::BuildCumulative({PlayRecord{1999, 7, 20, 0, 2000000000, 0, 0, ""},
+                                             PlayRecord{1999, 7, 21, 2000000000, 0, 0, 0, ""},
+                                             PlayRecord{1999, 7, 22, 1000000, 0, 0, 0, ""}});
+    RecordingSurface s;
+    RecordingPacer pace(s);
+    stats::DrawGraph(s, pace, cum);
+    const auto* max = s.FindText("2,000,000,000");
+    const auto* min = s.FindText("-1,000,000");
+    ASSERT_NE(max, nullptr);
+    ASSERT_NE(min, nullptr);
+    for (const auto* t : {max, min}) {
+        EXPECT_EQ(t->x, 10);
+        EXPECT_LE(t->x + s.FaceTextWidth(t->size, t->text), 600) << t->text;
+    }
+    // The zero line lies just above the bottom: "0" would stand on the minimum's value.
+    EXPECT_EQ(s.FindText("0"), nullptr);
+
+    // With the zero line clear of both values the mark is drawn as usual.
+    RecordingSurface t;
+    RecordingPacer pace2(t);
+    stats::DrawGraph(t, pace2,
+                     stats::BuildCumulative(
+                         {PlayRecord{1999, 7, 20, 0, 5000, 0, 0, ""}, PlayRecord{1999, 7, 21, 10000, 0, 0, 0, ""}}));
+    EXPECT_NE(t.FindText("0"), nullptr);
+}
+
 }  // namespace

@@ -62,6 +62,11 @@ public:
     void SetLineWidth(int w) override { width = w; }
     // 100 twips per byte: easy to follow in a test.
     double TextWidth(const std::string& text) override { return 100.0 * double(text.size()); }
+    // The surface's face: 40 twips per byte at 9 points, in proportion to the size.
+    double FaceTextWidth(int16_t size, const std::string& text) override {
+        return 40.0 * double(text.size()) * size / 9.0;
+    }
+    double FaceTextHeight(int16_t size) override { return 22.0 * size; }
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
 

@@ -6,7 +6,8 @@
 #include <QStandardPaths>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Screenshots for the documentation may be taken on a real (virtual) display.
+    if (!qEnvironmentVariableIsSet("LEDGO_KEEP_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

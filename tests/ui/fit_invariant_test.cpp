@@ -1,0 +1,339 @@
+// Every figure whole, at any size of ledger: for every window and every screen
+// of the drawing surface, filled from ledgers at the limits, each figure's
+// text fits its frame in the font it is drawn with, number columns show their
+// values whole, and no two texts on the surface overlap or leave it.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_tables.h"
+#include "analysis/bunseki.h"
+#include "core/text.h"
+#include "entry/nyuuryoku.h"
+#include "master/entry_editor.h"
+#include "shell/main_form.h"
+#include "stats/toukei.h"
+#include "support/fakes.h"
+#include "support/limit_ledgers.h"
+#include "ui/figure_fit.h"
+#include "ui/look.h"
+#include "ui/qt_drawing_surface.h"
+
+namespace {
+
+template <class T>
+T* Find(QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// The label's whole text inside its frame, in its own font, and the frame
+// inside its parent.
+void ExpectWhole(QObject& window, const char* name, const std::string& ledger) {
+    auto* label = Find<QLabel>(window, name);
+    if (!label) return;
+    const QFontMetricsF fm(label->font());
+    const QRect inner = label->contentsRect();
+    EXPECT_FALSE(label->text().isEmpty()) << name;
+    EXPECT_LE(fm.horizontalAdvance(label->text()), inner.width() + 0.01)
+        << ledger << ": " << name << " \"" << label->text().toStdString() << "\" at " << label->font().pointSizeF()
+        << " pt";
+    EXPECT_LE(fm.height(), inner.height() + 0.5) << ledger << ": " << name;
+    EXPECT_GE(label->font().pointSizeF(), 4.0) << ledger << ": " << name << " is too small to read";
+    if (QWidget* parent = label->parentWidget()) {
+        EXPECT_TRUE(parent->rect().contains(label->geometry())) << ledger << ": " << name << " leaves its box";
+    }
+}
+
+// Every value of the given columns shows without "…": the text and the item
+// view's margins fit the column.
+void ExpectColumnsWhole(QTableView& view, const std::vector<int>& columns, const std::string& ledger) {
+    const QFontMetricsF fm(view.font());
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    QAbstractItemModel* m = view.model();
+    for (int c : columns) {
+        double widest = 0;
+        std::string widestText;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString text = m->index(r, c).data().toString();
+            const double w = fm.horizontalAdvance(text);
+            if (w > widest) {
+                widest = w;
+                widestText = text.toStdString();
+            }
+        }
+        EXPECT_LE(widest + 2 * margin + 1, view.columnWidth(c))
+            << ledger << ": " << view.objectName().toStdString() << " column " << c << " cuts \"" << widestText << "\"";
+    }
+}
+
+// No text of the surface runs past its edges or into another text.
+void ExpectSurfaceTidy(ui::QtDrawingSurface& s, const std::string& screen) {
+    const auto& boxes = s.DrawnBoxes();
+    ASSERT_FALSE(boxes.empty()) << screen;
+    const QRectF area(0, 0, s.Width(), s.Height());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const auto& a = boxes[i];
+        if (a.text.empty()) continue;
+        EXPECT_TRUE(area.contains(a.twips)) << screen << ": \"" << a.text << "\" leaves the surface";
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const auto& b = boxes[j];
+            if (b.text.empty()) continue;
+            const QRectF overlap = a.twips.adjusted(0.5, 0.5, -0.5, -0.5) & b.twips.adjusted(0.5, 0.5, -0.5, -0.5);
+            EXPECT_TRUE(overlap.isEmpty()) << screen << ": \"" << a.text << "\" runs into \"" << b.text << "\"";
+        }
+    }
+}
+
+class FitInvariant : public ::testing::TestWithParam<fakes::LimitLedger> {
+protected:
+    void SetUp() override {
+        ui::InstallFontFallback();
+        fakes::FillLimitLedger(app, GetParam());
+    }
+    std::string Ledger() const { return GetParam().name; }
+
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects app;
+};
+
+TEST_P(FitInvariant, MainWindowShowsTheRecordAndTotalWhole) {
+    MainForm form(app, fx.services);
+    form.RefreshSummary();
+    ExpectWhole(form, "Seiseki", Ledger());
+    ExpectWhole(form, "HKingaku", Ledger());
+    EXPECT_TRUE(Find<QLabel>(form, "HKingaku")->text().startsWith(GetParam().total < 0 ? "-¥" : "¥"));
+}
+
+TEST_P(FitInvariant, StatisticsWindowSummaryListingAndEveryScreen) {
+    Toukei w(app, fx.services);
+    w.show();
+    for (const char* name : {"HKikan", "HSeiseki", "HKachikin", "HToushi", "HToushiAve", "HKaishuu", "HKaishuuAve"}) {
+        ExpectWhole(w, name, Ledger());
+    }
+    ExpectColumnsWhole(*Find<QTableView>(w, "HGrid"), {0, 1, 2, 3, 4, 5, 6}, Ledger());
+
+    ui::QtDrawingSurface& s = w.Surface();
+    w.GamenTimer_Timer();
+    ExpectSurfaceTidy(s, Ledger() + " results");
+    for (const char* button :
+         {"SGraph", "SGStore", "SGWStore", "SGMachine", "SGWMachine", "SGDay", "SAdvice", "SAdvice"}) {
+        QTest::mouseClick(Find<QAbstractButton>(w, button), Qt::LeftButton);
+        ExpectSurfaceTidy(s, Ledger() + " " + button);
+    }
+    // The graph's extremes are drawn whatever their length.
+    QTest::mouseClick(Find<QAbstractButton>(w, "SGraph"), Qt::LeftButton);
+    const auto& cum = w.State().Cumulative;
+    if (cum.min != 0) {
+        const auto& t = s.DrawnTexts();
+        EXPECT_NE(std::find(t.begin(), t.end(), FormatNumber(cum.min, kGroupedPattern)), t.end()) << Ledger();
+    }
+    w.close();
+}
+
+TEST_P(FitInvariant, EntryWindowShowsEveryNumberWhole) {
+    Nyuuryoku w(app, fx.services);
+    w.show();
+    auto* grid = Find<QTableView>(w, "IGrid");
+    ExpectColumnsWhole(*grid, {0, 1, 2, 3, 4, 5, 6, 7, 9}, Ledger());
+    EXPECT_GT(grid->columnWidth(11), 0);
+}
+
+TEST_P(FitInvariant, AnalysisWindowShowsEveryFigureWhole) {
+    Bunseki w(app, fx.services);
+    w.show();
+    const auto views = w.findChildren<QTableView*>();
+    ASSERT_FALSE(views.isEmpty());
+    for (QTableView* view : views) {
+        std::vector<int> figures;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            if (c != analysis::kKey) figures.push_back(c);
+        }
+        ExpectColumnsWhole(*view, figures, Ledger());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledgers, FitInvariant, ::testing::ValuesIn(fakes::LimitLedgers()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitRule, TheProgramFaceIsIPAPGothicWhereItIsInstalled) {
+    EXPECT_EQ(QFontInfo(ui::JapaneseFont(9)).family(), "IPAPGothic");
+}
+
+TEST(FitRule, EditorsTitleBandShowsItsCharactersWhole) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects app;
+    for (auto kind : {EntryEditor::Kind::Store, EntryEditor::Kind::Machine}) {
+        EntryEditor editor(kind, app, fx.services);
+        ExpectWhole(editor, "Label4", "editor");
+        EXPECT_DOUBLE_EQ(Find<QLabel>(editor, "Label4")->font().pointSizeF(), 11.25);
+    }
+}
+
+// The largest amounts a grid cell can hold widen their columns as they are
+// typed, and only the comment gives way.
+TEST(FitRule, TypedExtremesWidenTheirColumnsAtTheCommentsExpense) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects app;
+    app.Plays.Replace({{1999, 7, 20, 1000, 2000, 0, 0, ""}});
+    Nyuuryoku w(app, fx.services);
+    w.show();
+    auto* grid = Find<QTableView>(w, "IGrid");
+    std::vector<int> before;
+    for (int c = 0; c < 12; ++c) before.push_back(grid->columnWidth(c));
+    w.Grid().MoveSel(4, 1);
+    w.Grid().TypeText("2147483647");
+    w.Grid().MoveSel(5, 1);
+    w.Grid().TypeText("0");
+    EXPECT_EQ(grid->model()->index(0, 6).data().toString().toStdString(), "-¥2,147,483,647");
+    ExpectColumnsWhole(*grid, {4, 5, 6}, "typed");
+    for (int c : {0, 1, 2, 3, 7, 8, 9, 10}) EXPECT_EQ(grid->columnWidth(c), before[size_t(c)]) << c;
+    EXPECT_LT(grid->columnWidth(11), before[11]);
+}
+
+// A long name ends in "…" in the listing and tells its whole self as a tooltip.
+TEST(FitRule, CutNamesAndCommentsEndInEllipsisWithTheirTextAsTooltip) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects app;
+    const std::string comment = "とても長いコメントがここに入ってそのまま全部は見えない場合のテストです";
+    app.StoreList.Append({1, "パーラー銀河０１"});
+    app.Plays.Replace({{1999, 7, 20, 1000, 2000, 1, 0, comment}});
+    Toukei w(app, fx.services);
+    w.show();
+    auto* grid = Find<QTableView>(w, "HGrid");
+    EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
+    const QModelIndex cell = grid->model()->index(0, 9);
+    const QRect rect = grid->visualRect(cell);
+    QHelpEvent help(QEvent::ToolTip, rect.center(), grid->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), comment);
+    // The user may widen a column by dragging its heading's border.
+    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(9), QHeaderView::Interactive);
+    w.close();
+}
+
+// Pictures of every window with a large ledger, and the documentation's
+// pictures; taken only when LEDGO_FIT_SHOTS names a folder (the large-ledger
+// pictures) and LEDGO_DOC_SHOTS another (the documentation's).
+TEST(FitShots, Windows) {
+    const char* shots = std::getenv("LEDGO_FIT_SHOTS");
+    const char* docs = std::getenv("LEDGO_DOC_SHOTS");
+    if (!shots || !docs) GTEST_SKIP() << "set LEDGO_FIT_SHOTS and LEDGO_DOC_SHOTS to folders to take the pictures";
+    ui::InstallFontFallback();
+    const QString out = QString::fromLocal8Bit(shots);
+    const QString doc = QString::fromLocal8Bit(docs);
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects app;
+    fakes::FillLimitLedger(app, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
+    ASSERT_EQ(app.Plays.ListCount(), 32767);
+    ASSERT_EQ(app.Settings.Kingaku, -1234567890);
+    {
+        MainForm form(app, fx.services);
+        form.runModal = [](QDialog&) { return 0; };  // no player selection over the picture
+        form.show();
+        QCoreApplication::processEvents();
+        form.RefreshSummary();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(out + "/main.png"));
+        EXPECT_TRUE(form.grab().save(doc + "/mainform_large.png"));
+    }
+    {
+        Toukei w(app, fx.services);
+        w.show();
+        w.GamenTimer_Timer();
+        EXPECT_TRUE(w.grab().save(out + "/stats_1_results.png"));
+        const std::pair<const char*, const char*> screens[] = {{"SGraph", "stats_2_graph"},
+                                                               {"SGStore", "stats_3_best_stores"},
+                                                               {"SGWStore", "stats_4_worst_stores"},
+                                                               {"SGMachine", "stats_5_best_machines"},
+                                                               {"SGWMachine", "stats_6_worst_machines"},
+                                                               {"SGDay", "stats_7_weekdays"},
+                                                               {"SAdvice", "stats_8_advice"}};
+        for (const auto& [button, file] : screens) {
+            QTest::mouseClick(Find<QAbstractButton>(w, button), Qt::LeftButton);
+            EXPECT_TRUE(w.grab().save(out + "/" + file + ".png"));
+            if (std::string(button) == "SGraph") EXPECT_TRUE(w.grab().save(doc + "/stats_graph_large.png"));
+        }
+        auto* grid = Find<QTableView>(w, "HGrid");
+        // The play with the widest balance in sight.
+        int widest = 0;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            if (grid->model()->index(r, 6).data().toString().size() >
+                grid->model()->index(widest, 6).data().toString().size()) {
+                widest = r;
+            }
+        }
+        grid->scrollTo(grid->model()->index(widest, 0), QAbstractItemView::PositionAtTop);
+        EXPECT_TRUE(grid->grab().save(out + "/listing.png"));
+        w.close();
+    }
+    {
+        Nyuuryoku w(app, fx.services);
+        w.show();
+        EXPECT_TRUE(w.grab().save(out + "/nyuuryoku.png"));
+    }
+
+    // The documentation's pictures: a player's first season.
+    AppObjects small;
+    small.Settings.Sound = true;
+    small.Settings.UserName = "たろう";
+    const char* stores[] = {"駅前店", "本店", "海岸通り店", "パーラー大王", "ニュー銀河", "港町店"};
+    const char* machines[] = {"海物語", "花の慶次", "北斗", "エヴァ", "牙狼"};
+    for (int16_t i = 0; i < 6; ++i) small.StoreList.Append({int16_t(i + 1), stores[i]});
+    for (int16_t i = 0; i < 5; ++i) small.MachineList.Append({int16_t(i + 1), machines[i]});
+    std::vector<PlayRecord> plays;
+    uint32_t seed = 11;
+    for (int i = 0; i < 40; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int32_t toushi = int32_t(seed >> 20) % 30 * 1000 + 5000;
+        const int32_t kaishuu =
+            (seed >> 8) % 3 == 0 ? toushi + int32_t(seed >> 12) % 40 * 1000 : int32_t(seed >> 14) % 8 * 1000;
+        plays.push_back({2024, int16_t(1 + i / 4), int16_t(1 + i % 4 * 7), toushi, kaishuu, int16_t(1 + i % 6),
+                         int16_t(1 + i % 5), i % 7 == 0 ? "確変" : ""});
+    }
+    small.Plays.Replace(plays);
+    small.Settings.WakeKin = 1000;
+    small.Recalc();
+    {
+        MainForm form(small, fx.services);
+        form.runModal = [](QDialog&) { return 0; };
+        form.show();
+        QCoreApplication::processEvents();
+        form.RefreshSummary();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(doc + "/mainform.png"));
+    }
+    {
+        Nyuuryoku w(small, fx.services);
+        w.show();
+        EXPECT_TRUE(w.grab().save(doc + "/nyuuryoku.png"));
+    }
+    {
+        EntryEditor editor(EntryEditor::Kind::Store, small, fx.services);
+        editor.show();
+        EXPECT_TRUE(editor.grab().save(doc + "/miseadd.png"));
+        EXPECT_TRUE(editor.grab().save(out + "/miseadd.png"));
+    }
+}
+
+}  // namespace
