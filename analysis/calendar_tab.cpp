@@ -146,6 +146,9 @@ BCalendar::BCalendar(const analysis::Analysis& names, const CalcMonth& calendar,
     for (QPushButton* b : {prev_, next_}) {
         b->setAutoRepeat(true);
         b->setAutoDefault(false);  // Enter in the window is not a month step
+        QFont arrow = b->font();   // the Japanese faces draw the triangles small
+        arrow.setPointSizeF(arrow.pointSizeF() * 1.6);
+        b->setFont(arrow);
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 32);
     }
     heading_ = new QLabel;
