@@ -9,6 +9,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "storage/file_io.h"
+#include "storage/recovery.h"
 #include "storage/save.h"
 #include "storage/user_file.h"
 
@@ -96,6 +97,35 @@ void BM_SaveUser(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
 }
 BENCHMARK(BM_SaveUser)->Unit(benchmark::kMillisecond);
+
+// The check before every save that the file is still the one read: the
+// cheap path (inode, size and times unchanged) and the one that reads and
+// hashes the file (only the times touched).
+void BM_CompareWithDisk(benchmark::State& state) {
+    const BigLedgerFile& big = Big();
+    const bool touched = state.range(0) != 0;
+    storage::FileStamp stamp;
+    std::string bytes;
+    if (!storage::ReadFileBytes(big.path, bytes, stamp)) state.SkipWithError("read failed");
+    if (touched) stamp.modifiedNs -= 1;
+    for (auto _ : state) {
+        if (storage::CompareWithDisk(big.path, stamp) != storage::DiskChange::kSame) state.SkipWithError("changed");
+    }
+    state.SetLabel(touched ? "times touched: read and hashed" : "unchanged: stat only");
+}
+BENCHMARK(BM_CompareWithDisk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The recovery copy written after each OK in an editor: the whole ledger,
+// flushed, through a temporary file.
+void BM_WriteRecoveryCopy(benchmark::State& state) {
+    const BigLedgerFile& big = Big();
+    const std::string copy = big.In("recovery/big.0123456789abcdef.lgd");
+    for (auto _ : state) {
+        if (!storage::WriteRecoveryCopy(big.app, copy)) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
+}
+BENCHMARK(BM_WriteRecoveryCopy)->Unit(benchmark::kMillisecond);
 
 void BM_CalcStatus(benchmark::State& state) {
     const BigLedgerFile& big = Big();

@@ -20,6 +20,7 @@
 #include "shell/utilities.h"
 #include "shell/widgets.h"
 #include "stats/toukei.h"
+#include "storage/recovery.h"
 #include "storage/user_file.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
@@ -261,11 +262,10 @@ void MainForm::Form_Activate() {
     if (!initialized_ && !starting_) {
         starting_ = true;
         const std::string name = services_.settings.GetSetting(kStartApp, kStartSection, kStartKey, "");
-        if (name.empty() || !UserNameProblem(name).empty() || !FileExists(UserFileName(name))) {
+        // A player open in another copy is not loaded; the selection offers the others.
+        if (name.empty() || !UserNameProblem(name).empty() || !FileExists(UserFileName(name)) || !LoadUser(name)) {
             PlaySound(1);
             OpenPSelect();
-        } else {
-            LoadUser(name);
         }
         initialized_ = true;
         starting_ = false;
@@ -295,10 +295,40 @@ void MainForm::WakeKinClear() {
     for (QAction* a : wakeKin_) a->setChecked(false);
 }
 
-void MainForm::LoadUser(const std::string& name) {
-    if (!storage::LoadUser(app_, UserFileName(name))) {
+bool MainForm::LoadUser(const std::string& name) {
+    const std::string fileName = UserFileName(name);
+    // Choosing the loaded player again keeps its lock; any other player's
+    // ledger must not be open in another copy.
+    storage::LedgerLock lock;
+    const bool relock = !(lock_.Held() && lock_.Path() == storage::LockFileFor(fileName));
+    if (relock && lock.Acquire(fileName) == storage::LedgerLock::Outcome::kHeldElsewhere) {
+        services_.dialogs.MsgBox(OpenElsewhereMessage(name), ui::Buttons::OK, ui::Icon::Exclamation);
+        return false;
+    }
+    // Modified data reaches here only after the player answered No to saving it.
+    if (app_.Settings.Corrected) RemoveRecoveryCopy();
+    if (relock) lock_ = std::move(lock);  // the previous player's lock goes
+
+    if (!storage::LoadUser(app_, fileName, &loadedFile_)) {
         // Readers stop at damage; without a word the next save would drop the rest for good.
         services_.dialogs.MsgBox(DamagedFileMessage(name), ui::Buttons::OK, ui::Icon::Exclamation);
+    }
+    bool recovered = false;
+    const std::string recovery = storage::RecoveryFileFor(name);
+    std::string when;
+    if (storage::RecoveryDiffers(recovery, app_, when)) {
+        const ui::Answer a =
+            services_.dialogs.MsgBox(RecoveryQuestion(when), ui::Buttons::YesNo, ui::Icon::Question, kRecoveryCaption);
+        if (a == ui::Answer::Yes) {
+            // The copy stays until the player saves or discards: it still
+            // holds the only other record of these changes.
+            storage::LoadUser(app_, recovery);
+            recovered = true;
+        } else {
+            storage::RemoveRecoveryCopy(recovery);
+        }
+    } else {
+        storage::RemoveRecoveryCopy(recovery);  // nothing in it the ledger lacks
     }
     cSound_->setChecked(app_.Settings.Sound);
     WakeKinClear();
@@ -308,8 +338,9 @@ void MainForm::LoadUser(const std::string& name) {
     }
     wakeKin_[match]->setChecked(true);
     app_.Settings.UserName = name;
-    app_.Settings.Corrected = false;
+    app_.Settings.Corrected = recovered;
     app_.Recalc();
+    return true;
 }
 
 bool MainForm::SaveUserData() {
@@ -321,16 +352,40 @@ bool MainForm::SaveUserData() {
                                  ui::Icon::Exclamation);
         return false;
     }
+    const std::string fileName = UserFileName(s.UserName);
+    // Another program (a sync tool, a restored copy, an editor) may have
+    // written the file since it was read; replacing it unasked would lose that.
+    if (storage::CompareWithDisk(fileName, loadedFile_) == storage::DiskChange::kChanged &&
+        services_.dialogs.MsgBox(ChangedOnDiskQuestion(s.UserName), ui::Buttons::YesNo, ui::Icon::Exclamation,
+                                 kChangedOnDiskCaption) != ui::Answer::Yes) {
+        ShowSaveState();
+        return false;
+    }
     const storage::SaveResult result =
-        storage::SaveLedger(app_, UserFileName(s.UserName), BackupFileName(s.UserName), disk_);
+        storage::SaveLedger(app_, fileName, BackupFileName(s.UserName), disk_, &loadedFile_);
     if (!result.ok) {
         services_.dialogs.MsgBox(result.message, ui::Buttons::OK, ui::Icon::Exclamation);
         ShowSaveState();
         return false;
     }
     s.Corrected = false;
+    RemoveRecoveryCopy();
     ShowSaveState();
     return true;
+}
+
+void MainForm::WriteRecoveryCopy() {
+    const States& s = app_.Settings;
+    if (!s.Corrected || s.UserName.empty()) return;
+    const std::string path = storage::RecoveryFileFor(s.UserName);
+    if (storage::WriteRecoveryCopy(app_, path) || recoveryWarned_) return;
+    recoveryWarned_ = true;
+    services_.dialogs.MsgBox(RecoveryWriteFailedMessage(path.empty() ? storage::RecoveryFolder() : path),
+                             ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+void MainForm::RemoveRecoveryCopy() {
+    if (!app_.Settings.UserName.empty()) storage::RemoveRecoveryCopy(storage::RecoveryFileFor(app_.Settings.UserName));
 }
 
 void MainForm::ConfirmExit() {
@@ -340,6 +395,7 @@ void MainForm::ConfirmExit() {
         if (a == ui::Answer::Cancel) return;
         // A failed save keeps the program open: ending now would lose the data.
         if (a == ui::Answer::Yes && !SaveUserData()) return;
+        if (a == ui::Answer::No) RemoveRecoveryCopy();  // the player discards the changes
     }
     EndProgram();
 }
@@ -384,7 +440,7 @@ void MainForm::ChangeUser() {
 
 void MainForm::OpenPSelect() {
     PSelect dialog(
-        app_, services_, [this](const std::string& name) { LoadUser(name); }, this);
+        app_, services_, [this](const std::string& name) { return LoadUser(name); }, this);
     runModal(dialog);
 }
 
@@ -395,6 +451,7 @@ void MainForm::Open(Window which) {
         case Window::Nyuuryoku: {
             Nyuuryoku dialog(app_, services_, this);
             runModal(dialog);
+            WriteRecoveryCopy();
             break;
         }
         case Window::Toukei: {
@@ -410,11 +467,13 @@ void MainForm::Open(Window which) {
         case Window::MiseAdd: {
             EntryEditor dialog(EntryEditor::Kind::Store, app_, services_, this);
             runModal(dialog);
+            WriteRecoveryCopy();
             break;
         }
         case Window::DaiAdd: {
             EntryEditor dialog(EntryEditor::Kind::Machine, app_, services_, this);
             runModal(dialog);
+            WriteRecoveryCopy();
             break;
         }
     }

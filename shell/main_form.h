@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/records.h"
+#include "storage/file_io.h"
+#include "storage/ledger_lock.h"
 #include "storage/save.h"
 #include "ui/services.h"
 
@@ -44,11 +46,14 @@ public:
     void RefreshSummary();
     // Removes the check mark from the seven draw-amount items.
     void WakeKinClear();
-    // Loads "<name>.lgd" and shows the user's options in the menus.
-    void LoadUser(const std::string& name);
+    // Loads "<name>.lgd" and shows the user's options in the menus. False,
+    // with nothing changed, when another copy of the program has that player
+    // open. Offers the changes a crashed run left unsaved.
+    bool LoadUser(const std::string& name);
     // Saves modified data with a backup. True when nothing is left unsaved;
-    // false when the save failed or could not be made (no user selected), in
-    // which case the data stays marked as modified.
+    // false when the save failed, could not be made (no user selected) or the
+    // player kept a file something else had changed, in which case the data
+    // stays marked as modified.
     bool SaveUserData();
     // The exit command: asks about modified data, then ends the program.
     void ConfirmExit();
@@ -95,6 +100,9 @@ private:
     void OpenPSelect();
     void EndProgram();
     void PlaySound(int kind);
+    // Recovery copy of the loaded player's modified data; see storage/recovery.h.
+    void WriteRecoveryCopy();
+    void RemoveRecoveryCopy();
 
     AppObjects& app_;
     ui::Services& services_;
@@ -103,6 +111,9 @@ private:
     bool ending_ = false;
     bool activationQueued_ = false;
     bool starting_ = false;
+    storage::LedgerLock lock_;       // the loaded player's ledger, while it is loaded
+    storage::FileStamp loadedFile_;  // the ledger file as loaded or last saved
+    bool recoveryWarned_ = false;    // told once per run that no recovery copy can be written
 
     QLabel* titleName_ = nullptr;
     QLabel* seiseki_ = nullptr;

@@ -23,7 +23,7 @@ QPushButton* MakeButton(const char* name, const QString& text, const QRect& fram
 
 }  // namespace
 
-PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<void(const std::string&)> loadUser,
+PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<bool(const std::string&)> loadUser,
                  QWidget* parent)
     : QDialog(parent), app_(app), services_(services), loadUser_(std::move(loadUser)) {
     InitAssets();
@@ -115,8 +115,10 @@ void PSelect::SelectUser() {
                                  ui::Buttons::OK, ui::Icon::Exclamation);
         return;
     }
+    // Loaded first: a player that cannot be opened here does not become the
+    // start-up player either.
+    if (!loadUser_(name)) return;
     services_.settings.SaveSetting(kStartApp, kStartSection, kStartKey, kidouCheck_->isChecked() ? name : "");
-    loadUser_(name);
     accept();
 }
 

@@ -15,8 +15,10 @@ class QListWidget;
 class PSelect : public QDialog {
     Q_OBJECT
 public:
-    // `loadUser` loads a user whose file exists (the main window's LoadUser).
-    PSelect(AppObjects& app, ui::Services& services, std::function<void(const std::string&)> loadUser,
+    // `loadUser` loads a user whose file exists (the main window's LoadUser);
+    // false when it did not (the player is open in another copy, and the
+    // window stays for another choice).
+    PSelect(AppObjects& app, ui::Services& services, std::function<bool(const std::string&)> loadUser,
             QWidget* parent = nullptr);
 
     // Rebuilds the list from the folder; nothing is selected afterwards.
@@ -32,7 +34,7 @@ private:
 
     AppObjects& app_;
     ui::Services& services_;
-    std::function<void(const std::string&)> loadUser_;
+    std::function<bool(const std::string&)> loadUser_;
     QListWidget* pList_ = nullptr;
     QCheckBox* kidouCheck_ = nullptr;
 };

@@ -29,6 +29,32 @@ inline std::string DamagedFileMessage(const std::string& name) {
            BackupFileName(name) + " に残ります。";
 }
 
+// Another copy of the program has this player open.
+inline std::string OpenElsewhereMessage(const std::string& name) {
+    return "「" + name +
+           "」のデータは別の Ledgo のウィンドウで開かれています。\r\n"
+           "同じデータを二つのウィンドウで変更すると、一方の変更が失われます。\r\n"
+           "そちらのウィンドウを使うか、そのウィンドウを閉じてから開いて下さい。";
+}
+
+// The ledger file was changed by something else since it was loaded or saved.
+inline constexpr const char* kChangedOnDiskCaption = "保存確認";
+inline std::string ChangedOnDiskQuestion(const std::string& name) {
+    return "「" + UserFileName(name) + "」は読み込んだ後に他のプログラムで変更されています。上書きしますか？";
+}
+
+// Changes left unsaved by a run that ended without saving.
+inline constexpr const char* kRecoveryCaption = "復元確認";
+inline std::string RecoveryQuestion(const std::string& when) {
+    return "前回保存されなかった変更があります（" + when + "）。復元しますか？";
+}
+inline std::string RecoveryWriteFailedMessage(const std::string& path) {
+    return "復元用のコピー " + path +
+           " を書き込めませんでした。\r\n"
+           "作業はこのまま続けられますが、保存する前にプログラムが異常終了すると、保存していない変更は失われます。"
+           "こまめに保存して下さい。";
+}
+
 // The characters of a file name before its first ".".
 std::string DelKakuchou(const std::string& fileName);
 

@@ -24,8 +24,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+uint64_t ContentHash(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
+    FileStamp unused;
+    return ReadFileBytes(path, bytes, unused);
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, FileStamp& stamp) {
     bytes.clear();
+    stamp = FileStamp();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -50,6 +65,15 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
     }
     if (::close(fd) != 0) ok = false;
     bytes.resize(ok ? used : 0);
+    if (ok) {
+        stamp.exists = true;
+        stamp.size = used;
+        stamp.hash = ContentHash(bytes);
+        stamp.device = uint64_t(st.st_dev);
+        stamp.inode = uint64_t(st.st_ino);
+        stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        stamp.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    }
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -36,7 +37,9 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 bool WriteNewFileOnDisk(const std::string& path, const std::string& bytes, bool flush) {
     // O_EXCL: a temporary name that somebody else holds is never written over.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Readable by the writer only until SetAttributes gives it the mode of
+    // the file it replaces: a private ledger is never readable in between.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     // The lock tells the clean-up of leftovers (RemoveLeftovers) that this
     // file is being written; the kernel drops it when the process dies. Where
@@ -95,6 +98,31 @@ bool RenameNoReplaceOnDisk(const std::string& from, const std::string& to) {
     return true;
 }
 
+FileAttributes AttributesOfStat(const struct stat& st) {
+    FileAttributes a;
+    a.mode = st.st_mode & 0777;
+    a.owner = st.st_uid;
+    a.group = st.st_gid;
+    a.ownerKnown = true;
+    return a;
+}
+
+mode_t CurrentUmask() {
+    // Read where the kernel shows it; umask() itself can only be read by
+    // changing it.
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+        if (found) return mode_t(mask & 0777);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 // ---- temporary files ---------------------------------------------------------
 
 constexpr const char* kTemporaryMark = ".tmp-";
@@ -127,7 +155,8 @@ bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
 
 enum class WriteStep { kDone, kWrite, kRename };
 
-WriteStep WriteViaTemporary(const std::string& path, const std::string& bytes, bool replace, Disk& disk) {
+WriteStep WriteViaTemporary(const std::string& path, const std::string& bytes, bool replace,
+                            const FileAttributes& attributes, Disk& disk) {
     std::string temp;
     for (int attempt = 0; attempt < 64; ++attempt) {
         temp = TemporaryNameFor(path);
@@ -139,6 +168,7 @@ WriteStep WriteViaTemporary(const std::string& path, const std::string& bytes, b
         disk.Remove(temp);
         return WriteStep::kWrite;
     }
+    disk.SetAttributes(temp, attributes);
     if (!(replace ? disk.Rename(temp, path) : disk.RenameNoReplace(temp, path))) {
         disk.Remove(temp);
         return WriteStep::kRename;
@@ -152,7 +182,74 @@ std::string FailureMessage(const std::string& reason, bool oldFileKept) {
     return m;
 }
 
+int64_t Nanoseconds(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+bool StampMatches(const struct stat& st, const FileStamp& stamp) {
+    return uint64_t(st.st_dev) == stamp.device && uint64_t(st.st_ino) == stamp.inode &&
+           uint64_t(st.st_size) == stamp.size && Nanoseconds(st.st_mtim) == stamp.modifiedNs &&
+           Nanoseconds(st.st_ctim) == stamp.changedNs;
+}
+
+// The stamp of a file just renamed into place with these bytes.
+FileStamp StampOfWritten(const std::string& path, const std::string& bytes) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.size = bytes.size();
+    stamp.hash = ContentHash(bytes);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        stamp.device = uint64_t(st.st_dev);
+        stamp.inode = uint64_t(st.st_ino);
+        stamp.modifiedNs = Nanoseconds(st.st_mtim);
+        stamp.changedNs = Nanoseconds(st.st_ctim);
+    }
+    return stamp;
+}
+
+FileAttributes KeptOrNew(const std::string& path) {
+    FileAttributes a;
+    return AttributesOf(path, a) ? a : NewFileAttributes();
+}
+
 }  // namespace
+
+bool AttributesOf(const std::string& path, FileAttributes& attributes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    attributes = AttributesOfStat(st);
+    return true;
+}
+
+FileAttributes NewFileAttributes() {
+    FileAttributes a;
+    a.mode = 0666 & ~CurrentUmask();
+    return a;
+}
+
+FileAttributes BackupAttributes(const FileAttributes& ledger, const FileAttributes* backup) {
+    FileAttributes a = ledger;
+    // The owner can always read and replace it: a ledger made read-only
+    // must not turn its backup into one that blocks every later save.
+    a.mode = (ledger.mode & 0700) | 0600;
+    a.mode |= ledger.mode & (backup != nullptr ? backup->mode : 0777) & 0077;
+    return a;
+}
+
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    // As many steps as the kernel follows; a loop ends there and the write
+    // then fails on the link as it would have anyway.
+    for (int step = 0; step < 40; ++step) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(size_t(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || size_t(n) >= target.size()) return current;
+        target.resize(size_t(n));
+        current = target[0] == '/' ? target : FolderOf(current) + "/" + target;
+    }
+    return current;
+}
 
 bool Disk::Exists(const std::string& path) {
     struct stat st {};
@@ -165,13 +262,34 @@ bool Disk::Copy(const std::string& from, const std::string& to) {
     // file that must survive a power cut is the new user file, and the save
     // flushes the folder after renaming that one.
     std::string bytes;
-    if (!ReadFileBytes(from, bytes)) return false;
+    FileAttributes ledger;
+    if (!AttributesOf(from, ledger) || !ReadFileBytes(from, bytes)) return false;
+    FileAttributes old;
+    const FileAttributes attributes = BackupAttributes(ledger, AttributesOf(to, old) ? &old : nullptr);
     const std::string temp = TemporaryNameFor(to);
-    if (!WriteNewFileOnDisk(temp, bytes, false) || !RenameOnDisk(temp, to, false)) {
+    if (!WriteNewFileOnDisk(temp, bytes, false)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SetAttributes(temp, attributes);
+    if (!RenameOnDisk(temp, to, false)) {
         ::unlink(temp.c_str());
         return false;
     }
     return true;
+}
+
+void Disk::SetAttributes(const std::string& path, const FileAttributes& attributes) {
+    mode_t mode = attributes.mode & 0777;
+    struct stat st {};
+    if (attributes.ownerKnown && ::stat(path.c_str(), &st) == 0 &&
+        (st.st_uid != attributes.owner || st.st_gid != attributes.group) &&
+        ::chown(path.c_str(), attributes.owner, attributes.group) != 0) {
+        // Not allowed to give it away: the writer owns it, and its group is
+        // the writer's, which the old file did not let in.
+        mode &= 0700;
+    }
+    ::chmod(path.c_str(), mode);
 }
 
 bool Disk::WriteDurably(const std::string& path, const std::string& bytes) {
@@ -215,9 +333,10 @@ Disk& RealDisk() {
     return disk;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk& disk) {
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk& disk,
+                         const FileAttributes* attributes) {
     disk.RemoveLeftovers(path);
-    return WriteViaTemporary(path, bytes, true, disk) == WriteStep::kDone;
+    return WriteViaTemporary(path, bytes, true, attributes ? *attributes : KeptOrNew(path), disk) == WriteStep::kDone;
 }
 
 bool CreateUserFile(const std::string& path, std::string_view utf8Text, Disk& disk) {
@@ -225,10 +344,14 @@ bool CreateUserFile(const std::string& path, std::string_view utf8Text, Disk& di
     disk.RemoveLeftovers(path);
     std::string bytes;
     if (!Utf8ToCp932Lossy(utf8Text, bytes)) return false;
-    return WriteViaTemporary(path, bytes, false, disk) == WriteStep::kDone;
+    return WriteViaTemporary(path, bytes, false, NewFileAttributes(), disk) == WriteStep::kDone;
 }
 
-SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const std::string& backupFile, Disk& disk) {
+SaveResult SaveLedger(const AppObjects& app, const std::string& userFileName, const std::string& backupFileName,
+                      Disk& disk, FileStamp* written) {
+    // A link stays a link: its target is what gets backed up and replaced.
+    const std::string userFile = ResolveLinks(userFileName);
+    const std::string backupFile = ResolveLinks(backupFileName);
     disk.RemoveLeftovers(backupFile);
     disk.RemoveLeftovers(userFile);
     const bool hadFile = disk.Exists(userFile);
@@ -237,13 +360,14 @@ SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const 
         return {false, FailureMessage("文字コードを変換できませんでした。", hadFile)};
     }
     if (hadFile && !disk.Copy(userFile, backupFile)) {
-        return {false, FailureMessage("バックアップファイル「" + backupFile +
+        return {false, FailureMessage("バックアップファイル「" + backupFileName +
                                           "」を作成できませんでした。フォルダとバックアップファイルへの書き込みの権限を"
                                           "確認して下さい。",
                                       true)};
     }
-    switch (WriteViaTemporary(userFile, bytes, true, disk)) {
+    switch (WriteViaTemporary(userFile, bytes, true, KeptOrNew(userFile), disk)) {
         case WriteStep::kDone:
+            if (written != nullptr) *written = StampOfWritten(userFile, bytes);
             return {true, std::string()};
         case WriteStep::kWrite:
             return {false, FailureMessage(
@@ -252,10 +376,24 @@ SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const 
         case WriteStep::kRename:
             break;
     }
-    return {false, FailureMessage("「" + userFile +
+    return {false, FailureMessage("「" + userFileName +
                                       "」を新しい内容に置き換えられませんでした。ファイルが読み取り専用になっていないか"
                                       "確認して下さい。",
                                   hadFile)};
+}
+
+DiskChange CompareWithDisk(const std::string& path, const FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return DiskChange::kSame;
+        return stamp.exists ? DiskChange::kGone : DiskChange::kSame;
+    }
+    if (!stamp.exists) return DiskChange::kChanged;
+    if (StampMatches(st, stamp)) return DiskChange::kSame;
+    std::string bytes;
+    FileStamp now;
+    if (!ReadFileBytes(path, bytes, now)) return DiskChange::kSame;
+    return now.size == stamp.size && now.hash == stamp.hash ? DiskChange::kSame : DiskChange::kChanged;
 }
 
 }  // namespace storage

@@ -391,9 +391,11 @@ bool ReadFileText(const std::string& fileName, std::string& utf8) {
     return true;
 }
 
-bool LoadUser(AppObjects& app, const std::string& fileName) {
+bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp) {
     std::string bytes;
-    ReadFileBytes(fileName, bytes);  // a missing file reads as empty: no plays, empty lists
+    FileStamp read;
+    ReadFileBytes(fileName, bytes, read);  // a missing file reads as empty: no plays, empty lists
+    if (stamp != nullptr) *stamp = read;
     const bool plays = ReadPlays<Cp932Text>(bytes, app.Plays);
     const bool stores = ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
     const bool machines = ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);

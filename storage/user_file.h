@@ -39,6 +39,7 @@
 #include <string_view>
 
 #include "core/records.h"
+#include "storage/file_io.h"
 
 namespace storage {
 
@@ -111,8 +112,9 @@ bool ReadFileText(const std::string& fileName, std::string& utf8);
 // the settings as they were. False when the plays or a master list stopped
 // at something they could not read, or the file has text but none of the
 // four headers: what was not read is not in memory, and a save would leave
-// it out of the file, so the caller should say so.
-bool LoadUser(AppObjects& app, const std::string& fileName);
+// it out of the file, so the caller should say so. `stamp`, when given, is
+// the stamp of the bytes read (exists false for a missing file).
+bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp = nullptr);
 
 // Writes a new user's nine-line file; false when it cannot be written.
 // Never replaces an existing file.

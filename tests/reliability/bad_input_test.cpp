@@ -120,7 +120,7 @@ TEST(BadInput, UserNamesTypedIntoTheNewUserBox) {
         fakes::TempWorkDir dir;
         fakes::FakeServices fake;
         AppObjects app;
-        PSelect window(app, fake.services, [](const std::string&) {});
+        PSelect window(app, fake.services, [](const std::string&) { return true; });
         fake.dialogs.SetNextInput(row.typed);
         Child<QPushButton>(window, "PNew")->click();
 

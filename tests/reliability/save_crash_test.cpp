@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -21,6 +22,7 @@
 #include "bench/ledger_fixture.h"
 #include "core/records.h"
 #include "reliability/ledger_snapshot.h"
+#include "storage/file_io.h"
 #include "storage/save.h"
 #include "storage/user_file.h"
 #include "support/fakes.h"
@@ -29,7 +31,12 @@ namespace {
 
 constexpr const char* kUserFile = "u.lgd";
 constexpr const char* kBackupFile = "u.Bak";
-constexpr int kKills = 200;  // kills that hit a running save
+// Kills that hit a running save; LEDGO_SAVE_KILLS asks for more (the long run).
+int Kills() {
+    const char* asked = std::getenv("LEDGO_SAVE_KILLS");
+    const int n = asked ? std::atoi(asked) : 0;
+    return n > 0 ? n : 200;
+}
 constexpr unsigned kSeed = 20260612u;
 
 using reliability::Ledger;
@@ -118,17 +125,31 @@ TEST(SaveKilled, TheUserFileIsAlwaysTheOldOrTheNewLedger) {
     // What each ledger loads as after an undisturbed save (the parent's own
     // saves also load the character tables before any child is started).
     Ledger expected[2];
+    std::string savedBytes[2];
     for (int i : {0, 1}) {
         ASSERT_TRUE(storage::SaveLedger(ledgers[i], kUserFile, kBackupFile).ok);
         std::optional<Ledger> loaded = Load(kUserFile);
         ASSERT_TRUE(loaded);
         expected[i] = std::move(*loaded);
+        ASSERT_TRUE(storage::ReadFileBytes(kUserFile, savedBytes[i]));
     }
     ASSERT_EQ(expected[0].plays.size(), size_t(bench_fixture::kPlays));
     ASSERT_NE(expected[0].plays.size(), expected[1].plays.size());
     // Now u.lgd holds B and u.Bak holds A.
     auto which = [&](const std::optional<Ledger>& l) {
         return !l ? -1 : *l == expected[0] ? 0 : *l == expected[1] ? 1 : -1;
+    };
+    // The same for a file. Bytes equal to an undisturbed save's load as that
+    // ledger (shown above); only other bytes need the slower load, which keeps
+    // the long run of kills short.
+    auto whichFile = [&](const char* file) {
+        std::string bytes;
+        if (storage::ReadFileBytes(file, bytes)) {
+            for (int i : {0, 1}) {
+                if (bytes == savedBytes[i]) return i;
+            }
+        }
+        return which(Load(file));
     };
 
     // How long one save takes in a child, undisturbed. Measured again now and
@@ -150,10 +171,11 @@ TEST(SaveKilled, TheUserFileIsAlwaysTheOldOrTheNewLedger) {
         return sorted[sorted.size() / 2];
     };
     for (int i = 0; i < 9; ++i) ASSERT_NO_FATAL_FAILURE(measure());
-    ASSERT_EQ(which(Load(kUserFile)), onDisk);
-    int backup = which(Load(kBackupFile));
+    ASSERT_EQ(whichFile(kUserFile), onDisk);
+    int backup = whichFile(kBackupFile);
     ASSERT_EQ(backup, 1 - onDisk);
 
+    const int kKills = Kills();
     std::mt19937 random(kSeed);
     std::uniform_real_distribution<double> fractions(0.0, 1.2);
     int kills = 0, attempts = 0, old = 0, fresh = 0, bad = 0, finished = 0;
@@ -178,8 +200,8 @@ TEST(SaveKilled, TheUserFileIsAlwaysTheOldOrTheNewLedger) {
         if (end.finished) ++finished;
 
         SCOPED_TRACE("attempt " + std::to_string(attempts) + ", killed after " + std::to_string(delay.count()) + " us");
-        const int now = which(Load(kUserFile));
-        const int bak = which(Load(kBackupFile));
+        const int now = whichFile(kUserFile);
+        const int bak = whichFile(kBackupFile);
         if (now == onDisk) {
             ++old;
             EXPECT_FALSE(end.finished) << "a save that reported success left the old ledger";
@@ -236,8 +258,8 @@ TEST(SaveKilled, TheUserFileIsAlwaysTheOldOrTheNewLedger) {
     // A save that runs to its end clears every leftover.
     ASSERT_TRUE(storage::SaveLedger(ledgers[1 - onDisk], kUserFile, kBackupFile).ok);
     EXPECT_EQ(OtherFiles(), std::vector<std::string>{});
-    EXPECT_EQ(which(Load(kUserFile)), 1 - onDisk);
-    EXPECT_EQ(which(Load(kBackupFile)), onDisk);
+    EXPECT_EQ(whichFile(kUserFile), 1 - onDisk);
+    EXPECT_EQ(whichFile(kBackupFile), onDisk);
 }
 
 }  // namespace

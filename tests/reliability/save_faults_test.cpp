@@ -47,9 +47,12 @@ std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The files of the folder, apart from the lock the loaded player holds.
 std::vector<std::string> FilesHere() {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        if (e.path().filename() != ".u.lgd.lock") names.push_back(e.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -212,7 +215,7 @@ struct SavingPlayer {
         disk.fault = Fault::kNone;
         const size_t shownBefore = fake.dialogs.shown.size();
         EXPECT_TRUE(form->SaveUserData());
-        EXPECT_EQ(fake.dialogs.shown.size(), shownBefore);
+        EXPECT_EQ(fake.dialogs.shown.size(), shownBefore) << fake.dialogs.shown.back().text;
         EXPECT_FALSE(app.Settings.Corrected);
         EXPECT_FALSE(SaveEnabled());
         EXPECT_EQ(ReadBytes(kUserFile), Bytes(app));

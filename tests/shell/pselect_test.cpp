@@ -22,7 +22,10 @@ struct Selection {
     std::unique_ptr<PSelect> window;
 
     PSelect& Open() {
-        window = std::make_unique<PSelect>(app, fake.services, [this](const std::string& n) { loaded.push_back(n); });
+        window = std::make_unique<PSelect>(app, fake.services, [this](const std::string& n) {
+            loaded.push_back(n);
+            return true;
+        });
         return *window;
     }
     std::vector<std::string> Listed() {

@@ -78,12 +78,27 @@ TempWorkDir::TempWorkDir() {
     char* made = mkdtemp(tmpl.data());
     path_ = made ? std::string(made) : std::string();
     if (!path_.empty()) std::filesystem::current_path(path_);
+
+    std::string stateTmpl = (std::filesystem::temp_directory_path() / "ledgo-state-XXXXXX").string();
+    char* state = mkdtemp(stateTmpl.data());
+    state_ = state ? std::string(state) : std::string();
+    const char* before = std::getenv("XDG_STATE_HOME");
+    hadState_ = before != nullptr;
+    if (before) previousState_ = before;
+    // Without a folder of its own: one that cannot be made, never the home folder.
+    ::setenv("XDG_STATE_HOME", state_.empty() ? "/proc/ledgo-no-state" : state_.c_str(), 1);
 }
 
 TempWorkDir::~TempWorkDir() {
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    if (!state_.empty()) std::filesystem::remove_all(state_, ec);
+    if (hadState_) {
+        ::setenv("XDG_STATE_HOME", previousState_.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_STATE_HOME");
+    }
 }
 
 }  // namespace fakes

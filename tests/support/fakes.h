@@ -116,16 +116,22 @@ struct FakeServices {
 };
 
 // Runs a test inside a fresh temporary folder as the working directory and
-// returns to the previous one afterwards.
+// returns to the previous one afterwards. XDG_STATE_HOME points into a second
+// fresh folder meanwhile, so recovery copies never reach the real home folder
+// (nor appear among the working folder's files).
 class TempWorkDir {
 public:
     TempWorkDir();
     ~TempWorkDir();
     const std::string& path() const { return path_; }
+    const std::string& statePath() const { return state_; }
 
 private:
     std::string path_;
     std::string previous_;
+    std::string state_;
+    std::string previousState_;
+    bool hadState_ = false;
 };
 
 }  // namespace fakes
