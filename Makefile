@@ -1,12 +1,14 @@
-# make run   install what is missing, build, start Ledgo in its data folder
-# make test  the same set-up, then the whole test suite
+# make run   install what is missing, build the program only, start Ledgo in
+#            its data folder
+# make test  the same set-up, build everything (tests, benchmark, fuzz seed
+#            runners), then the whole test suite
 # make bench the benchmark; JSON in build/bench.json
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DATA_DIR ?= $(HOME)/Ledgo
 
-.PHONY: all setup build run test bench test-asan clean format
+.PHONY: all setup build program run test bench test-asan clean format
 
 all: build
 
@@ -19,14 +21,18 @@ $(BUILD)/CMakeCache.txt: | setup
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+program: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target ledgo
+
+run: program
 	@mkdir -p "$(DATA_DIR)"
 	cd "$(DATA_DIR)" && "$(CURDIR)/$(BUILD)/ledgo"
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target ledgo_bench
 	$(BUILD)/ledgo_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
 
 test-asan: setup

@@ -155,7 +155,7 @@ Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int tod
 
 GroupStats::Play GroupStats::Figures(const PlayRecord& r, int32_t wakeKin) {
     const int64_t d = r.Balance();
-    return {__int128(d) * d, d, r.DToushi, r.DKaishuu, stats::ClassifyPlay(d, wakeKin)};
+    return {__int128(d) * d, d, r.DToushi, r.DKaishuu, ClassifyPlay(d, wakeKin)};
 }
 
 void GroupStats::Add(const PlayRecord& r, int32_t wakeKin) { Add(Figures(r, wakeKin)); }
@@ -364,14 +364,14 @@ std::string OverviewText(const GroupStats& g) {
 Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
     Records rec;
     int32_t run = 0, runFirst = -1;
-    stats::Outcome runKind = stats::Outcome::Draw;
+    Outcome runKind = Outcome::Draw;
     for (int32_t i = 0; i < int32_t(selected.size()); ++i) {
         const PlayRecord& r = selected[size_t(i)];
         const int64_t d = r.Balance();
         if (rec.best < 0 || d > selected[size_t(rec.best)].Balance()) rec.best = i;
         if (rec.worst < 0 || d < selected[size_t(rec.worst)].Balance()) rec.worst = i;
-        const stats::Outcome o = stats::ClassifyPlay(d, wakeKin);
-        if (o == stats::Outcome::Draw) {
+        const Outcome o = ClassifyPlay(d, wakeKin);
+        if (o == Outcome::Draw) {
             run = 0;
             runKind = o;
             continue;
@@ -383,11 +383,11 @@ Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
             runFirst = i;
             runKind = o;
         }
-        if (o == stats::Outcome::Win && run > rec.winRun) {
+        if (o == Outcome::Win && run > rec.winRun) {
             rec.winRun = run;
             rec.winRunFirst = runFirst;
         }
-        if (o == stats::Outcome::Loss && run > rec.lossRun) {
+        if (o == Outcome::Loss && run > rec.lossRun) {
             rec.lossRun = run;
             rec.lossRunFirst = runFirst;
         }

@@ -92,14 +92,14 @@ struct GroupStats {
         int64_t balance;
         int32_t investment;
         int32_t payout;
-        stats::Outcome outcome;
+        Outcome outcome;
     };
     static Play Figures(const PlayRecord& r, int32_t wakeKin);
     void Add(const Play& p) {
         ++games;
-        wins += p.outcome == stats::Outcome::Win;
-        losses += p.outcome == stats::Outcome::Loss;
-        draws += p.outcome == stats::Outcome::Draw;
+        wins += p.outcome == Outcome::Win;
+        losses += p.outcome == Outcome::Loss;
+        draws += p.outcome == Outcome::Draw;
         investment += p.investment;
         payout += p.payout;
         balance += p.balance;

@@ -27,12 +27,11 @@
 #include "analysis/group_table_model.h"
 #include "ui/csv_export.h"
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 using analysis::TableKind;
 
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 struct TabInfo {
     const char* title;
@@ -79,7 +78,7 @@ protected:
 QSpinBox* MakeYear(QWidget* parent, const char* name, const char* accessible) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
-    s->setAccessibleName(U(accessible));
+    s->setAccessibleName(ui::Q(accessible));
     s->setRange(1, 9999);
     s->setKeyboardTracking(false);
     // Room for a four-digit year beside the arrows in any style.
@@ -102,7 +101,7 @@ Bunseki::Bunseki(AppObjects& app, ui::Services& services, QWidget* parent)
 Bunseki::Bunseki(AppObjects& app, ui::Services& services, const analysis::Conditions& start, QWidget* parent)
     : QDialog(parent), app_(app), services_(services), logic_(app) {
     setObjectName("Bunseki");
-    setWindowTitle(U("Ledgo３  [詳細分析]"));
+    setWindowTitle(ui::Q("Ledgo３  [詳細分析]"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     setModal(true);
@@ -133,29 +132,29 @@ void Bunseki::BuildWidgets() {
     auto* top = new QVBoxLayout(this);
 
     auto* conditions = new QHBoxLayout;
-    auto label = [this](const char* text) { return new QLabel(U(text), this); };
+    auto label = [this](const char* text) { return new QLabel(ui::Q(text), this); };
     QLabel* periodLabel = label("期間");
     BFromYear = MakeYear(this, "BFromYear", "期間の始めの年");
     auto* fromMonth = new MonthSpinBox(this);
     BFromMonth = fromMonth;
     BFromMonth->setObjectName("BFromMonth");
-    BFromMonth->setAccessibleName(U("期間の始めの月"));
+    BFromMonth->setAccessibleName(ui::Q("期間の始めの月"));
     BToYear = MakeYear(this, "BToYear", "期間の終わりの年");
     auto* toMonth = new MonthSpinBox(this);
     BToMonth = toMonth;
     BToMonth->setObjectName("BToMonth");
-    BToMonth->setAccessibleName(U("期間の終わりの月"));
+    BToMonth->setAccessibleName(ui::Q("期間の終わりの月"));
     fromMonth->carry = [this](int years) { BFromYear->setValue(BFromYear->value() + years); };
     toMonth->carry = [this](int years) { BToYear->setValue(BToYear->value() + years); };
     periodLabel->setBuddy(BFromYear);
     BStore = new QComboBox(this);
     BStore->setObjectName("BStore");
-    BStore->setAccessibleName(U("店"));
+    BStore->setAccessibleName(ui::Q("店"));
     BStore->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     BStore->setMinimumContentsLength(12);
     BMachine = new QComboBox(this);
     BMachine->setObjectName("BMachine");
-    BMachine->setAccessibleName(U("台"));
+    BMachine->setAccessibleName(ui::Q("台"));
     BMachine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     BMachine->setMinimumContentsLength(12);
     QLabel* storeLabel = label("店");
@@ -213,7 +212,7 @@ void Bunseki::BuildWidgets() {
     BRecords->setWordWrap(true);
     top->addWidget(BRecords);
 
-    BCopy = new QAction(U("ｺﾋﾟｰ(&C)"), this);
+    BCopy = new QAction(ui::Q("ｺﾋﾟｰ(&C)"), this);
     BCopy->setObjectName("BCopy");
     BCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     BCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -221,32 +220,32 @@ void Bunseki::BuildWidgets() {
     BPopup = new QMenu(this);
     BPopup->setObjectName("BPopup");
     BPopup->addAction(BCopy);
-    BCsvExport = new QAction(U("CSVファイルに書き出し(&E)..."), this);
+    BCsvExport = new QAction(ui::Q("CSVファイルに書き出し(&E)..."), this);
     BCsvExport->setObjectName("BCsvExport");
     connect(BCsvExport, &QAction::triggered, this, &Bunseki::BCsvExport_Click);
     BPopup->addAction(BCsvExport);
 
     BTabs = new QTabWidget(this);
     BTabs->setObjectName("BTabs");
-    BTabs->setAccessibleName(U("集計表"));
+    BTabs->setAccessibleName(ui::Q("集計表"));
     BuildTabs();
     connect(BTabs, &QTabWidget::currentChanged, this, &Bunseki::BTabs_Change);
     top->addWidget(BTabs, 1);
 
     auto* bottom = new QHBoxLayout;
-    auto* legend = new QLabel(U("★ 平均収支の95%区間がすべてプラス　▼ すべてマイナス"), this);
+    auto* legend = new QLabel(ui::Q("★ 平均収支の95%区間がすべてプラス　▼ すべてマイナス"), this);
     legend->setObjectName("BLegend");
     legend->setWordWrap(true);
     bottom->addWidget(legend, 1);
-    auto* exportButton = new QPushButton(U("CSVファイルに書き出し..."), this);
+    auto* exportButton = new QPushButton(ui::Q("CSVファイルに書き出し..."), this);
     exportButton->setObjectName("BCsvExportButton");
-    exportButton->setAccessibleName(U("CSVファイルに書き出し"));
+    exportButton->setAccessibleName(ui::Q("CSVファイルに書き出し"));
     exportButton->setAutoDefault(false);
     connect(exportButton, &QPushButton::clicked, BCsvExport, &QAction::trigger);
     bottom->addWidget(exportButton);
-    BClose = new QPushButton(U("閉じる"), this);
+    BClose = new QPushButton(ui::Q("閉じる"), this);
     BClose->setObjectName("BClose");
-    BClose->setAccessibleName(U("閉じる"));
+    BClose->setAccessibleName(ui::Q("閉じる"));
     BClose->setAutoDefault(false);
     connect(BClose, &QPushButton::clicked, this, &Bunseki::BClose_Click);
     bottom->addWidget(BClose);
@@ -260,7 +259,7 @@ void Bunseki::BuildTabs() {
         auto* model = new analysis::GroupTableModel(kind, this);
         auto* view = new QTableView(BTabs);
         view->setObjectName(info.name);
-        view->setAccessibleName(U(info.title));
+        view->setAccessibleName(ui::Q(info.title));
         view->setModel(model);
         view->verticalHeader()->hide();
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -283,13 +282,13 @@ void Bunseki::BuildTabs() {
         view->addAction(BCopy);
         views_[size_t(kind)] = view;
         models_[size_t(kind)] = model;
-        BTabs->addTab(view, U(info.title));
+        BTabs->addTab(view, ui::Q(info.title));
     }
     // Pages that are not tables go here, after "組み合わせ", with AddTab.
     chartTab_ = new BChart(BTabs);
-    AddTab(chartTab_, U("グラフ"));
+    AddTab(chartTab_, ui::Q("グラフ"));
     calendarTab_ = new BCalendar(logic_, app_.Calendar, BTabs);
-    AddTab(calendarTab_, U("カレンダー"));
+    AddTab(calendarTab_, ui::Q("カレンダー"));
     connect(this, &Bunseki::Refreshed, this, &Bunseki::ShowChartAndCalendar);
     connect(calendarTab_, &BCalendar::DayChosen, this, &Bunseki::BCalendar_DblClick);
 }
@@ -446,7 +445,7 @@ void Bunseki::FitColumns(TableKind kind) {
     bold.setBold(true);
     const QFontMetrics boldCell(bold);
     for (int c = 0; c < analysis::kColumnCount; ++c) {
-        int w = head.horizontalAdvance(U(analysis::kHeadings[size_t(c)])) + arrow;
+        int w = head.horizontalAdvance(ui::Q(analysis::kHeadings[size_t(c)])) + arrow;
         for (const analysis::GroupRow* row : rows) {
             const QFontMetrics& fm = row == &table.total ? boldCell : cell;
             w = std::max(w, fm.horizontalAdvance(ui::YenText(analysis::CellText(*row, c))) + margin);
@@ -502,18 +501,7 @@ void Bunseki::BCopy_Click() {
         QTableView* view = views_[size_t(kind)];
         if (BTabs->currentWidget() != view) continue;
         int top = -1, left = -1, bottom = -1, right = -1;
-        for (const QItemSelectionRange& r : view->selectionModel()->selection()) {
-            top = top < 0 ? r.top() : std::min(top, r.top());
-            left = left < 0 ? r.left() : std::min(left, r.left());
-            bottom = std::max(bottom, r.bottom());
-            right = std::max(right, r.right());
-        }
-        if (top < 0) {
-            const QModelIndex current = view->currentIndex();
-            if (!current.isValid()) return;
-            top = bottom = current.row();
-            left = right = current.column();
-        }
+        if (!SelectedBlock(*view, top, left, bottom, right)) return;
         services_.clipboard.Clear();
         services_.clipboard.SetText(
             analysis::BlockText(logic_.Table(kind), models_[size_t(kind)]->Order(), top, left, bottom, right));

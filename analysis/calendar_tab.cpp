@@ -115,7 +115,7 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const {
 
 QVariant CalendarModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= 7) return {};
-    if (role == Qt::DisplayRole) return QString::fromUtf8(kWeekdayHeadings[section]);
+    if (role == Qt::DisplayRole) return ui::Q(kWeekdayHeadings[section]);
     if (role == Qt::ForegroundRole) {
         if (section == 0) return kSunday;
         if (section == 6) return kSaturday;
@@ -133,16 +133,16 @@ Qt::ItemFlags CalendarModel::flags(const QModelIndex& index) const {
 BCalendar::BCalendar(const analysis::Analysis& names, const CalcMonth& calendar, QWidget* parent)
     : QWidget(parent), calendar_(calendar), data_(names) {
     setObjectName("BCalendar");
-    setAccessibleName(QString::fromUtf8("カレンダー"));
+    setAccessibleName(ui::Q("カレンダー"));
 
-    prev_ = new QPushButton(QString::fromUtf8("◀"));
+    prev_ = new QPushButton(ui::Q("◀"));
     prev_->setObjectName("BPrevMonth");
-    prev_->setAccessibleName(QString::fromUtf8("前の月"));
-    prev_->setToolTip(QString::fromUtf8("前の月"));
-    next_ = new QPushButton(QString::fromUtf8("▶"));
+    prev_->setAccessibleName(ui::Q("前の月"));
+    prev_->setToolTip(ui::Q("前の月"));
+    next_ = new QPushButton(ui::Q("▶"));
     next_->setObjectName("BNextMonth");
-    next_->setAccessibleName(QString::fromUtf8("次の月"));
-    next_->setToolTip(QString::fromUtf8("次の月"));
+    next_->setAccessibleName(ui::Q("次の月"));
+    next_->setToolTip(ui::Q("次の月"));
     for (QPushButton* b : {prev_, next_}) {
         b->setAutoRepeat(true);
         b->setAutoDefault(false);  // Enter in the window is not a month step
@@ -163,7 +163,7 @@ BCalendar::BCalendar(const analysis::Analysis& names, const CalcMonth& calendar,
     model_ = new analysis::CalendarModel(this);
     table_ = new QTableView;
     table_->setObjectName("BCalendarTable");
-    table_->setAccessibleName(QString::fromUtf8("月のカレンダー"));
+    table_->setAccessibleName(ui::Q("月のカレンダー"));
     table_->setModel(model_);
     table_->setItemDelegate(new analysis::DayDelegate(table_));
     table_->verticalHeader()->hide();

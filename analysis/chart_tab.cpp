@@ -53,7 +53,7 @@ int SetTicks(QCategoryAxis* axis, const analysis::AxisTicks& ticks) {
 
 BChart::BChart(QWidget* parent) : QWidget(parent) {
     setObjectName("BChart");
-    setAccessibleName(QString::fromUtf8("グラフ"));
+    setAccessibleName(ui::Q("グラフ"));
 
     chart_ = new QChart;
     chart_->setObjectName("BChartChart");
@@ -67,11 +67,11 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     chart_->setTitleFont(font());
     chart_->setTitleBrush(QColor(0x80, 0x40, 0x00));
 
-    gains_ = new QBarSet(QString::fromUtf8("収支（プラス）"));
+    gains_ = new QBarSet(ui::Q("収支（プラス）"));
     gains_->setObjectName("BChartGain");
     gains_->setColor(kGain);
     gains_->setBorderColor(kGain);
-    losses_ = new QBarSet(QString::fromUtf8("収支（マイナス）"));
+    losses_ = new QBarSet(ui::Q("収支（マイナス）"));
     losses_->setObjectName("BChartLoss");
     losses_->setColor(kLoss);
     losses_->setBorderColor(kLoss);
@@ -81,7 +81,7 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     bars_->setBarWidth(0.7);
     line_ = new QLineSeries;
     line_->setObjectName("BChartCumulative");
-    line_->setName(QString::fromUtf8("累計収支"));
+    line_->setName(ui::Q("累計収支"));
     QPen pen(kRunning);
     pen.setWidthF(2.0);
     line_->setPen(pen);
@@ -102,7 +102,7 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     axisLine_->setGridLineVisible(false);
     axisLine_->setLabelsFont(labelFont);
     axisLine_->setTitleFont(labelFont);
-    axisLine_->setTitleText(QString::fromUtf8("累計収支"));
+    axisLine_->setTitleText(ui::Q("累計収支"));
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisBars_, Qt::AlignLeft);
     chart_->addAxis(axisLine_, Qt::AlignRight);
@@ -113,11 +113,11 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
 
     view_ = new QChartView(chart_);
     view_->setObjectName("BChartView");
-    view_->setAccessibleName(QString::fromUtf8("月別収支のグラフ"));
+    view_->setAccessibleName(ui::Q("月別収支のグラフ"));
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setMinimumSize(320, 220);
 
-    empty_ = new QLabel(QString::fromUtf8("この条件に合う遊技はありません"));
+    empty_ = new QLabel(ui::Q("この条件に合う遊技はありません"));
     empty_->setObjectName("BChartEmpty");
     empty_->setAlignment(Qt::AlignCenter);
 
@@ -171,14 +171,14 @@ void BChart::Rebuild() {
     line_->replace(points);
     // Points only where they can be told apart; a long line reads better bare.
     line_->setPointsVisible(n <= 40);
-    axisBars_->setTitleText(QString::fromUtf8(data_.byYear ? "年の収支" : "月の収支"));
+    axisBars_->setTitleText(ui::Q(data_.byYear ? "年の収支" : "月の収支"));
     axisX_->setStartValue(-0.5);
     axisX_->setRange(-0.5, std::max(n, 1) - 0.5);
     xStep_ = yTicks_ = 0;
     // Plays of a damaged file whose month is not 1..12 have no bar; say so
     // rather than let the running balance silently differ from the overview.
     chart_->setTitle(data_.unplaced > 0
-                         ? QString::fromUtf8("月が 1～12 でない遊技 %1 件はグラフに含めていません").arg(data_.unplaced)
+                         ? ui::Q("月が 1～12 でない遊技 %1 件はグラフに含めていません").arg(data_.unplaced)
                          : QString());
     pages_->setCurrentWidget(data_.plays > 0 ? static_cast<QWidget*>(view_) : empty_);
     Relabel();

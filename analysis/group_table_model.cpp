@@ -48,7 +48,7 @@ QVariant GroupTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             if (column == kKey) return ui::Q(CellText(*row, column));
             if (column == kInterval && row->interval.valid) {
-                return QString::fromUtf8("平均収支の95%信頼区間 (t分布)");
+                return ui::Q("平均収支の95%信頼区間 (t分布)");
             }
             return {};
         case Qt::TextAlignmentRole:
@@ -81,7 +81,7 @@ QVariant GroupTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant GroupTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && section >= 0 && section < kColumnCount) {
-        if (role == Qt::DisplayRole) return QString::fromUtf8(kHeadings[size_t(section)]);
+        if (role == Qt::DisplayRole) return ui::Q(kHeadings[size_t(section)]);
         if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
         // Names A to Z first, numbers highest first.
         if (role == Qt::InitialSortOrderRole) return int(section == kKey ? Qt::AscendingOrder : Qt::DescendingOrder);

@@ -13,6 +13,7 @@
 #include "storage/cp932.h"
 #include "storage/csv.h"
 #include "storage/file_io.h"
+#include "support/fakes.h"
 
 namespace {
 
@@ -33,17 +34,7 @@ struct Bench {
     ui::Services services{dialogs, sound, settings, clipboard, clock, files};
 };
 
-struct Folder {
-    std::filesystem::path path;
-    Folder() {
-        std::string t = (std::filesystem::temp_directory_path() / "ledgo-bench-csv-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using Folder = fakes::TempFolder;
 
 // The big ledger as the entry grid exports it, in UTF-8 and in CP932.
 const std::string& ExportedText() {
@@ -63,9 +54,9 @@ void BM_CsvExport(benchmark::State& state) {
     AppObjects app = bench_fixture::BigLedger();
     entry::EntryGrid grid(app, b.services);
     grid.Form_Load();
-    b.files.path = (folder.path / "export.csv").string();
+    b.files.path = folder / "export.csv";
     for (auto _ : state) grid.FCsvExport_Click();
-    if (b.dialogs.shown != 0 || std::filesystem::file_size(b.files.path) != ExportedText().size()) {
+    if (!b.dialogs.shown.empty() || std::filesystem::file_size(b.files.path) != ExportedText().size()) {
         state.SkipWithError("export failed");
     }
 }
@@ -86,7 +77,7 @@ BENCHMARK(BM_CsvExportText)->Unit(benchmark::kMillisecond);
 void ImportToPreview(benchmark::State& state, const std::string& bytes) {
     Bench b;
     Folder folder;
-    const std::string path = (folder.path / "import.csv").string();
+    const std::string path = folder / "import.csv";
     if (!storage::AppendFileBytes(path, bytes)) state.SkipWithError("cannot write");
     AppObjects empty;
     entry::EntryGrid grid(empty, b.services);

@@ -91,7 +91,7 @@ void BM_EntryPaste(benchmark::State& state) {
         state.ResumeTiming();
         grid.EPaste_Click();
     }
-    if (grid.LastRow() != 5 + 32767 - 1 || b.dialogs.shown != 0) state.SkipWithError("paste incomplete");
+    if (grid.LastRow() != 5 + 32767 - 1 || !b.dialogs.shown.empty()) state.SkipWithError("paste incomplete");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(block.size()));
 }
 BENCHMARK(BM_EntryPaste)->Unit(benchmark::kMillisecond);

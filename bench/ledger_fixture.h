@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "support/fakes.h"
 #include "ui/look.h"
 #include "ui/services.h"
 
@@ -66,41 +67,14 @@ inline const AppObjects& BigLedger() {
     return app;
 }
 
-// Message boxes are answered OK and counted; input boxes are cancelled.
-class SilentDialogs : public ui::Dialogs {
-public:
-    ui::Answer MsgBox(const std::string&, ui::Buttons, ui::Icon, const std::string&) override {
-        ++shown;
-        return ui::Answer::OK;
-    }
-    bool InputBox(const std::string&, const std::string&, const std::string&, std::string& answer) override {
-        answer.clear();
-        return false;
-    }
-    int shown = 0;
+// The platform services of the benchmarks: the test doubles, every message
+// box answered with its first button (and recorded), input boxes cancelled.
+struct SilentDialogs : fakes::FakeDialogs {
+    SilentDialogs() { allowDefaultAnswers = true; }
 };
-
-class SilentSound : public ui::Sound {
-public:
-    void Play(int) override {}
-};
-
-class NoSettings : public ui::SettingsStore {
-public:
-    std::string GetSetting(const std::string&, const std::string&, const std::string&,
-                           const std::string& defaultValue) override {
-        return defaultValue;
-    }
-    void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-};
-
-class TextClipboard : public ui::Clipboard {
-public:
-    void Clear() override { text.clear(); }
-    void SetText(const std::string& t) override { text = t; }
-    std::string GetText() override { return text; }
-    std::string text;
-};
+using SilentSound = fakes::FakeSound;
+using NoSettings = fakes::FakeSettingsStore;
+using TextClipboard = fakes::FakeClipboard;
 
 // File dialogs that always choose `path` ("" cancels).
 class FixedFileDialogs : public ui::FileDialogs {

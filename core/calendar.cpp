@@ -23,12 +23,12 @@ int CalcMonth::WeekdayIndex(int Year, int Month, int Day) const {
     return int(n % 7);
 }
 
+const char* CalcMonth::YoubiText(int weekdayIndex) {
+    return weekdayIndex < 0 || weekdayIndex > 6 ? "--" : kYoubi[weekdayIndex];
+}
+
 bool CalcMonth::CalcYoubi(std::string& Youbi, int16_t Year, int16_t Month, int16_t Day) const {
     const int w = WeekdayIndex(Year, Month, Day);
-    if (w < 0) {
-        Youbi = "--";
-        return false;
-    }
-    Youbi = kYoubi[w];
-    return true;
+    Youbi = YoubiText(w);
+    return w >= 0;
 }

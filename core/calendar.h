@@ -16,4 +16,7 @@ public:
     int16_t DaysBefore[12] = {};   // index 0..11
 
     static const char* const kYoubi[7];
+    // kYoubi[weekdayIndex], or "--" for an index outside 0..6 (WeekdayIndex of
+    // a date that is not accepted).
+    static const char* YoubiText(int weekdayIndex);
 };

@@ -81,18 +81,31 @@ bool Data::JReadData(int16_t& DYear, int16_t& DMonth, int16_t& DDay, int32_t& DT
     return true;
 }
 
+Outcome ClassifyPlay(int64_t balance, int32_t WakeKin) {
+    if (balance == 0 || std::llabs(balance) < int64_t(WakeKin)) return Outcome::Draw;
+    return balance > 0 ? Outcome::Win : Outcome::Loss;
+}
+
+void CountOutcome(int64_t balance, int32_t WakeKin, int32_t& Kachi, int32_t& Make, int32_t& Wake) {
+    switch (ClassifyPlay(balance, WakeKin)) {
+        case Outcome::Draw:
+            ++Wake;
+            break;
+        case Outcome::Win:
+            ++Kachi;
+            break;
+        case Outcome::Loss:
+            ++Make;
+            break;
+    }
+}
+
 void Data::CalcStatus(int32_t WakeKin, int32_t& TKachi, int32_t& TMake, int32_t& TWake, int64_t& TKingaku) const {
     TKachi = TMake = TWake = 0;
     TKingaku = 0;
     for (const PlayRecord& r : list_) {
         const int64_t d = r.Balance();
-        if (d == 0 || std::llabs(d) < int64_t(WakeKin)) {
-            ++TWake;
-        } else if (d > 0) {
-            ++TKachi;
-        } else {
-            ++TMake;
-        }
+        CountOutcome(d, WakeKin, TKachi, TMake, TWake);
         TKingaku += d;
     }
 }
@@ -119,11 +132,11 @@ void SMData::WriteData(const IdArray& DId, const NameArray& DName) {
 }
 
 std::string SMData::SeekName(int16_t DId) const {
-    if (DId == 0) return "(不明)";
+    if (DId == 0) return kUnknownName;
     for (const MasterRecord& r : list_) {
         if (r.DId == DId) return r.DName;
     }
-    return "(不明)";
+    return kUnknownName;
 }
 
 int32_t SMData::SeekJunban(int16_t DId) const {

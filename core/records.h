@@ -24,6 +24,17 @@ struct PlayRecord {
     bool operator==(const PlayRecord&) const = default;
 };
 
+// What a balance counts as: a draw when it is 0 or its size is below the draw
+// amount, otherwise a win or a loss by its sign. The main window's record and
+// every figure of the statistics use this one rule.
+enum class Outcome { Win, Loss, Draw };
+Outcome ClassifyPlay(int64_t balance, int32_t WakeKin);
+// Adds one play to the count of its outcome.
+void CountOutcome(int64_t balance, int32_t WakeKin, int32_t& Kachi, int32_t& Make, int32_t& Wake);
+
+// The name shown for store or machine Id 0 and for an Id no entry has.
+inline constexpr const char* kUnknownName = "(不明)";
+
 // One store or machine.
 struct MasterRecord {
     int16_t DId = 0;
@@ -73,7 +84,9 @@ public:
     const std::vector<PlayRecord>& Records() const { return list_; }
     // Replaces the whole table at once; used where a new table is built first.
     void Replace(std::vector<PlayRecord> records) { list_ = std::move(records); }
-    // The user data file's "<Data>" section (storage/user_file.cpp).
+    // The user data file's "<Data>" section: thin names over the section
+    // reader and writer that storage::LoadUser and storage::SaveLedger use
+    // (storage/user_file.cpp).
     void ReadFileData(const std::string& FileName);
     bool WriteFileData(const std::string& FileName) const;
 
@@ -94,6 +107,7 @@ public:
     void ReadData(IdArray& DId, NameArray& DName) const;
     // Replaces the list with entries 1..n of spare-last arrays.
     void WriteData(const IdArray& DId, const NameArray& DName);
+    // The name of the first entry with the Id; kUnknownName for 0 and unknown Ids.
     std::string SeekName(int16_t DId) const;
     int32_t SeekJunban(int16_t DId) const;
 
@@ -102,6 +116,7 @@ public:
     void Clear() { list_.clear(); }
     void Append(const MasterRecord& r) { list_.push_back(r); }
 
+    // A master section of the user data file (as Data's file methods).
     void ReadFileData(const std::string& FileName, const std::string& SLabel);
     bool WriteFileData(const std::string& FileName, const std::string& SLabel) const;
 
@@ -121,6 +136,7 @@ public:
     bool Corrected = false;
     bool Sound = false;
 
+    // The "<States>" section of the user data file (as Data's file methods).
     void ReadFileData(const std::string& FileName);
     bool WriteFileData(const std::string& FileName) const;
 };
@@ -135,6 +151,12 @@ struct AppObjects {
     CalcMonth Calendar;
 
     AppObjects() { Calendar.MonthSet(); }
+    // Both master lists as the spare-last arrays the windows work on.
+    void ReadMasterArrays(IdArray& StoreIds, NameArray& StoreNames, IdArray& MachineIds,
+                          NameArray& MachineNames) const {
+        StoreList.ReadData(StoreIds, StoreNames);
+        MachineList.ReadData(MachineIds, MachineNames);
+    }
     // Wins, losses, draws and total of the plays at the current draw amount.
     void Recalc() {
         Plays.CalcStatus(Settings.WakeKin, Settings.Kachi, Settings.Make, Settings.Wake, Settings.Kingaku);

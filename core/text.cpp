@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -156,6 +157,36 @@ int32_t ClampInt32(double v) {
     if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     return int32_t(r);
+}
+
+int64_t ClampInt64(double v) {
+    constexpr double kLimit = 9007199254740992.0;  // 2^53
+    if (std::isnan(v)) return 0;
+    return int64_t(RoundHalfEven(std::clamp(v, -kLimit, kLimit)));
+}
+
+size_t Utf8Length(std::string_view text) {
+    size_t n = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+void PopLastCharacter(std::string& text) {
+    while (!text.empty()) {
+        const unsigned char c = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
 }
 
 std::string YenOnScreen(std::string_view text) {

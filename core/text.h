@@ -1,6 +1,7 @@
 // Number and money texts shared by every window, each rule written once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,16 @@ std::optional<int32_t> ToInt32(double v);
 // instead of refusing (display of damaged values).
 int16_t ClampInt16(double v);
 int32_t ClampInt32(double v);
+
+// Rounded, clamped to the whole numbers a double holds exactly (±2^53), NaN
+// as 0: for computed amounts that may run away (a fit, a typed "1e30").
+int64_t ClampInt64(double v);
+
+// UTF-8: characters (code points) in a text; the byte length of the sequence a
+// lead byte starts (1 for a byte that starts none); the last character removed.
+size_t Utf8Length(std::string_view text);
+size_t Utf8SequenceLength(unsigned char lead);
+void PopLastCharacter(std::string& text);
 
 // Money text as a person sees it: the backslash shows as the yen sign.
 std::string YenOnScreen(std::string_view text);

@@ -58,7 +58,7 @@ private:
                 return Qt::AlignLeft | Qt::AlignVCenter;
             case Align::Right:
                 return Qt::AlignRight | Qt::AlignVCenter;
-            case Align::Center:
+            case Align::Centre:
                 break;
         }
         return Qt::AlignCenter;

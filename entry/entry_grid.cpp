@@ -6,29 +6,29 @@
 #include <memory>
 #include <new>
 #include <numeric>
-#include <unordered_map>
 
 #include <filesystem>
 
+#include "core/play_text.h"
 #include "core/text.h"
-#include "shell/utilities.h"
 #include "storage/file_io.h"
 #include "storage/user_file.h"
 #include "ui/csv_export.h"
+#include "ui/utilities.h"
 
 namespace entry {
 
 const std::array<ColumnInfo, kColumnCount> kColumns = {{
-    {"年", 400, Align::Right, Align::Center, 4},
-    {"月", 250, Align::Right, Align::Center, 2},
-    {"日", 250, Align::Right, Align::Center, 2},
-    {"曜", 250, Align::Center, Align::Center, 0},
-    {"投資", 700, Align::Right, Align::Center, 40},
-    {"回収", 700, Align::Right, Align::Center, 40},
-    {"収支", 800, Align::Right, Align::Center, 0},
-    {"ID", 300, Align::Right, Align::Center, 0},
+    {"年", 400, Align::Right, Align::Centre, 4},
+    {"月", 250, Align::Right, Align::Centre, 2},
+    {"日", 250, Align::Right, Align::Centre, 2},
+    {"曜", 250, Align::Centre, Align::Centre, 0},
+    {"投資", 700, Align::Right, Align::Centre, 40},
+    {"回収", 700, Align::Right, Align::Centre, 40},
+    {"収支", 800, Align::Right, Align::Centre, 0},
+    {"ID", 300, Align::Right, Align::Centre, 0},
     {"店名", 1500, Align::Left, Align::Left, 0},
-    {"ID", 300, Align::Right, Align::Center, 0},
+    {"ID", 300, Align::Right, Align::Centre, 0},
     {"台名", 1500, Align::Left, Align::Left, 0},
     {"コメント", 1900, Align::Left, Align::Left, 40},
 }};
@@ -50,45 +50,13 @@ bool HasControl(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)); });
 }
 
-// Characters (code points) of UTF-8 text.
-size_t Utf8Length(std::string_view s) {
-    size_t n = 0;
-    for (char c : s) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    }
-    return n;
-}
-
-void PopLastCharacter(std::string& s) {
-    while (!s.empty()) {
-        const unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
-
-// Length in bytes of the UTF-8 sequence that starts with this byte.
-size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
-double Whole(double v) { return RoundHalfEven(v); }
-
 std::string Decimal(int64_t v) { return std::to_string(v); }
 
 // Balance text for display: whole yen in the balance pattern, held inside 64 bits.
 std::string BalanceText(double v) {
     // Two amounts too large for any field ("1e400" each) leave no balance at all.
     if (std::isnan(v)) return std::string();
-    double r = RoundHalfEven(v);
-    constexpr double kLimit = 9.0e18;
-    if (r > kLimit) r = kLimit;
-    if (r < -kLimit) r = -kLimit;
-    return FormatNumber(int64_t(r), kBalancePattern);
+    return FormatNumber(ClampInt64(v), kBalancePattern);
 }
 
 bool DefaultAppend(std::vector<PlayRecord>& table, PlayRecord&& play) {
@@ -132,19 +100,20 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
                    const std::string& machineName) {
+    PlayTexts t = TextsOf(p, calendar, storeName, machineName);
     RowCells row;
-    row[kColYear] = FormatNumber(p.DYear, kYearPattern);
-    row[kColMonth] = FormatNumber(p.DMonth, kTwoDigitsOrEmpty);
-    row[kColDay] = FormatNumber(p.DDay, kTwoDigitsOrEmpty);
-    calendar.CalcYoubi(row[kColYoubi], p.DYear, p.DMonth, p.DDay);
-    row[kColToushi] = Decimal(p.DToushi);
-    row[kColKaishuu] = Decimal(p.DKaishuu);
-    row[kColShuushi] = FormatNumber(p.Balance(), kBalancePattern);
+    row[kColYear] = std::move(t.year);
+    row[kColMonth] = std::move(t.month);
+    row[kColDay] = std::move(t.day);
+    row[kColYoubi] = std::move(t.youbi);
+    row[kColToushi] = std::move(t.toushi);
+    row[kColKaishuu] = std::move(t.kaishuu);
+    row[kColShuushi] = std::move(t.balance);
     row[kColStoreId] = Decimal(p.DSId);
-    row[kColStoreName] = storeName;
+    row[kColStoreName] = std::move(t.storeName);
     row[kColMachineId] = Decimal(p.DMId);
-    row[kColMachineName] = machineName;
-    row[kColComment] = p.DComment;
+    row[kColMachineName] = std::move(t.machineName);
+    row[kColComment] = std::move(t.comment);
     return row;
 }
 
@@ -187,12 +156,7 @@ void EntryGrid::Form_Load() {
 }
 
 void EntryGrid::LoadNameLists() {
-    storeIds_ = EmptyIdArray();
-    storeNames_ = EmptyNameArray();
-    machineIds_ = EmptyIdArray();
-    machineNames_ = EmptyNameArray();
-    app_.StoreList.ReadData(storeIds_, storeNames_);
-    app_.MachineList.ReadData(machineIds_, machineNames_);
+    app_.ReadMasterArrays(storeIds_, storeNames_, machineIds_, machineNames_);
     ++namesGeneration_;
 }
 
@@ -221,25 +185,11 @@ std::array<int, kColumnCount> EntryGrid::SetColumnWidths(double gridWidthTwips) 
 void EntryGrid::FillGrid() {
     const std::vector<PlayRecord>& plays = app_.Plays.Records();
     GrowTo(int32_t(plays.size()) + 1);
-    // Name of the first entry with each Id, as SeekName finds it, looked up
-    // once per Id instead of once per row.
-    auto index = [](const SMData& list) {
-        std::unordered_map<int16_t, const std::string*> byId;
-        byId.reserve(size_t(list.Count()));
-        for (const MasterRecord& m : list.Records()) byId.emplace(m.DId, &m.DName);
-        return byId;
-    };
-    const auto stores = index(app_.StoreList);
-    const auto machines = index(app_.MachineList);
-    const std::string unknown = kUnknownName;
-    auto name = [&unknown](const std::unordered_map<int16_t, const std::string*>& byId, int16_t id) {
-        if (id == 0) return unknown;
-        auto it = byId.find(id);
-        return it == byId.end() ? unknown : *it->second;
-    };
+    const NameIndex stores(app_.StoreList);
+    const NameIndex machines(app_.MachineList);
     for (size_t k = 0; k < plays.size(); ++k) {
         const PlayRecord& p = plays[k];
-        At(int32_t(k + 1)) = PlayCells(p, app_.Calendar, name(stores, p.DSId), name(machines, p.DMId));
+        At(int32_t(k + 1)) = PlayCells(p, app_.Calendar, stores.Name(p.DSId), machines.Name(p.DMId));
     }
     if (!plays.empty()) {
         const int32_t last = int32_t(plays.size());
@@ -406,7 +356,7 @@ void EntryGrid::IGrid_KeyPress(std::string_view k) {
 void EntryGrid::TypeText(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
-        const size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const size_t n = std::min(Utf8SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
         IGrid_KeyPress(text.substr(i, n));
         i += n;
     }
@@ -431,11 +381,11 @@ void EntryGrid::RecalcRow() {
     const int32_t r = row_;
     const int c = col_;
     if (r < 1 || r > LastRow()) return;
-    const double y = Whole(CellValue(r, kColYear));
-    const double m = Whole(CellValue(r, kColMonth));
-    const double d = Whole(CellValue(r, kColDay));
+    const double y = RoundHalfEven(CellValue(r, kColYear));
+    const double m = RoundHalfEven(CellValue(r, kColMonth));
+    const double d = RoundHalfEven(CellValue(r, kColDay));
     const double v = CellValue(r, kColToushi);
-    const double p = Whole(CellValue(r, kColKaishuu));
+    const double p = RoundHalfEven(CellValue(r, kColKaishuu));
 
     // Missing date parts come from the row above when the row has later values.
     bool copied = false;
@@ -457,7 +407,7 @@ void EntryGrid::RecalcRow() {
     }
     if (c == kColToushi || c == kColKaishuu || c == kColShuushi) {
         const double v2 = CellValue(r, kColToushi);
-        const double p2 = Whole(CellValue(r, kColKaishuu));
+        const double p2 = RoundHalfEven(CellValue(r, kColKaishuu));
         PutCell(r, kColShuushi, p2 == 0 && v2 == 0 ? std::string() : BalanceText(p2 - v2));
     }
 }
@@ -476,7 +426,7 @@ void EntryGrid::FillCombo(ComboList list) {
         comboNamesGeneration_ = namesGeneration_;
         ++comboGeneration_;
     }
-    const double i = Whole(CellValue(row_, stores ? kColStoreId : kColMachineId));
+    const double i = RoundHalfEven(CellValue(row_, stores ? kColStoreId : kColMachineId));
     int position = 0;
     if (i != 0) {
         const std::optional<int16_t> id = ToInt16(i);
@@ -556,15 +506,8 @@ void EntryGrid::EmptyRect(const CellRect& rect) {
 void EntryGrid::EDel_Click() { EmptyRect(sel_); }
 
 std::string EntryGrid::BlockText(const CellRect& rect) const {
-    std::string out;
-    for (int32_t r = rect.row1; r <= rect.row2; ++r) {
-        if (r > rect.row1) out += '\r';
-        for (int c = rect.col1; c <= rect.col2; ++c) {
-            if (c > rect.col1) out += '\t';
-            out += Cell(r, c);
-        }
-    }
-    return out;
+    return ui::BlockText(rect.row1, rect.col1, rect.row2, rect.col2,
+                         [this](int32_t r, int32_t c) -> const std::string& { return Cell(r, int(c)); });
 }
 
 void EntryGrid::HCopy_Click() {
@@ -786,8 +729,8 @@ void EntryGrid::Swap(int32_t Gyou1, int32_t Gyou2) {
 void EntryGrid::SortRows() {
     std::vector<SortKey> keys(size_t(LastRow()) + 1);
     for (int32_t r = 1; r <= LastRow(); ++r) {
-        keys[size_t(r)] =
-            SortKey{Whole(CellValue(r, kColYear)), Whole(CellValue(r, kColMonth)), Whole(CellValue(r, kColDay))};
+        keys[size_t(r)] = SortKey{RoundHalfEven(CellValue(r, kColYear)), RoundHalfEven(CellValue(r, kColMonth)),
+                                  RoundHalfEven(CellValue(r, kColDay))};
     }
     ReorderRows(SortOrder(keys));
 }

@@ -15,6 +15,7 @@
 
 #include "core/records.h"
 #include "storage/csv_import.h"
+#include "ui/cells.h"
 #include "ui/services.h"
 
 namespace entry {
@@ -37,7 +38,7 @@ enum Column : int {
     kColComment = 11,
 };
 
-enum class Align { Left, Right, Center };
+using ui::Align;
 
 struct ColumnInfo {
     const char* heading;
@@ -67,7 +68,6 @@ inline constexpr const char* kDeleteRowText = "この行を削除します。\r\
 inline constexpr const char* kDeleteRowCaption = "確認";
 inline constexpr const char* kCsvText = "Excelや1-2-3からのデータの入出力はｺﾋﾟｰ&ﾍﾟｰｽﾄで簡単に行えます。";
 inline constexpr const char* kCsvCaption = "説明";
-inline constexpr const char* kUnknownName = "(不明)";
 inline constexpr const char* kCsvImportCaption = "CSVファイルから読み込み";
 inline constexpr const char* kCsvImportFilter =
     "CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)";

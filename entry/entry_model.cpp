@@ -3,24 +3,9 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "ui/look.h"
 
 namespace entry {
-
-namespace {
-
-Qt::Alignment ToQt(Align a) {
-    switch (a) {
-        case Align::Left:
-            return Qt::AlignLeft | Qt::AlignVCenter;
-        case Align::Right:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case Align::Center:
-            return Qt::AlignCenter;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-}  // namespace
 
 EntryModel::EntryModel(EntryGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
     grid_.AddObserver(this);
@@ -43,12 +28,12 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
             // Money keeps its backslash in the cell; on screen it is the yen
             // sign, in every column, as the program's fonts have always drawn it.
             if (text.find('\\') != std::string::npos) {
-                return QString::fromStdString(YenOnScreen(text));
+                return ui::Q(YenOnScreen(text));
             }
-            return QString::fromStdString(text);
+            return ui::Q(text);
         }
         case Qt::EditRole:
-            return QString::fromStdString(grid_.Cell(index.row() + 1, col));
+            return ui::Q(grid_.Cell(index.row() + 1, col));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ToQt(kColumns[size_t(col)].data));
         default:
@@ -58,7 +43,7 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
 
 QVariant EntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && section >= 0 && section < kColumnCount) {
-        if (role == Qt::DisplayRole) return QString::fromStdString(grid_.Cell(0, section));
+        if (role == Qt::DisplayRole) return ui::Q(grid_.Cell(0, section));
         if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ToQt(kColumns[size_t(section)].headingAlign));
         return {};
     }

@@ -25,10 +25,10 @@
 #include "entry/entry_model.h"
 #include "entry/entry_view.h"
 #include "master/entry_editor.h"
-#include "shell/utilities.h"
-#include "shell/widgets.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
+#include "ui/utilities.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -42,22 +42,20 @@ constexpr double kMinimumWidth = 8100;  // the OK and cancel buttons stay in sig
 constexpr double kGridMargin = 500;     // window width - grid width
 const QColor kBackground(255, 255, 240);
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QLabel* TextLabel(const char* name, const char* text, const QRect& frame, QWidget* parent) {
-    QLabel* label = MakeLabel(QString::fromLatin1(name), U(text), parent);
+    QLabel* label = MakeLabel(QString::fromLatin1(name), ui::Q(text), parent);
     label->setGeometry(frame);
     return label;
 }
 
 QPushButton* Button(const char* name, const char* text, const QRect& frame, QWidget* parent) {
-    auto* button = new QPushButton(U(text), parent);
+    auto* button = new QPushButton(ui::Q(text), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(frame);
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setFocusPolicy(Qt::NoFocus);  // the grid is the only stop of the Tab key
-    button->setAccessibleName(U(text));
+    button->setAccessibleName(ui::Q(text));
     return button;
 }
 
@@ -97,9 +95,9 @@ QPixmap TitlePicture(const QSize& size) {
     p.setFont(f);
     const QRectF textRect(h * 0.95, 0, r.width() - h * 1.1, h);
     p.setPen(QColor(0, 0, 0, 120));
-    p.drawText(textRect.translated(2, 2), Qt::AlignVCenter | Qt::AlignLeft, U("成績データ入力"));
+    p.drawText(textRect.translated(2, 2), Qt::AlignVCenter | Qt::AlignLeft, ui::Q("成績データ入力"));
     p.setPen(QColor(255, 215, 60));
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, U("成績データ入力"));
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, ui::Q("成績データ入力"));
     p.setPen(QPen(QColor(255, 215, 60), 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(frame);
@@ -125,7 +123,7 @@ Nyuuryoku::~Nyuuryoku() {
 
 void Nyuuryoku::BuildWindow() {
     setObjectName("Nyuuryoku");
-    setWindowTitle(U("入力画面"));
+    setWindowTitle(ui::Q("入力画面"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(ui::JapaneseFont(9));
@@ -172,7 +170,7 @@ void Nyuuryoku::BuildWindow() {
 
     itext_ = new QLineEdit(client_);
     itext_->setObjectName("IText");
-    itext_->setAccessibleName(U("入力ボックス"));
+    itext_->setAccessibleName(ui::Q("入力ボックス"));
     itext_->setGeometry(ui::TwipsRect(3840, 1200, 2775, 270));
     itext_->setFocusPolicy(Qt::ClickFocus);
     itext_->setAttribute(Qt::WA_InputMethodEnabled);
@@ -181,7 +179,7 @@ void Nyuuryoku::BuildWindow() {
 
     icombo_ = new QComboBox(client_);
     icombo_->setObjectName("ICombo");
-    icombo_->setAccessibleName(U("入力ボックス"));
+    icombo_->setAccessibleName(ui::Q("入力ボックス"));
     icombo_->setGeometry(ui::TwipsRect(3840, 1200, 2775, 300));
     icombo_->setFocusPolicy(Qt::ClickFocus);
     icombo_->setMaxVisibleItems(16);
@@ -197,7 +195,7 @@ void Nyuuryoku::BuildWindow() {
     connect(sort, &QPushButton::clicked, this, &Nyuuryoku::ISort_Click);
 
     view_ = new entry::EntryView(client_);
-    view_->setAccessibleName(U("成績表"));
+    view_->setAccessibleName(ui::Q("成績表"));
     view_->setFont(ui::JapaneseFont(9));
     view_->horizontalHeader()->setFont(ui::JapaneseFont(9));
     model_ = new entry::EntryModel(*grid_);
@@ -215,12 +213,12 @@ void Nyuuryoku::BuildWindow() {
     auto picture = [this](const char* name, const char* caption, const char* resource, const QRect& frame) {
         auto* button = new PictureButton(QString::fromLatin1(name), QPixmap(QString::fromLatin1(resource)), client_);
         button->setGeometry(frame);
-        button->setAccessibleName(U(caption));
+        button->setAccessibleName(ui::Q(caption));
         connect(button, &PictureButton::pressed, this, [this] { PlaySound(services_.sound, app_.Settings, 1); });
         return button;
     };
     auto link = [this](const char* name, const char* caption, const QRect& frame) {
-        auto* label = new ClickLabel(QString::fromLatin1(name), U(caption), client_);
+        auto* label = new ClickLabel(QString::fromLatin1(name), ui::Q(caption), client_);
         label->setGeometry(frame);
         QFont f = label->font();
         f.setUnderline(true);
@@ -266,7 +264,7 @@ void Nyuuryoku::BuildWindow() {
 void Nyuuryoku::BuildMenus() {
     auto action = [this](QMenu* menu, const char* name, const char* text, const QKeySequence& key,
                          void (Nyuuryoku::*slot)()) {
-        auto* a = new QAction(U(text), this);
+        auto* a = new QAction(ui::Q(text), this);
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty()) {
             a->setShortcut(key);
@@ -282,7 +280,7 @@ void Nyuuryoku::BuildMenus() {
         menu->addSeparator()->setObjectName(QString::fromLatin1(name));
     };
 
-    QMenu* file = menuBar_->addMenu(U("ﾌｧｲﾙ(&F)"));
+    QMenu* file = menuBar_->addMenu(ui::Q("ﾌｧｲﾙ(&F)"));
     file->setObjectName("File");
     file->menuAction()->setObjectName("FileMenu");
     action(file, "FCSV", "表計算ソフトからの入出力", {}, nullptr);
@@ -292,7 +290,7 @@ void Nyuuryoku::BuildMenus() {
     action(file, "FCancel", "作業のｷｬﾝｾﾙ(&C)", {}, &Nyuuryoku::ICancel_Click);
     action(file, "FEnd", "作業の終了(&X)", {}, &Nyuuryoku::ISave_Click);
 
-    henshuu_ = menuBar_->addMenu(U("編集(&E)"));
+    henshuu_ = menuBar_->addMenu(ui::Q("編集(&E)"));
     henshuu_->setObjectName("Henshuu");
     henshuu_->menuAction()->setObjectName("HenshuuMenu");
     action(henshuu_, "ECut", "切り取り(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr);
@@ -320,11 +318,7 @@ void Nyuuryoku::BuildMenus() {
 }
 
 void Nyuuryoku::Form_Load() {
-    // Centred on the screen.
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect g = s->geometry();
-        move(g.x() + g.width() / 2 - width() / 2, g.y() + g.height() / 2 - height() / 2);
-    }
+    ui::CentreOnScreen(*this);
     busy_ = true;
     grid_->LoadNameLists();
     grid_->SetupGrid();
@@ -335,10 +329,10 @@ void Nyuuryoku::Form_Load() {
     SyncViewSelection();
     UpdateInputBox();
     setsumei_->setText(
-        U("・パチンコ成績を表に書き込んで下さい。\n"
-          "・操作方法は表計算ソフトとほぼ同等です。\n"
-          "・同日に複数台でプレイした場合は別々に\n"
-          "　入力して下さい。"));
+        ui::Q("・パチンコ成績を表に書き込んで下さい。\n"
+              "・操作方法は表計算ソフトとほぼ同等です。\n"
+              "・同日に複数台でプレイした場合は別々に\n"
+              "　入力して下さい。"));
 }
 
 void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& twips) {
@@ -439,7 +433,7 @@ void Nyuuryoku::UpdateInputBox() {
         if (comboGeneration_ != grid_->ComboGeneration()) {
             QStringList items;
             items.reserve(int(grid_->ComboItems().size()));
-            for (const std::string& s : grid_->ComboItems()) items << QString::fromStdString(s);
+            for (const std::string& s : grid_->ComboItems()) items << ui::Q(s);
             icombo_->clear();
             icombo_->addItems(items);
             comboGeneration_ = grid_->ComboGeneration();
@@ -516,7 +510,7 @@ void Nyuuryoku::ISort_Click() {
 void Nyuuryoku::OpenEditor(bool stores) {
     {
         EntryEditor editor(stores ? EntryEditor::Kind::Store : EntryEditor::Kind::Machine, app_, services_, this);
-        editor.exec();
+        runModal(editor);
     }
     Run([&] { grid_->MasterEdited(stores ? entry::ComboList::Stores : entry::ComboList::Machines); });
     UpdateInputBox();

@@ -10,6 +10,7 @@
 #include "core/records.h"
 #include "entry/entry_grid.h"
 #include "ui/services.h"
+#include "ui/widgets.h"
 
 class QComboBox;
 class QLabel;
@@ -33,6 +34,9 @@ public:
     ~Nyuuryoku() override;
 
     entry::EntryGrid& Grid() { return *grid_; }
+
+    // Runs the store and machine editors opened from here (see ModalRunner).
+    ModalRunner runModal = ExecModal;
 
     // Handlers of the buttons and menu items.
     void ISave_Click();

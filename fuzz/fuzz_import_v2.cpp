@@ -7,6 +7,7 @@
 //   import writes it) loads as a new user holding exactly that user's plays,
 //   in file order, with no store, machine or comment. This holds also for the
 //   records read before a damaged one.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -65,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage::ReadOldNames(file, names);
     for (const std::string& name : names) {
         if (name.empty() || !UserNameProblem(name).empty()) continue;
-        FUZZ_REQUIRE(storage::IsSafeUserName(name));
-        FUZZ_REQUIRE(name.find('/') == std::string::npos && name.find('\0') == std::string::npos);
+        FUZZ_REQUIRE(name.find_first_of("/\\*?") == std::string::npos);
+        FUZZ_REQUIRE(
+            std::none_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; }));
         FUZZ_REQUIRE(DelKakuchou(UserFileName(name)) == name);
     }
 

@@ -29,66 +29,14 @@
 #include "entry/entry_grid.h"
 #include "fuzz_support.h"
 #include "storage/user_file.h"
+#include "support/fakes.h"
 #include "ui/services.h"
 
 namespace {
 
-class Dialogs : public ui::Dialogs {
-public:
-    ui::Answer MsgBox(const std::string& text, ui::Buttons, ui::Icon, const std::string&) override {
-        shown.push_back(text);
-        return ui::Answer::OK;
-    }
-    bool InputBox(const std::string&, const std::string&, const std::string&, std::string& answer) override {
-        answer.clear();
-        return false;
-    }
-    std::vector<std::string> shown;
-};
-class Sound : public ui::Sound {
-public:
-    void Play(int) override {}
-};
-class SettingsStore : public ui::SettingsStore {
-public:
-    std::string GetSetting(const std::string&, const std::string&, const std::string&,
-                           const std::string& defaultValue) override {
-        return defaultValue;
-    }
-    void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-};
-class Clipboard : public ui::Clipboard {
-public:
-    void Clear() override { text.clear(); }
-    void SetText(const std::string& t) override { text = t; }
-    std::string GetText() override { return text; }
-    std::string text;
-};
-class Clock : public ui::Clock {
-public:
-    double NowSeconds() override { return now += 0.1; }
-    void ProcessEvents() override {}
-    void Today(int& y, int& m, int& d) override { y = 2026, m = 12, d = 12; }
-    double now = 0;
-};
-class FileDialogs : public ui::FileDialogs {
-public:
-    std::string SaveFileName(const std::string&, const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
-        return std::string();
-    }
-    std::string OpenFileName(const std::string&, const std::string&, const std::string&) override {
-        return std::string();
-    }
-};
-struct Services {
-    Dialogs dialogs;
-    Sound sound;
-    SettingsStore settings;
-    Clipboard clipboard;
-    Clock clock;
-    FileDialogs files;
-    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
+// The test doubles, every message box answered with its first button.
+struct Services : fakes::FakeServices {
+    Services() { dialogs.allowDefaultAnswers = true; }
 };
 
 using Cells = std::vector<std::array<std::string, entry::kColumnCount>>;
@@ -202,7 +150,7 @@ void CheckPaste(entry::EntryGrid& grid, Services& fx, const std::string& text) {
 
     if (refusedRow) {
         FUZZ_REQUIRE(fx.dialogs.shown.size() == messages + 1);
-        FUZZ_REQUIRE(fx.dialogs.shown.back().rfind(std::to_string(*refusedRow) + "行目", 0) == 0);
+        FUZZ_REQUIRE(fx.dialogs.shown.back().text.rfind(std::to_string(*refusedRow) + "行目", 0) == 0);
         FUZZ_REQUIRE(Snapshot(grid) == before);
         return;
     }

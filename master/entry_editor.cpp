@@ -9,10 +9,10 @@
 #include <QScreen>
 #include <QValidator>
 
-#include "shell/widgets.h"
 #include "storage/cp932.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ SMData& EntryEditor::EditedList() { return kind_ == Kind::Store ? app_.StoreList
 void EntryEditor::BuildWindow() {
     const EditorTexts& t = TextsFor(kind_);
     setObjectName(t.objectName);
-    setWindowTitle(QString::fromUtf8(t.title));
+    setWindowTitle(ui::Q(t.title));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ui::Twips(kClientWidth), ui::Twips(t.clientHeight));
@@ -130,7 +130,7 @@ void EntryEditor::BuildWindow() {
     setPalette(pal);
     setAutoFillBackground(true);
 
-    QLabel* title = Label(this, "Label4", QString::fromUtf8(t.title), ui::TwipsRect(360, 240, 3855, 255),
+    QLabel* title = Label(this, "Label4", ui::Q(t.title), ui::TwipsRect(360, 240, 3855, 255),
                           ui::JapaneseFont(11.25, true));
     title->setAlignment(Qt::AlignCenter);
     title->setAutoFillBackground(true);
@@ -139,15 +139,15 @@ void EntryEditor::BuildWindow() {
     titlePal.setColor(QPalette::WindowText, Qt::white);
     title->setPalette(titlePal);
 
-    QLabel* icon = Picture(this, t.iconName, ui::TwipsRect(720, 120, 495, 495), QString::fromUtf8(t.picture));
+    QLabel* icon = Picture(this, t.iconName, ui::TwipsRect(720, 120, 495, 495), ui::Q(t.picture));
     icon->raise();  // sits over the title band
 
-    QLabel* listHeading = Label(this, "Label3", QString::fromUtf8(t.listHeading), ui::TwipsRect(360, 720, 735, 255));
+    QLabel* listHeading = Label(this, "Label3", ui::Q(t.listHeading), ui::TwipsRect(360, 720, 735, 255));
     SList = new QListWidget(this);
     SList->setObjectName("SList");
     SList->setGeometry(ui::TwipsRect(240, 960, 1935, 1320));
     SList->setSelectionMode(QAbstractItemView::SingleSelection);
-    SList->setAccessibleName(QString::fromUtf8(t.listHeading));
+    SList->setAccessibleName(ui::Q(t.listHeading));
     listHeading->setBuddy(SList);
 
     QLabel* idHeading = Label(this, "Label1", QStringLiteral("ID"), ui::TwipsRect(2400, 840, 255, 255));
@@ -161,13 +161,13 @@ void EntryEditor::BuildWindow() {
     idHeading->setBuddy(DId);
 
     QLabel* nameHeading =
-        Label(this, "Label2", QString::fromUtf8(t.nameHeading), ui::TwipsRect(2880, 840, t.nameHeadingWidth, 255));
+        Label(this, "Label2", ui::Q(t.nameHeading), ui::TwipsRect(2880, 840, t.nameHeadingWidth, 255));
     DName = new QLineEdit(this);
     DName->setObjectName("DName");
     DName->setGeometry(ui::TwipsRect(2880, 1080, 1695, 270));
     DName->setValidator(new NameBytesValidator(DName));
     DName->setAttribute(Qt::WA_InputMethodEnabled, true);
-    DName->setAccessibleName(QString::fromUtf8(t.nameWord));
+    DName->setAccessibleName(ui::Q(t.nameWord));
     nameHeading->setBuddy(DName);
 
     Picture(this, "Yajirushi", ui::TwipsRect(2400, 1320, 480, 495), QStringLiteral(":/pictures/arrow.png"));
@@ -196,12 +196,7 @@ void EntryEditor::BuildWindow() {
 
 void EntryEditor::EditorForm_Load() {
     list_.Load(EditedList());
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(area.x() + area.width() / 2 - outer.width() / 2, area.y() + area.height() / 2 - outer.height() / 2);
-    }
+    ui::CentreOnScreen(*this);
     ShowList();
     DId->clear();
     DName->clear();

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "shell/widgets.h"
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 About::About(QWidget* parent) : QDialog(parent) {
     InitAssets();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "shell/users.h"
-#include "shell/utilities.h"
 #include "storage/import_v2.h"
+#include "ui/utilities.h"
 
 std::string DefaultImportFolder() {
     std::string home = QDir::homePath().toStdString();

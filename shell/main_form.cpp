@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
@@ -17,13 +18,13 @@
 #include "shell/import_ver2.h"
 #include "shell/pselect.h"
 #include "shell/users.h"
-#include "shell/utilities.h"
-#include "shell/widgets.h"
 #include "stats/toukei.h"
 #include "storage/recovery.h"
 #include "storage/user_file.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
+#include "ui/utilities.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -47,8 +48,6 @@ constexpr std::array<DrawAmount, 7> kDrawAmounts = {{
 const QColor kBackground(255, 255, 240);
 const QColor kGreyCaption(128, 128, 128);
 
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 void SetTextColour(QLabel* label, const QColor& colour) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
@@ -61,13 +60,12 @@ MainForm::MainForm(AppObjects& app, ui::Services& services, storage::Disk& disk,
     : QMainWindow(parent), app_(app), services_(services), disk_(disk) {
     InitAssets();
     setObjectName("MainForm");
-    setWindowTitle(U("Ledgo３　[Main Menu]"));
+    setWindowTitle(ui::Q("Ledgo３　[Main Menu]"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/ledgo.png")));
     // Fixed single border: no maximize button, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(ui::JapaneseFont(9));
-    runModal = [](QDialog& dialog) { return dialog.exec(); };
 
     BuildControls();
     BuildMenus();
@@ -106,7 +104,7 @@ void MainForm::BuildControls() {
     auto* image3 = new ClickLabel("Image3", QString(), client);
     image3->setPixmap(QPixmap(QStringLiteral(":/pictures/title.png")));
     image3->setScaledContents(true);
-    image3->setAccessibleName(U("プレーヤー選択"));
+    image3->setAccessibleName(ui::Q("プレーヤー選択"));
     image3->setGeometry(ui::TwipsRect(1080, 60, 4335, 690));
     connect(image3, &ClickLabel::doubleClicked, this, &MainForm::TitleName_DblClick);
 
@@ -117,7 +115,7 @@ void MainForm::BuildControls() {
     connect(titleName, &ClickLabel::doubleClicked, this, &MainForm::TitleName_DblClick);
     titleName_ = titleName;
 
-    auto* label1 = MakeLabel("Label1", U("通算成績"), client);
+    auto* label1 = MakeLabel("Label1", ui::Q("通算成績"), client);
     label1->setAlignment(Qt::AlignCenter);
     label1->setWordWrap(true);
     label1->setGeometry(ui::TwipsRect(3600, 960, 495, 375));
@@ -139,7 +137,7 @@ void MainForm::BuildControls() {
     hKingaku_->setGeometry(ui::TwipsRect(4560, 1140, 1110, 255));
     new ui::FigureFit(hKingaku_, ui::TwipsRect(4110, 1140, 5670 - 4110, 255));
 
-    MakeLabel("Label9", U("円"), client)->setGeometry(ui::TwipsRect(5760, 1200, 255, 255));
+    MakeLabel("Label9", ui::Q("円"), client)->setGeometry(ui::TwipsRect(5760, 1200, 255, 255));
 
     auto* image2 = new QLabel(client);
     image2->setObjectName("Image2");
@@ -174,15 +172,16 @@ void MainForm::BuildControls() {
          ui::TwipsRect(5280, 3960, 975, 255), &MainForm::MDaiAdd_Click, &MainForm::MLDaiAdd_Click},
     };
     for (const Button& b : buttons) {
-        const QString caption = U(b.caption);
-        auto* picture = new PictureButton(U(b.name), QPixmap(QStringLiteral(":/pictures/") + U(b.picture)), client);
+        const QString caption = ui::Q(b.caption);
+        auto* picture =
+            new PictureButton(ui::Q(b.name), QPixmap(QStringLiteral(":/pictures/") + ui::Q(b.picture)), client);
         picture->setGeometry(b.frame);
         picture->setAccessibleName(caption.trimmed());
         picture->setToolTip(caption.trimmed());
         connect(picture, &PictureButton::pressed, this, [this] { PlaySound(1); });
         connect(picture, &PictureButton::clicked, this, b.click);
 
-        auto* label = new ClickLabel(U(b.labelName), caption, client);
+        auto* label = new ClickLabel(ui::Q(b.labelName), caption, client);
         QFont f = ui::JapaneseFont(b.points);
         f.setUnderline(true);
         label->setFont(f);
@@ -200,13 +199,13 @@ void MainForm::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu");
     auto item = [this](QMenu* menu, const char* name, const char* caption, void (MainForm::*slot)()) {
-        QAction* a = menu->addAction(U(caption));
+        QAction* a = menu->addAction(ui::Q(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
 
-    QMenu* file = bar->addMenu(U("ﾌｧｲﾙ(&F)"));
+    QMenu* file = bar->addMenu(ui::Q("ﾌｧｲﾙ(&F)"));
     file->setObjectName("File");
     item(file, "FPSelect", "プレーヤー選択(&S)", &MainForm::ChangeUser);
     fSave_ = item(file, "FSave", "保存(&S)", &MainForm::MSave_Click);
@@ -215,7 +214,7 @@ void MainForm::BuildMenus() {
     file->addSeparator();
     item(file, "FEnd", "終了(&X)", &MainForm::ConfirmExit);
 
-    QMenu* menu = bar->addMenu(U("ﾒﾆｭｰ(&M)"));
+    QMenu* menu = bar->addMenu(ui::Q("ﾒﾆｭｰ(&M)"));
     menu->setObjectName("Menu");
     item(menu, "RInput", "データ入力(&I)", &MainForm::RInput_Click);
     item(menu, "RDisp", "統計表示(&D)", &MainForm::RDisp_Click);
@@ -224,26 +223,30 @@ void MainForm::BuildMenus() {
     item(menu, "RMiseAdd", "店データ追加(&S)", &MainForm::RMiseAdd_Click);
     item(menu, "RDaiAdd", "台データ追加(&M)", &MainForm::RDaiAdd_Click);
 
-    QMenu* settei = bar->addMenu(U("設定(&C)"));
+    QMenu* settei = bar->addMenu(ui::Q("設定(&C)"));
     settei->setObjectName("Settei");
     cSound_ = item(settei, "CSound", "効果音", &MainForm::CSound_Click);
     cSound_->setCheckable(true);
     cSound_->setChecked(true);
-    cWakeKin_ = settei->addMenu(U("引き分け金額"));
+    cWakeKin_ = settei->addMenu(ui::Q("引き分け金額"));
     cWakeKin_->setObjectName("CWakeKin");
-    QAction* title = cWakeKin_->addAction(U("引き分け設定"));
+    QAction* title = cWakeKin_->addAction(ui::Q("引き分け設定"));
     title->setObjectName("HTitle");
     title->setEnabled(false);
     cWakeKin_->addSeparator();
+    // One checked item at a time; WakeKinClear may still uncheck them all.
+    wakeKinGroup_ = new QActionGroup(this);
+    wakeKinGroup_->setObjectName("WakeKin");
+    wakeKinGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (size_t i = 0; i < kDrawAmounts.size(); ++i) {
-        QAction* a = cWakeKin_->addAction(U(kDrawAmounts[i].caption));
+        QAction* a = cWakeKin_->addAction(ui::Q(kDrawAmounts[i].caption));
         a->setObjectName(kDrawAmounts[i].name);
         a->setCheckable(true);
+        wakeKinGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { WakeKin_Click(int(i)); });
-        wakeKin_[i] = a;
     }
 
-    QMenu* help = bar->addMenu(U("ﾍﾙﾌﾟ(&H)"));
+    QMenu* help = bar->addMenu(ui::Q("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName("Help");
     item(help, "HAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &MainForm::HAbout_Click);
 }
@@ -279,7 +282,7 @@ void MainForm::RefreshSummary() {
     const States& s = app_.Settings;
     titleName_->setText(ui::Q(s.UserName));
     const int64_t plays = int64_t(s.Kachi) + s.Make + s.Wake;
-    ui::FigureFit::SetText(seiseki_, U("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
+    ui::FigureFit::SetText(seiseki_, ui::Q("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
     seiseki_->setAccessibleName(seiseki_->text());
     ui::FigureFit::SetText(hKingaku_, ui::YenText(Money(s.Kingaku)));
 }
@@ -292,7 +295,7 @@ void MainForm::ShowSaveState() {
 }
 
 void MainForm::WakeKinClear() {
-    for (QAction* a : wakeKin_) a->setChecked(false);
+    for (QAction* a : wakeKinGroup_->actions()) a->setChecked(false);
 }
 
 bool MainForm::LoadUser(const std::string& name) {
@@ -336,7 +339,7 @@ bool MainForm::LoadUser(const std::string& name) {
     for (size_t i = 0; i < kDrawAmounts.size(); ++i) {
         if (kDrawAmounts[i].amount == app_.Settings.WakeKin) match = i;
     }
-    wakeKin_[match]->setChecked(true);
+    wakeKinGroup_->actions()[qsizetype(match)]->setChecked(true);
     app_.Settings.UserName = name;
     app_.Settings.Corrected = recovered;
     app_.Recalc();
@@ -450,12 +453,14 @@ void MainForm::Open(Window which) {
     switch (which) {
         case Window::Nyuuryoku: {
             Nyuuryoku dialog(app_, services_, this);
+            dialog.runModal = runModal;
             runModal(dialog);
             WriteRecoveryCopy();
             break;
         }
         case Window::Toukei: {
             Toukei dialog(app_, services_, this);
+            dialog.runModal = runModal;
             runModal(dialog);
             break;
         }
@@ -552,7 +557,7 @@ void MainForm::CSound_Click() { app_.Settings.Sound = cSound_->isChecked(); }
 
 void MainForm::WakeKin_Click(int index) {
     WakeKinClear();
-    wakeKin_[size_t(index)]->setChecked(true);
+    wakeKinGroup_->actions()[index]->setChecked(true);
     app_.Settings.WakeKin = kDrawAmounts[size_t(index)].amount;
     app_.Recalc();
     RefreshSummary();

@@ -12,8 +12,10 @@
 #include "storage/ledger_lock.h"
 #include "storage/save.h"
 #include "ui/services.h"
+#include "ui/widgets.h"
 
 class QAction;
+class QActionGroup;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -30,7 +32,7 @@ public:
     // Runs a window opened from here until it closes. The default is
     // QDialog::exec(); tests put a function there that drives the window
     // without a nested event loop.
-    std::function<int(QDialog&)> runModal;
+    ModalRunner runModal = ExecModal;
     // Ends the program. The default closes this window (which ends the event
     // loop in main) without asking again.
     std::function<void()> endProgram;
@@ -123,5 +125,5 @@ private:
     QAction* fSave_ = nullptr;
     QAction* cSound_ = nullptr;
     QMenu* cWakeKin_ = nullptr;
-    std::array<QAction*, 7> wakeKin_{};
+    QActionGroup* wakeKinGroup_ = nullptr;  // the seven draw amounts, in menu order
 };

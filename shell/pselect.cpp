@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "shell/users.h"
-#include "shell/utilities.h"
-#include "shell/widgets.h"
 #include "storage/user_file.h"
 #include "ui/look.h"
+#include "ui/utilities.h"
+#include "ui/widgets.h"
 
 namespace {
 

@@ -9,13 +9,7 @@ namespace stats {
 
 namespace {
 
-constexpr double kLimit = 9007199254740992.0;  // 2^53
-
-int64_t ToWhole(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = RoundHalfEven(std::clamp(v, -kLimit, kLimit));
-    return int64_t(r);
-}
+int64_t ToWhole(double v) { return ClampInt64(v); }
 
 }  // namespace
 

@@ -33,37 +33,12 @@ std::array<int32_t, kListingColumnCount> ColumnWidths(int32_t gridWidth) {
     return w;
 }
 
-NameIndex::NameIndex(const SMData& list) : position_(65536, 0) {
-    names_.reserve(list.Records().size());
-    for (const MasterRecord& r : list.Records()) {
-        if (r.DId == 0) continue;
-        int32_t& slot = position_[size_t(int32_t(r.DId) + 32768)];
-        if (slot != 0) continue;
-        names_.push_back(r.DName);
-        slot = int32_t(names_.size());
-    }
-}
-
-const std::string& NameIndex::Name(int16_t id) const {
-    const int32_t p = position_[size_t(int32_t(id) + 32768)];
-    return p == 0 ? unknown_ : names_[size_t(p - 1)];
-}
-
 ListingRow ListingRowOf(const PlayRecord& r, const CalcMonth& calendar, const NameIndex& stores,
                         const NameIndex& machines) {
-    ListingRow row;
-    row[0] = FormatNumber(r.DYear, kYearPattern);
-    row[1] = FormatNumber(r.DMonth, kTwoDigitsOrEmpty);
-    row[2] = FormatNumber(r.DDay, kTwoDigitsOrEmpty);
-    const int w = calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay);
-    row[3] = w < 0 ? "--" : CalcMonth::kYoubi[w];
-    row[4] = std::to_string(r.DToushi);
-    row[5] = std::to_string(r.DKaishuu);
-    row[6] = FormatNumber(r.Balance(), kBalancePattern);
-    row[7] = stores.Name(r.DSId);
-    row[8] = machines.Name(r.DMId);
-    row[9] = r.DComment;
-    return row;
+    PlayTexts t = TextsOf(r, calendar, stores, machines);
+    return ListingRow{std::move(t.year),        std::move(t.month),   std::move(t.day),     std::move(t.youbi),
+                      std::move(t.toushi),      std::move(t.kaishuu), std::move(t.balance), std::move(t.storeName),
+                      std::move(t.machineName), std::move(t.comment)};
 }
 
 std::vector<ListingRow> FillListing(const std::vector<PlayRecord>& selected, const CalcMonth& calendar,
@@ -90,15 +65,8 @@ std::string BlockText(const std::vector<ListingRow>& rows, int32_t top, int32_t 
     left = std::max(left, 0);
     bottom = std::min(bottom, int32_t(rows.size()) - 1);
     right = std::min(right, kListingColumnCount - 1);
-    std::string out;
-    for (int32_t r = top; r <= bottom; ++r) {
-        if (r > top) out += '\r';
-        for (int32_t c = left; c <= right; ++c) {
-            if (c > left) out += '\t';
-            out += rows[size_t(r)][size_t(c)];
-        }
-    }
-    return out;
+    return ui::BlockText(top, left, bottom, right,
+                         [&rows](int32_t r, int32_t c) -> const std::string& { return rows[size_t(r)][size_t(c)]; });
 }
 
 std::vector<std::string> ListingCsvHeadings() {

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "core/play_text.h"
 #include "core/records.h"
+#include "ui/cells.h"
 
 namespace stats {
 
-enum class Align { Left = 0, Right = 1, Centre = 2 };
+using ui::Align;
 
 struct ListingColumn {
     const char* heading;
@@ -29,19 +31,6 @@ int32_t ListingGridWidth(int32_t windowWidth);
 std::array<int32_t, kListingColumnCount> ColumnWidths(int32_t gridWidth);
 
 using ListingRow = std::array<std::string, kListingColumnCount>;
-
-// Names by Id as SeekName gives them ("(不明)" for 0 and unknown Ids), looked
-// up in constant time: the first entry with an Id wins.
-class NameIndex {
-public:
-    explicit NameIndex(const SMData& list);
-    const std::string& Name(int16_t id) const;
-
-private:
-    std::vector<int32_t> position_;  // 1-based into names_, 0 = none
-    std::vector<std::string> names_;
-    std::string unknown_ = "(不明)";
-};
 
 // One row per selected play; no play gives the single row 該|当|な|し.
 std::vector<ListingRow> FillListing(const std::vector<PlayRecord>& selected, const CalcMonth& calendar,

@@ -4,22 +4,6 @@
 
 namespace stats {
 
-namespace {
-
-Qt::Alignment QtAlign(Align a) {
-    switch (a) {
-        case Align::Left:
-            return Qt::AlignLeft | Qt::AlignVCenter;
-        case Align::Right:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case Align::Centre:
-            return Qt::AlignCenter;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-}  // namespace
-
 void ListingModel::SetRows(const std::vector<ListingRow>* rows) {
     beginResetModel();
     rows_ = rows;
@@ -42,7 +26,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
         // Money shows with the yen sign; the text itself keeps its backslash.
         return ui::YenText(text);
     }
-    if (role == Qt::TextAlignmentRole) return int(QtAlign(kListingColumns[size_t(index.column())].cell));
+    if (role == Qt::TextAlignmentRole) return int(ui::ToQt(kListingColumns[size_t(index.column())].cell));
     return {};
 }
 
@@ -51,8 +35,8 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     const ListingColumn& c = kListingColumns[size_t(section)];
-    if (role == Qt::DisplayRole) return QString::fromUtf8(c.heading);
-    if (role == Qt::TextAlignmentRole) return int(QtAlign(c.heading_align));
+    if (role == Qt::DisplayRole) return ui::Q(c.heading);
+    if (role == Qt::TextAlignmentRole) return int(ui::ToQt(c.heading_align));
     return {};
 }
 

@@ -12,15 +12,7 @@ namespace stats {
 
 namespace {
 
-int32_t Whole(double v) { return int32_t(RoundHalfEven(v)); }
-
-size_t CodePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80) ++n;
-    }
-    return n;
-}
+int32_t Whole(double v) { return ClampInt32(v); }
 
 struct RankingLook {
     const char* title;
@@ -101,7 +93,7 @@ Box TextBox(ui::DrawingSurface& s, int32_t x, int32_t y, int16_t size, const std
 }  // namespace
 
 std::string ResultsBalanceLine(const std::string& kachikin) {
-    const size_t len = CodePoints(kachikin);
+    const size_t len = Utf8Length(kachikin);
     std::string line = len < 13 ? std::string(13 - len, ' ') : std::string();
     return line + kachikin + "円";
 }

@@ -84,11 +84,6 @@ void StepMonth(int32_t& year, int32_t& month, bool leftButton) {
     month = Clamp16(month);
 }
 
-Outcome ClassifyPlay(int64_t balance, int32_t wakeKin) {
-    if (balance == 0 || std::llabs(balance) < int64_t(wakeKin)) return Outcome::Draw;
-    return balance > 0 ? Outcome::Win : Outcome::Loss;
-}
-
 SelectionTotals CollectSelection(Data& plays, const FilterValues& filter, int32_t wakeKin,
                                  std::vector<PlayRecord>& selected) {
     SelectionTotals t;
@@ -102,17 +97,7 @@ SelectionTotals CollectSelection(Data& plays, const FilterValues& filter, int32_
         d = r.DDay;
         if (t.period.empty()) t.period = DateText(y, m, d) + " ～ ";
         const int64_t bal = r.Balance();
-        switch (ClassifyPlay(bal, wakeKin)) {
-            case Outcome::Win:
-                ++t.wins;
-                break;
-            case Outcome::Loss:
-                ++t.losses;
-                break;
-            case Outcome::Draw:
-                ++t.draws;
-                break;
-        }
+        CountOutcome(bal, wakeKin, t.wins, t.losses, t.draws);
         t.balance += bal;
         t.investment += r.DToushi;
         t.payout += r.DKaishuu;

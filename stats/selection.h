@@ -53,10 +53,6 @@ ConditionEnables PeriodClicked(Period clicked);
 void StepYear(int32_t& year, bool leftButton);
 void StepMonth(int32_t& year, int32_t& month, bool leftButton);
 
-enum class Outcome { Win, Loss, Draw };
-// A draw when the balance is 0 or its size is below the draw amount.
-Outcome ClassifyPlay(int64_t balance, int32_t wakeKin);
-
 // The totals gathered with the selection. Counts are 32-bit and sums 64-bit so
 // that a ledger at the file format's limit adds up without wrapping.
 struct SelectionTotals {

@@ -10,17 +10,7 @@ namespace {
 
 void Count(GroupRow& g, int64_t balance, int32_t wakeKin) {
     g.total += balance;
-    switch (ClassifyPlay(balance, wakeKin)) {
-        case Outcome::Draw:
-            ++g.draws;
-            break;
-        case Outcome::Win:
-            ++g.wins;
-            break;
-        case Outcome::Loss:
-            ++g.losses;
-            break;
-    }
+    CountOutcome(balance, wakeKin, g.wins, g.losses, g.draws);
 }
 
 }  // namespace
@@ -115,10 +105,6 @@ bool BuildWeekdayTable(const std::vector<PlayRecord>& selected, const CalcMonth&
     return true;
 }
 
-const char* WeekdayText(int32_t number) {
-    static const char* const kTexts[8] = {"--", "日", "月", "火", "水", "木", "金", "土"};
-    if (number < 0 || number > 7) return kTexts[0];
-    return kTexts[number];
-}
+const char* WeekdayText(int32_t number) { return CalcMonth::YoubiText(number - 1); }
 
 }  // namespace stats

@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "analysis/bunseki.h"
-#include "shell/utilities.h"
-#include "shell/widgets.h"
 #include "stats/listing_model.h"
 #include "ui/csv_export.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
+#include "ui/utilities.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -152,18 +152,14 @@ Toukei::Toukei(AppObjects& app, ui::Services& services, QWidget* parent)
     : QDialog(parent), app_(app), services_(services) {
     InitAssets();
     setObjectName("Toukei");
-    setWindowTitle(QString::fromUtf8("Ledgo３  [統計表示]"));
+    setWindowTitle(ui::Q("Ledgo３  [統計表示]"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(ui::JapaneseFont(9));
     BuildMenus();
     BuildWidgets();
 
-    // Centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
-    }
+    ui::CentreOnScreen(*this);
 
     int y = 0, m = 0, d = 0;
     services_.clock.Today(y, m, d);
@@ -199,24 +195,24 @@ void Toukei::BuildWidgets() {
 
     Image1 = MakeLabel(c, "Image1", QString(), 1320, 120, 3720, 825, Qt::AlignCenter);
     Image1->setPixmap(QPixmap(":/stats/stats_banner.png"));
-    Image1->setAccessibleName(QString::fromUtf8("統計表示"));
+    Image1->setAccessibleName(ui::Q("統計表示"));
 
-    TEnd = MakeButton(c, "TEnd", QString::fromUtf8("終了"), QString::fromUtf8("終了"), 6840, 360, 735, 375);
+    TEnd = MakeButton(c, "TEnd", ui::Q("終了"), ui::Q("終了"), 6840, 360, 735, 375);
     connect(TEnd, &QPushButton::clicked, this, &Toukei::TEnd_Click);
 
-    SAll = MakeOption(c, "SAll", QString::fromUtf8("全データ"), 360, 960, 1500, 255);
-    SJouken = MakeOption(c, "SJouken", QString::fromUtf8("条件付き"), 360, 1260, 1500, 255);
+    SAll = MakeOption(c, "SAll", ui::Q("全データ"), 360, 960, 1500, 255);
+    SJouken = MakeOption(c, "SJouken", ui::Q("条件付き"), 360, 1260, 1500, 255);
     connect(SAll, &QRadioButton::clicked, this, &Toukei::SAll_Click);
     connect(SJouken, &QRadioButton::clicked, this, &Toukei::SJouken_Click);
 
-    Jouken = new QGroupBox(QString::fromUtf8("条件"), c);
+    Jouken = new QGroupBox(ui::Q("条件"), c);
     Jouken->setObjectName("Jouken");
-    Jouken->setAccessibleName(QString::fromUtf8("条件"));
+    Jouken->setAccessibleName(ui::Q("条件"));
     Place(Jouken, 2040, 960, 6135, 975);
-    JAll = MakeOption(Jouken, "JAll", QString::fromUtf8("全日"), 120, 300, 720, 255);
-    JYear = MakeOption(Jouken, "JYear", QString::fromUtf8("年"), 840, 300, 540, 255);
-    JMonth = MakeOption(Jouken, "JMonth", QString::fromUtf8("月"), 1380, 300, 540, 255);
-    J10 = MakeOption(Jouken, "J10", QString::fromUtf8("最近１０回"), 1920, 300, 1380, 255);
+    JAll = MakeOption(Jouken, "JAll", ui::Q("全日"), 120, 300, 720, 255);
+    JYear = MakeOption(Jouken, "JYear", ui::Q("年"), 840, 300, 540, 255);
+    JMonth = MakeOption(Jouken, "JMonth", ui::Q("月"), 1380, 300, 540, 255);
+    J10 = MakeOption(Jouken, "J10", ui::Q("最近１０回"), 1920, 300, 1380, 255);
     JAll->setChecked(true);
     connect(JAll, &QRadioButton::clicked, this, &Toukei::JAll_Click);
     connect(JYear, &QRadioButton::clicked, this, &Toukei::JYear_Click);
@@ -227,40 +223,40 @@ void Toukei::BuildWidgets() {
     year->setObjectName("JSYear");
     year->setFrameStyle(QFrame::Box | QFrame::Plain);
     year->setAlignment(Qt::AlignCenter);
-    year->setAccessibleName(QString::fromUtf8("年"));
-    year->setAccessibleDescription(QString::fromUtf8("左クリックで１年前、右クリックで１年後"));
+    year->setAccessibleName(ui::Q("年"));
+    year->setAccessibleDescription(ui::Q("左クリックで１年前、右クリックで１年後"));
     year->onPress = [this](int button) { JSYear_MouseDown(button); };
     Place(year, 3420, 300, 660, 255);
     JSYear = year;
-    JSYearLabel = MakeLabel(Jouken, "JSYearLabel", QString::fromUtf8("年"), 4110, 300, 255, 255);
+    JSYearLabel = MakeLabel(Jouken, "JSYearLabel", ui::Q("年"), 4110, 300, 255, 255);
 
     auto* month = new MouseLabel(QString(), Jouken);
     month->setObjectName("JSMonth");
     month->setFrameStyle(QFrame::Box | QFrame::Plain);
     month->setAlignment(Qt::AlignCenter);
-    month->setAccessibleName(QString::fromUtf8("月"));
-    month->setAccessibleDescription(QString::fromUtf8("左クリックで１か月前、右クリックで１か月後"));
+    month->setAccessibleName(ui::Q("月"));
+    month->setAccessibleDescription(ui::Q("左クリックで１か月前、右クリックで１か月後"));
     month->onPress = [this](int button) { JSMonth_MouseDown(button); };
     Place(month, 4440, 300, 420, 255);
     JSMonth = month;
-    JSMonthLabel = MakeLabel(Jouken, "JSMonthLabel", QString::fromUtf8("月"), 4890, 300, 255, 255);
+    JSMonthLabel = MakeLabel(Jouken, "JSMonthLabel", ui::Q("月"), 4890, 300, 255, 255);
 
-    Label25 = MakeLabel(Jouken, "Label25", QString::fromUtf8("店名"), 120, 620, 480, 300);
+    Label25 = MakeLabel(Jouken, "Label25", ui::Q("店名"), 120, 620, 480, 300);
     JStore = new QComboBox(Jouken);
     JStore->setObjectName("JStore");
-    JStore->setAccessibleName(QString::fromUtf8("店名"));
+    JStore->setAccessibleName(ui::Q("店名"));
     JStore->setEditable(false);
     Place(JStore, 600, 600, 2340, 315);
     Label25->setBuddy(JStore);
-    Label26 = MakeLabel(Jouken, "Label26", QString::fromUtf8("台名"), 3120, 620, 480, 300);
+    Label26 = MakeLabel(Jouken, "Label26", ui::Q("台名"), 3120, 620, 480, 300);
     JMachine = new QComboBox(Jouken);
     JMachine->setObjectName("JMachine");
-    JMachine->setAccessibleName(QString::fromUtf8("台名"));
+    JMachine->setAccessibleName(ui::Q("台名"));
     JMachine->setEditable(false);
     Place(JMachine, 3600, 600, 2340, 315);
     Label26->setBuddy(JMachine);
 
-    SHyouji = MakeButton(c, "SHyouji", QString::fromUtf8("表示"), QString::fromUtf8("表示"), 600, 1560, 735, 375);
+    SHyouji = MakeButton(c, "SHyouji", ui::Q("表示"), ui::Q("表示"), 600, 1560, 735, 375);
     SHyouji->setAutoDefault(true);
     SHyouji->setDefault(true);
     connect(SHyouji, &QPushButton::clicked, this, &Toukei::SHyouji_Click);
@@ -269,7 +265,7 @@ void Toukei::BuildWidgets() {
     auto* period = new Box(QColor(224, 255, 255), c);
     period->setObjectName("PeriodBox");
     Place(period, 240, 2160, 3135, 495);
-    MakeLabel(period, "KikanLabel", QString::fromUtf8("期間"), 120, 120, 540, 255);
+    MakeLabel(period, "KikanLabel", ui::Q("期間"), 120, 120, 540, 255);
     HKikan = MakeLabel(period, "HKikan", QString(), 660, 120, 2400, 255);
     new ui::FigureFit(HKikan, ui::TwipsRect(660, 120, 3135 - 60 - 660, 255));
 
@@ -278,10 +274,10 @@ void Toukei::BuildWidgets() {
     results->setObjectName("ResultsBox");
     Place(results, 240, 2760, 3135, 1695);
     results->lineY = ui::Twips(3360 - 2760);
-    auto* seiseki = new MouseLabel(QString::fromUtf8("成績"), results);
+    auto* seiseki = new MouseLabel(ui::Q("成績"), results);
     seiseki->setObjectName("SeisekiLabel");
-    seiseki->setAccessibleName(QString::fromUtf8("成績"));
-    seiseki->setAccessibleDescription(QString::fromUtf8("クリックで成績画面を表示"));
+    seiseki->setAccessibleName(ui::Q("成績"));
+    seiseki->setAccessibleDescription(ui::Q("クリックで成績画面を表示"));
     seiseki->setCursor(Qt::PointingHandCursor);
     seiseki->setStyleSheet("color: rgb(0,0,255); text-decoration: underline;");
     seiseki->onClick = [this] { SeisekiLabel_Click(); };
@@ -292,19 +288,19 @@ void Toukei::BuildWidgets() {
     HKachikin = MakeLabel(results, "HKachikin", QString(), 660, 300, 1980, 255, Qt::AlignRight | Qt::AlignVCenter);
     HKachikin->setFont(ui::JapaneseFont(12, true));
     new ui::FigureFit(HKachikin, ui::TwipsRect(60, 300, 2640 - 60, 255));
-    MakeLabel(results, "KachikinUnit", QString::fromUtf8("円"), 2670, 300, 300, 255);
-    MakeLabel(results, "ToukeiLabel", QString::fromUtf8("統計"), 120, 660, 540, 255);
+    MakeLabel(results, "KachikinUnit", ui::Q("円"), 2670, 300, 300, 255);
+    MakeLabel(results, "ToukeiLabel", ui::Q("統計"), 120, 660, 540, 255);
     const char* rowNames[4] = {"HToushi", "HToushiAve", "HKaishuu", "HKaishuuAve"};
     const char* before[4] = {"投資総額", "　平　均", "回収総額", "　平　均"};
     const char* after[4] = {"円", "円／回", "円", "円／回"};
     QLabel* values[4];
     for (int i = 0; i < 4; ++i) {
         const double top = 660 + 240 * i;
-        MakeLabel(results, nullptr, QString::fromUtf8(before[i]), 660, top, 780, 255);
+        MakeLabel(results, nullptr, ui::Q(before[i]), 660, top, 780, 255);
         values[i] = MakeLabel(results, rowNames[i], QString(), 1440, top, 1080, 255, Qt::AlignRight | Qt::AlignVCenter);
         // Free space: up to the end of the heading before it.
         new ui::FigureFit(values[i], ui::TwipsRect(1400, top, 2520 - 1400, 255));
-        MakeLabel(results, nullptr, QString::fromUtf8(after[i]), 2550, top, 570, 255);
+        MakeLabel(results, nullptr, ui::Q(after[i]), 2550, top, 570, 255);
     }
     HToushi = values[0];
     HToushiAve = values[1];
@@ -317,27 +313,23 @@ void Toukei::BuildWidgets() {
     Place(panel, 3600, 2160, 1095, 2295);
     auto at = [](double l, double t) { return std::pair<double, double>(l - 3600, t - 2160); };
     auto [l5x, l5y] = at(3660, 2220);
-    QLabel* label5 = MakeLabel(panel, "Label5", QString::fromUtf8("表示切替"), l5x, l5y, 975, 255, Qt::AlignCenter);
+    QLabel* label5 = MakeLabel(panel, "Label5", ui::Q("表示切替"), l5x, l5y, 975, 255, Qt::AlignCenter);
     label5->setStyleSheet("color: rgb(0,0,255);");
     auto [gx, gy] = at(3660, 2460);
-    SGraph = MakeButton(panel, "SGraph", QString::fromUtf8("グラフ"), QString::fromUtf8("グラフ"), gx, gy, 975, 255);
+    SGraph = MakeButton(panel, "SGraph", ui::Q("グラフ"), ui::Q("グラフ"), gx, gy, 975, 255);
     auto [l1x, l1y] = at(3780, 2760);
-    QLabel* label1 = MakeLabel(panel, "Label1", QString::fromUtf8("ﾗﾝｷﾝｸﾞ"), l1x, l1y, 735, 255, Qt::AlignCenter);
+    QLabel* label1 = MakeLabel(panel, "Label1", ui::Q("ﾗﾝｷﾝｸﾞ"), l1x, l1y, 735, 255, Qt::AlignCenter);
     label1->setStyleSheet("color: rgb(255,0,0);");
     auto [sx, sy] = at(3660, 3000);
-    SGStore = MakeButton(panel, "SGStore", QString::fromUtf8("優秀店"), QString::fromUtf8("優秀店"), sx, sy, 735, 255);
-    SGWStore = MakeButton(panel, "SGWStore", QString::fromUtf8("劣"), QString::fromUtf8("店ワーストランキング"),
-                          sx + 720, sy, 255, 255);
+    SGStore = MakeButton(panel, "SGStore", ui::Q("優秀店"), ui::Q("優秀店"), sx, sy, 735, 255);
+    SGWStore = MakeButton(panel, "SGWStore", ui::Q("劣"), ui::Q("店ワーストランキング"), sx + 720, sy, 255, 255);
     auto [mx, my] = at(3660, 3360);
-    SGMachine =
-        MakeButton(panel, "SGMachine", QString::fromUtf8("優秀台"), QString::fromUtf8("優秀台"), mx, my, 735, 255);
-    SGWMachine = MakeButton(panel, "SGWMachine", QString::fromUtf8("劣"), QString::fromUtf8("台ワーストランキング"),
-                            mx + 720, my, 255, 255);
+    SGMachine = MakeButton(panel, "SGMachine", ui::Q("優秀台"), ui::Q("優秀台"), mx, my, 735, 255);
+    SGWMachine = MakeButton(panel, "SGWMachine", ui::Q("劣"), ui::Q("台ワーストランキング"), mx + 720, my, 255, 255);
     auto [dx, dy] = at(3660, 3720);
-    SGDay = MakeButton(panel, "SGDay", QString::fromUtf8("曜　日"), QString::fromUtf8("曜日"), dx, dy, 975, 255);
+    SGDay = MakeButton(panel, "SGDay", ui::Q("曜　日"), ui::Q("曜日"), dx, dy, 975, 255);
     auto [ax, ay] = at(3660, 4080);
-    SAdvice = MakeButton(panel, "SAdvice", QString::fromUtf8("アドバイス"), QString::fromUtf8("アドバイス"), ax, ay,
-                         975, 255);
+    SAdvice = MakeButton(panel, "SAdvice", ui::Q("アドバイス"), ui::Q("アドバイス"), ax, ay, 975, 255);
     // Tight buttons: the captions fit the small heights of the panel.
     panel->setStyleSheet("QPushButton { padding: 0px; }");
     connect(SGraph, &QPushButton::clicked, this, &Toukei::SGraph_Click);
@@ -350,7 +342,7 @@ void Toukei::BuildWidgets() {
 
     HGamen = new ui::QtDrawingSurface(kSurfaceWidth, kSurfaceHeight, c);
     HGamen->setObjectName("HGamen");
-    HGamen->setAccessibleName(QString::fromUtf8("表示画面"));
+    HGamen->setAccessibleName(ui::Q("表示画面"));
     HGamen->move(ui::Twips(4680), ui::Twips(2160));
     HGamen->SetMeasureFont(font());
 
@@ -363,7 +355,7 @@ void Toukei::BuildWidgets() {
 
     HGrid = new QTableView(c);
     HGrid->setObjectName("HGrid");
-    HGrid->setAccessibleName(QString::fromUtf8("一覧"));
+    HGrid->setAccessibleName(ui::Q("一覧"));
     Place(HGrid, 240, 4560, 7935, 1815);
     listingModel_ = new stats::ListingModel(this);
     HGrid->setModel(listingModel_);
@@ -393,27 +385,27 @@ void Toukei::BuildWidgets() {
 void Toukei::BuildMenus() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName("MenuBar");
-    MFile = menuBar_->addMenu(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+    MFile = menuBar_->addMenu(ui::Q("ﾌｧｲﾙ(&F)"));
     MFile->setObjectName("MFile");
-    FCSV = MFile->addAction(QString::fromUtf8("表計算ソフトに出力"));
+    FCSV = MFile->addAction(ui::Q("表計算ソフトに出力"));
     FCSV->setObjectName("FCSV");
     SCsvExport = MFile->addAction(QString::fromUtf8("CSVファイルに書き出し(&E)..."));
     SCsvExport->setObjectName("SCsvExport");
     QAction* sep = MFile->addSeparator();
     sep->setObjectName("FSep1");
-    FEnd = MFile->addAction(QString::fromUtf8("統計表示の終了(&X)"));
+    FEnd = MFile->addAction(ui::Q("統計表示の終了(&X)"));
     FEnd->setObjectName("FEnd");
-    Henshuu = menuBar_->addMenu(QString::fromUtf8("編集(&E)"));
+    Henshuu = menuBar_->addMenu(ui::Q("編集(&E)"));
     Henshuu->setObjectName("Henshuu");
-    ECopy = Henshuu->addAction(QString::fromUtf8("ｺﾋﾟｰ(&C)"));
+    ECopy = Henshuu->addAction(ui::Q("ｺﾋﾟｰ(&C)"));
     ECopy->setObjectName("ECopy");
     ECopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     ECopy->setShortcutContext(Qt::WindowShortcut);
     // Also on the window itself, so the shortcut works wherever the focus is.
     addAction(ECopy);
-    MBunseki = menuBar_->addMenu(QString::fromUtf8("分析(&A)"));
+    MBunseki = menuBar_->addMenu(ui::Q("分析(&A)"));
     MBunseki->setObjectName("MBunseki");
-    BJouken = MBunseki->addAction(QString::fromUtf8("この条件で詳細分析(&A)"));
+    BJouken = MBunseki->addAction(ui::Q("この条件で詳細分析(&A)"));
     BJouken->setObjectName("BJouken");
     connect(BJouken, &QAction::triggered, this, &Toukei::BJouken_Click);
     connect(FCSV, &QAction::triggered, this, &Toukei::FCSV_Click);
@@ -478,7 +470,7 @@ void Toukei::FillFilterCombos() {
     for (auto [combo, items] : {std::pair{JStore, state_.StoreItems()}, std::pair{JMachine, state_.MachineItems()}}) {
         combo->clear();
         QStringList list;
-        for (const std::string& s : items) list << QString::fromStdString(s);
+        for (const std::string& s : items) list << ui::Q(s);
         combo->addItems(list);
         combo->setCurrentIndex(0);
     }
@@ -499,8 +491,8 @@ void Toukei::SHyouji_Click() {
 
 void Toukei::ShowSummary() {
     const stats::SummaryTexts& s = state_.Summary;
-    ui::FigureFit::SetText(HKikan, QString::fromStdString(s.Kikan));
-    ui::FigureFit::SetText(HSeiseki, QString::fromStdString(s.Seiseki));
+    ui::FigureFit::SetText(HKikan, ui::Q(s.Kikan));
+    ui::FigureFit::SetText(HSeiseki, ui::Q(s.Seiseki));
     ui::FigureFit::SetText(HKachikin, ui::YenText(s.Kachikin));
     ui::FigureFit::SetText(HToushi, ui::YenText(s.Toushi));
     ui::FigureFit::SetText(HToushiAve, ui::YenText(s.ToushiAve));
@@ -597,20 +589,8 @@ void Toukei::SAdvice_Click() {
 // ---- listing, menus, closing ------------------------------------------------
 
 void Toukei::ECopy_Click() {
-    const QItemSelection selection = HGrid->selectionModel()->selection();
     int top = -1, left = -1, bottom = -1, right = -1;
-    for (const QItemSelectionRange& r : selection) {
-        if (top < 0 || r.top() < top) top = r.top();
-        if (left < 0 || r.left() < left) left = r.left();
-        bottom = std::max(bottom, r.bottom());
-        right = std::max(right, r.right());
-    }
-    if (top < 0) {
-        const QModelIndex current = HGrid->currentIndex();
-        if (!current.isValid()) return;
-        top = bottom = current.row();
-        left = right = current.column();
-    }
+    if (!SelectedBlock(*HGrid, top, left, bottom, right)) return;
     services_.clipboard.Clear();
     services_.clipboard.SetText(stats::BlockText(state_.Listing, top, left, bottom, right));
 }

@@ -13,6 +13,7 @@
 #include "stats/screens.h"
 #include "stats/toukei_state.h"
 #include "ui/services.h"
+#include "ui/widgets.h"
 
 class QAction;
 class QComboBox;
@@ -70,7 +71,7 @@ public:
 
     // Runs a window opened from here until it closes; QDialog::exec() unless
     // a test drives the window itself.
-    std::function<int(QDialog&)> runModal = [](QDialog& d) { return d.exec(); };
+    ModalRunner runModal = ExecModal;
 
     // Steps of opening and refreshing.
     void LoadMasterLists();

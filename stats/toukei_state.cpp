@@ -3,12 +3,7 @@
 namespace stats {
 
 void ToukeiState::LoadMasterLists(const AppObjects& app) {
-    StoreIds = EmptyIdArray();
-    StoreNames = EmptyNameArray();
-    MachineIds = EmptyIdArray();
-    MachineNames = EmptyNameArray();
-    app.StoreList.ReadData(StoreIds, StoreNames);
-    app.MachineList.ReadData(MachineIds, MachineNames);
+    app.ReadMasterArrays(StoreIds, StoreNames, MachineIds, MachineNames);
 }
 
 static std::vector<std::string> Items(const char* first, const NameArray& names) {

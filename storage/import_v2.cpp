@@ -1,7 +1,5 @@
 #include "storage/import_v2.h"
 
-#include <charconv>
-
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
 #include "storage/file_io.h"
@@ -15,12 +13,6 @@ bool ReadDecoded(const std::string& path, std::string& text) {
     if (!ReadFileBytes(path, bytes)) return false;
     text = Cp932ToUtf8(bytes);
     return true;
-}
-
-void AppendNumber(std::string& out, int64_t v) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
 }
 
 }  // namespace
@@ -63,23 +55,15 @@ bool ReadOldPlays(const std::string& path, std::vector<OldPlay>& plays) {
 }
 
 std::string ImportedUserText(const std::vector<OldPlay>& plays, int32_t user) {
-    std::string text = NewUserText();
-    text.resize(text.size() - 2);  // the empty line that closes "<Data>" comes after the plays
+    // A new user's file whose "<Data>" section, written as the save writes
+    // it, holds the user's plays without store, machine or comment.
+    Data data;
     for (const OldPlay& p : plays) {
-        if (p.user != user) continue;
-        AppendNumber(text, p.year);
-        text += ',';
-        AppendNumber(text, p.month);
-        text += ',';
-        AppendNumber(text, p.day);
-        text += ',';
-        AppendNumber(text, p.toushi);
-        text += ',';
-        AppendNumber(text, p.kaishuu);
-        text += ",0,0,\"\"\r\n";
+        if (p.user == user) data.DataWrite(p.year, p.month, p.day, p.toushi, p.kaishuu, 0, 0, "");
     }
-    text += "\r\n";
-    return text;
+    std::string text = NewUserText();
+    text.resize(text.rfind(kDataLabel));
+    return text + PlaysSectionText(data);
 }
 
 }  // namespace storage

@@ -3,8 +3,8 @@
 //
 // A user's new file is written with CreateUserFile(name + ".lgd",
 // ImportedUserText(plays, k)) (storage/save.h), which never replaces an
-// existing file. The names come from a file, not from typing: check them with
-// IsSafeUserName (storage/user_file.h) before they become file names.
+// existing file. The names come from a file, not from typing: the import checks
+// them with the rule for typed names before they become file names.
 #pragma once
 
 #include <array>

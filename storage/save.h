@@ -111,7 +111,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, Disk
                          const FileAttributes* attributes = nullptr);
 
 // Creates a user data file with the given text (UTF-8, encoded as the save
-// encodes it) the same way, but never replaces an existing file: false when
+// encodes it) through a temporary file as the save does, but never replaces an existing file: false when
 // `path` exists or the write fails. For a new user and for the import.
 bool CreateUserFile(const std::string& path, std::string_view utf8Text, Disk& disk = RealDisk());
 

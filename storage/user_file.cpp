@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/text.h"
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
 #include "storage/file_io.h"
@@ -310,35 +311,12 @@ std::string UnstorableCharacter(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        n = std::min(n, text.size() - i);
+        const size_t n = std::min(Utf8SequenceLength(lead), text.size() - i);
         const std::string_view ch = text.substr(i, n);
         if (!StorableText(ch)) return std::string(ch);
         i += n;
     }
     return std::string();
-}
-
-bool IsSafeUserName(std::string_view name) {
-    if (name.empty()) return false;
-    for (const char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == '*' || c == '?' || u < 0x20 || u == 0x7F) return false;
-    }
-    return true;
-}
-
-std::string StatesSectionText(const States& s) {
-    std::string out;
-    AppendStates<Utf8Out>(out, s);
-    return out;
-}
-
-std::string MasterSectionText(const SMData& list, std::string_view label) {
-    std::string out;
-    out.reserve(MasterSizeHint(list));
-    AppendMaster<Utf8Out>(out, list, label);
-    return out;
 }
 
 std::string PlaysSectionText(const Data& plays) {

@@ -1,10 +1,11 @@
 // The user data file "<name>.lgd": four sections, CP932 text, CR LF line ends.
 //
-// The methods ReadFileData / WriteFileData of States, SMData and Data (declared
-// in core/records.h) are implemented in user_file.cpp on top of the functions
-// below. Writers there append their section to the named file and return false
-// when that fails; they show nothing, the caller does (kPlaysWriteFailed,
-// kMasterWriteFailed).
+// The program loads with LoadUser (the file read once) and saves with
+// storage::SaveLedger (save.h), which writes LedgerBytes. The methods
+// ReadFileData / WriteFileData of States, SMData and Data (core/records.h) are
+// thin names over the same section readers and writers, one section per call;
+// WriteFileData appends its section to the named file and returns false when
+// that fails.
 //
 // Reading (fields as in storage/field_reader.h; lone LF and lone CR line ends
 // are accepted like CR LF):
@@ -31,7 +32,9 @@
 //
 // Writing: texts always go between double quotes, and the format has no escape
 // for a quote inside one, so the writers store FileSafeText of every name and
-// comment; what a saved file reads back is exactly that.
+// comment; what a saved file reads back is exactly that. A master entry with
+// Id 0 is left out: 0 ends a master section, so writing it would hide every
+// entry after it.
 #pragma once
 
 #include <optional>
@@ -48,9 +51,8 @@ inline constexpr const char* kStoreLabel = "<StoreData>";
 inline constexpr const char* kMachineLabel = "<MachineData>";
 inline constexpr const char* kDataLabel = "<Data>";
 
-// Messages a failed section write shows.
+// The start of the message a failed save shows.
 inline constexpr const char* kPlaysWriteFailed = "データの書き込みに失敗しました";
-inline constexpr const char* kMasterWriteFailed = "店データの書き込みに失敗しました";
 
 // A text as the user data file can hold it: '"' becomes the full-width '＂',
 // control characters (CR, LF, TAB and the others) become a space, a character
@@ -75,18 +77,10 @@ std::optional<std::string> StorableText(std::string_view text);
 // The first character of `text` that StorableText refuses; "" when none.
 std::string UnstorableCharacter(std::string_view text);
 
-// A user name that can stand as a bare file name in the working folder: not
-// empty, no path separator ('/' or '\\'), no '*' or '?', no control character.
-// For names that do not come from the user's typing (the old version's files).
-bool IsSafeUserName(std::string_view name);
-
-// Section texts (UTF-8, CR LF line ends), exactly what the writers append
-// after encoding (names and comments have quotes and control characters
-// replaced as in FileSafeText; the rest of it happens in the encoding). A
-// master entry with Id 0 is left out: 0 ends a master section, so writing it
-// would hide every entry after it.
-std::string StatesSectionText(const States& s);
-std::string MasterSectionText(const SMData& list, std::string_view label);
+// The "<Data>" section as text (UTF-8, CR LF line ends), exactly what the
+// writers append after encoding (comments have quotes and control characters
+// replaced as in FileSafeText). The one writer of a play line; the import
+// builds its files with it.
 std::string PlaysSectionText(const Data& plays);
 // The whole file as the save writes it: States, stores, machines, plays.
 std::string LedgerText(const AppObjects& app);

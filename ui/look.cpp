@@ -28,9 +28,9 @@ void InstallFontFallback() {
     for (const QString& c : Substitutes()) {
         if (families.contains(c)) present << c;
     }
-    if (!families.contains(QString::fromUtf8(kJapaneseFace)) && !present.isEmpty()) {
-        QFont::removeSubstitutions(QString::fromUtf8(kJapaneseFace));
-        QFont::insertSubstitutions(QString::fromUtf8(kJapaneseFace), present);
+    if (!families.contains(ui::Q(kJapaneseFace)) && !present.isEmpty()) {
+        QFont::removeSubstitutions(ui::Q(kJapaneseFace));
+        QFont::insertSubstitutions(ui::Q(kJapaneseFace), present);
     }
     QFont base = JapaneseFont(9);
     QGuiApplication::setFont(base);
@@ -54,12 +54,34 @@ QFont JapaneseFont(double pointSize, bool bold) {
     // The face first, then its stand-ins in order, so the same face is drawn
     // whether or not InstallFontFallback has run.
     QFont f;
-    f.setFamilies(QStringList{QString::fromUtf8(kJapaneseFace)} + Substitutes());
+    f.setFamilies(QStringList{ui::Q(kJapaneseFace)} + Substitutes());
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
 }
 
-QString YenText(const std::string& text) { return QString::fromStdString(YenOnScreen(text)); }
+QString YenText(const std::string& text) { return ui::Q(YenOnScreen(text)); }
+
+Qt::Alignment ToQt(Align a) {
+    switch (a) {
+        case Align::Left:
+            return Qt::AlignLeft | Qt::AlignVCenter;
+        case Align::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case Align::Centre:
+            return Qt::AlignCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void CentreOnScreen(QWidget& window) {
+    const QWidget* parent = window.parentWidget();
+    const QScreen* screen = parent ? parent->screen() : window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const QSize outer = window.frameGeometry().size();
+    window.move(area.x() + area.width() / 2 - outer.width() / 2, area.y() + area.height() / 2 - outer.height() / 2);
+}
 
 }  // namespace ui

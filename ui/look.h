@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QWidget>
+
+#include "ui/cells.h"
 
 namespace ui {
 
@@ -26,10 +29,19 @@ QRect TwipsRect(double left, double top, double width, double height);
 // The program's face at a point size.
 QFont JapaneseFont(double pointSize, bool bold = false);
 
+// Moves a window so that its frame is centred on the screen it is on (its
+// parent's, else the primary screen).
+void CentreOnScreen(QWidget& window);
+
+// A grid column's alignment, vertically centred.
+Qt::Alignment ToQt(Align a);
+
 // Money text with its backslash shown as the yen sign.
 QString YenText(const std::string& text);
 
-inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+// The one way text becomes a QString: UTF-8, as every text inside the program is.
+inline QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 inline std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
 #include "ui/qt_services.h"
+#include "ui/look.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,8 +30,8 @@ QWidget* DialogParent() {
 
 Answer QtDialogs::MsgBox(const std::string& text, Buttons buttons, Icon icon, const std::string& caption) {
     QMessageBox box(DialogParent());
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
+    box.setWindowTitle(ui::Q(caption));
+    box.setText(ui::Q(text));
     switch (icon) {
         case Icon::Question:
             box.setIcon(QMessageBox::Question);
@@ -90,11 +91,11 @@ Answer QtDialogs::MsgBox(const std::string& text, Buttons buttons, Icon icon, co
 bool QtDialogs::InputBox(const std::string& prompt, const std::string& caption, const std::string& defaultAnswer,
                          std::string& answer) {
     QInputDialog dlg(DialogParent());
-    dlg.setWindowTitle(QString::fromStdString(caption));
+    dlg.setWindowTitle(ui::Q(caption));
     // Prompts written for another platform break lines with LF CR; the CR
     // would show as a stray indent here.
-    dlg.setLabelText(QString::fromStdString(prompt).remove(QLatin1Char('\r')));
-    dlg.setTextValue(QString::fromStdString(defaultAnswer));
+    dlg.setLabelText(ui::Q(prompt).remove(QLatin1Char('\r')));
+    dlg.setTextValue(ui::Q(defaultAnswer));
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("キャンセル"));
     if (dlg.exec() != QDialog::Accepted) {
@@ -134,22 +135,20 @@ void QtSound::Play(int kind) {
 
 std::string QtSettingsStore::GetSetting(const std::string& app, const std::string& section, const std::string& key,
                                         const std::string& defaultValue) {
-    QSettings s(QStringLiteral("Ledgo"), QString::fromStdString(app));
-    return s.value(QString::fromStdString(section + "/" + key), QString::fromStdString(defaultValue))
-        .toString()
-        .toStdString();
+    QSettings s(QStringLiteral("Ledgo"), ui::Q(app));
+    return s.value(ui::Q(section + "/" + key), ui::Q(defaultValue)).toString().toStdString();
 }
 
 void QtSettingsStore::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                                   const std::string& value) {
-    QSettings s(QStringLiteral("Ledgo"), QString::fromStdString(app));
-    s.setValue(QString::fromStdString(section + "/" + key), QString::fromStdString(value));
+    QSettings s(QStringLiteral("Ledgo"), ui::Q(app));
+    s.setValue(ui::Q(section + "/" + key), ui::Q(value));
     s.sync();
 }
 
 void QtClipboard::Clear() { QApplication::clipboard()->clear(); }
 
-void QtClipboard::SetText(const std::string& text) { QApplication::clipboard()->setText(QString::fromStdString(text)); }
+void QtClipboard::SetText(const std::string& text) { QApplication::clipboard()->setText(ui::Q(text)); }
 
 std::string QtClipboard::GetText() { return QApplication::clipboard()->text().toStdString(); }
 

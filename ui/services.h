@@ -26,7 +26,7 @@ public:
 
 // Raw sound output. Kind 1 "sentaku.wav", kind 2 "supura.wav", kind 3 the
 // system beep. Never blocks, never fails towards the caller. The user's sound
-// option is checked by PlaySound (shell/utilities.h), not here.
+// option is checked by PlaySound (ui/utilities.h), not here.
 class Sound {
 public:
     virtual ~Sound() = default;

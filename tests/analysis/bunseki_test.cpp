@@ -20,6 +20,7 @@
 #include "storage/csv.h"
 #include "storage/file_io.h"
 #include "support/fakes.h"
+#include "support/gui.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ protected:
 
     template <class T>
     T* Find(QWidget& w, const char* name) {
-        T* found = w.findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return gui::Child<T>(w, name);
     }
     static QString Cell(QTableView* view, int row, int column) {
         return view->model()->index(row, column).data().toString();
@@ -218,6 +217,7 @@ TEST_F(BunsekiTest, AccessorsForOtherTabsAndExport) {
 }
 
 TEST_F(BunsekiTest, CsvExportWritesTheCurrentTabsTable) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     fakes::TempWorkDir dir;
     app.Settings.UserName = "taro";
     Bunseki w(app, fx.services);

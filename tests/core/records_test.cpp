@@ -135,4 +135,19 @@ TEST(SMData, SpareLastArrays) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+// The draw rule shared by the main window and the statistics.
+TEST(ClassifyPlay, DrawRule) {
+    struct Case {
+        int32_t wakeKin;
+        int64_t d;
+        Outcome want;
+    };
+    const Case cases[] = {
+        {0, 0, Outcome::Draw},        {0, 1, Outcome::Win},        {0, -1, Outcome::Loss},
+        {1000, 999, Outcome::Draw},   {1000, -999, Outcome::Draw}, {1000, 1000, Outcome::Win},
+        {1000, -1000, Outcome::Loss}, {1000, 0, Outcome::Draw},
+    };
+    for (const Case& k : cases) EXPECT_EQ(ClassifyPlay(k.d, k.wakeKin), k.want) << k.wakeKin << " " << k.d;
+}
+
 }  // namespace

@@ -108,6 +108,7 @@ TEST_F(CsvEntryTest, ImportAppendsAfterTheLastFilledRowAsTypedRows) {
 }
 
 TEST_F(CsvEntryTest, CancelledPreviewAndRefusedFilesChangeNothing) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     entry::EntryGrid grid(app, fx.services);
     grid.Form_Load();
     const int32_t rows = grid.RowCount();
@@ -135,6 +136,7 @@ TEST_F(CsvEntryTest, CancelledPreviewAndRefusedFilesChangeNothing) {
 }
 
 TEST_F(CsvEntryTest, ExportRefusesTheLedgerFileAndSaysWhenNothingIsThere) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     entry::EntryGrid grid(app, fx.services);
     grid.Form_Load();
     WriteText("taro.lgd", "ledger");

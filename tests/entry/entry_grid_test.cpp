@@ -367,6 +367,7 @@ TEST_F(EntryGridTest, CommentFormIsWhatTheFileGivesBack) {
 }
 
 TEST_F(EntryGridTest, CommentRefusesUnstorableCharactersWhereverTheyEnter) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     EntryGrid& g = Open({Play(1999, 7, 20, 1, 0, 0, 0, "元")});
     g.MoveSel(11, 1);
     // Typing: a refused key, the cell unchanged.
@@ -559,6 +560,7 @@ TEST_F(EntryGridTest, InsertRowMovesTheRowsDown) {
 }
 
 TEST_F(EntryGridTest, DeleteRowAsksAndRemovesOnlyTheCurrentRow) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     EntryGrid& g = Open({Play(1999, 7, 20, 1, 0), Play(1999, 7, 21, 1, 0), Play(1999, 7, 22, 1, 0)});
     g.SelectFromView(2, 0, CellRect{1, 3, 0, 3});
     fx.dialogs.SetNextAnswer(ui::Answer::Cancel);
@@ -578,6 +580,7 @@ TEST_F(EntryGridTest, DeleteRowAsksAndRemovesOnlyTheCurrentRow) {
 }
 
 TEST_F(EntryGridTest, DeletingTheLastEntryRowKeepsOneEmptyRow) {
+    fx.dialogs.allowDefaultAnswers = true;  // every deletion is confirmed
     EntryGrid& g = Open({Play(1999, 7, 20, 1, 0)});
     for (int i = 0; i < 10; ++i) g.EGyouDel_Click();
     EXPECT_EQ(g.RowCount(), 2);
@@ -587,6 +590,7 @@ TEST_F(EntryGridTest, DeletingTheLastEntryRowKeepsOneEmptyRow) {
 }
 
 TEST_F(EntryGridTest, ExplanationMessage) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     EntryGrid& g = Open();
     g.FCSV_Click();
     ASSERT_EQ(fx.dialogs.shown.size(), 1u);
@@ -670,6 +674,7 @@ TEST_F(EntryGridTest, SwapExchangesWholeRows) {
 // ---- Checking and storing -----------------------------------------------------------
 
 TEST_F(EntryGridTest, DataCheckReportsTheFirstBadDateAndMovesThere) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     struct Case {
         std::vector<std::string> cells;
         int32_t row;
@@ -693,6 +698,7 @@ TEST_F(EntryGridTest, DataCheckReportsTheFirstBadDateAndMovesThere) {
 }
 
 TEST_F(EntryGridTest, NumbersTooLargeForTheirFieldAreReportedNotWrapped) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     struct Case {
         int col;
         std::string text;
@@ -720,6 +726,7 @@ TEST_F(EntryGridTest, NumbersTooLargeForTheirFieldAreReportedNotWrapped) {
 }
 
 TEST_F(EntryGridTest, OkRefusesACommentTheFileCannotHold) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     EntryGrid& g = Open({Play(1999, 7, 20, 1, 0, 0, 0, "壊れ\xEF\xBF\xBD")});
     EXPECT_FALSE(g.SaveEntries());
     ASSERT_EQ(fx.dialogs.shown.size(), 1u);
@@ -769,6 +776,7 @@ TEST_F(EntryGridTest, AnEmptyGridStoresNoPlays) {
 }
 
 TEST_F(EntryGridTest, AFailureWhileBuildingTheTableLeavesThePlaysAsTheyWere) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     const std::vector<PlayRecord> before = {Play(1990, 1, 1, 1, 0), Play(1990, 1, 2, 1, 0)};
     EntryGrid& g = Open(before);
     Put(3, {"1999", "7", "20", "", "5"});

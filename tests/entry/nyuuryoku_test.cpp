@@ -18,6 +18,7 @@
 
 #include "entry/nyuuryoku.h"
 #include "support/fakes.h"
+#include "support/gui.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ protected:
         app.MachineList.Append({7, "海物語"});
     }
 
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        modelCheck.reset();
+        window.reset();
+    }
 
     void Open(std::vector<PlayRecord> plays) {
         app.Plays.Replace(std::move(plays));
@@ -42,10 +46,11 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        grid = window->findChild<QTableView*>("IGrid");
-        itext = window->findChild<QLineEdit*>("IText");
-        icombo = window->findChild<QComboBox*>("ICombo");
-        ASSERT_TRUE(grid && itext && icombo);
+        grid = gui::Child<QTableView>(*window, "IGrid");
+        itext = gui::Child<QLineEdit>(*window, "IText");
+        icombo = gui::Child<QComboBox>(*window, "ICombo");
+        // The entry model checked through every paste, insertion, deletion and sort.
+        modelCheck = gui::CheckModel(grid->model());
         QApplication::processEvents();
     }
 
@@ -56,10 +61,11 @@ protected:
     int CurrentRow() const { return grid->currentIndex().row() + 1; }
     int CurrentCol() const { return grid->currentIndex().column(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(grid, key, mods); }
-    QAction* Action(const char* name) { return window->findChild<QAction*>(name); }
+    QAction* Action(const char* name) { return gui::Child<QAction>(*window, name); }
 
     AppObjects app;
     fakes::FakeServices fx;
+    std::unique_ptr<QAbstractItemModelTester> modelCheck;
     fakes::TempWorkDir dir;
     std::unique_ptr<Nyuuryoku> window;
     QTableView* grid = nullptr;
@@ -254,6 +260,7 @@ TEST_F(NyuuryokuTest, CancelLeavesThePlaysAsTheyWere) {
 }
 
 TEST_F(NyuuryokuTest, ABadDateKeepsTheWindowOpenOnItsRow) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     Open({Play(2000, 1, 1, 100, 0)});
     window->Grid().MoveSel(0, 3);
     QTest::keyClicks(grid, "1999");
@@ -274,6 +281,7 @@ TEST_F(NyuuryokuTest, EscapeDoesNotThrowTheGridAway) {
 }
 
 TEST_F(NyuuryokuTest, RowMenuItemsInsertAndDelete) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     Open({Play(2000, 1, 1, 100, 0), Play(2000, 1, 2, 100, 0)});
     Action("EGyouInsert")->trigger();
     EXPECT_EQ(grid->model()->rowCount(), 8);
@@ -299,13 +307,12 @@ TEST_F(NyuuryokuTest, StoreLinkOpensTheStoreEditorAndRefreshesTheList) {
     window->Grid().MoveSel(8, 1);
     ASSERT_EQ(icombo->count(), 2);
     QString opened;
-    QTimer::singleShot(0, [&] {
-        QWidget* editor = QApplication::activeModalWidget();
-        if (!editor) return;
-        opened = editor->objectName();
+    window->runModal = [&](QDialog& editor) {
+        opened = editor.objectName();
         app.StoreList.Append({4, "新店"});  // what the editor's OK would leave behind
-        static_cast<QDialog*>(editor)->reject();
-    });
+        editor.reject();
+        return editor.result();
+    };
     QTest::mouseClick(window->findChild<QLabel*>("MLMiseAdd"), Qt::LeftButton);
     EXPECT_EQ(opened, "MiseAdd");
     EXPECT_EQ(icombo->count(), 3);

@@ -9,16 +9,12 @@
 #include <QTest>
 
 #include "support/fakes.h"
+#include "support/gui.h"
 #include "ui/look.h"
 
 namespace {
 
-template <class T>
-T* Child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) ADD_FAILURE() << "no " << name;
-    return c;
-}
+using gui::Child;
 
 QStringList ListLines(EntryEditor& ed) {
     QStringList out;
@@ -158,6 +154,7 @@ TEST_F(EditorTest, AddChooseDeleteThenOKReplacesTheStoreList) {
 }
 
 TEST_F(EditorTest, CancelOrClosingDropsEverything) {
+    fake.dialogs.allowDefaultAnswers = true;  // the replace question is answered OK
     for (bool byFrame : {false, true}) {
         SCOPED_TRACE(byFrame ? "frame" : "button");
         app.MachineList.Clear();
@@ -206,6 +203,7 @@ TEST_F(EditorTest, WideIdFromAFileSurvivesOK) {
 }
 
 TEST_F(EditorTest, NameBoxTakesAtMostSixteenBytes) {
+    fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     EntryEditor ed(EntryEditor::Kind::Store, app, fake.services);
     ed.show();
     auto* name = Child<QLineEdit>(ed, "DName");

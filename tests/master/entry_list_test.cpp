@@ -72,6 +72,7 @@ TEST(EntryList, AddFromTheBoxes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fakes::FakeDialogs dialogs;
+        dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
         if (c.answer) dialogs.SetNextAnswer(*c.answer);
         EntryList list(dialogs, "店名");
         list.Load(MakeList(c.start));
@@ -91,6 +92,7 @@ TEST(EntryList, AddFromTheBoxes) {
 
 TEST(EntryList, ReplaceAsksWithQuestionIconAndCaption) {
     fakes::FakeDialogs dialogs;
+    dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     EntryList list(dialogs, "台名");
     list.Load(MakeList({{5, "Old"}}));
     list.Add("5", "New");
@@ -148,6 +150,7 @@ TEST(EntryList, EntriesFromAFileSurviveUnchanged) {
     const std::vector<MasterRecord> fromFile = {{1000, "Wide"},   {32767, "Max"}, {999, "Last"},
                                                 {-5, "Negative"}, {2, "a,b"},     {1, "とても長い名前の店舗ですよ"}};
     fakes::FakeDialogs dialogs;
+    dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     EntryList list(dialogs, "店名");
     SMData stores = MakeList(fromFile);
     list.Load(stores);

@@ -119,6 +119,7 @@ TEST(BadInput, UserNamesTypedIntoTheNewUserBox) {
         SCOPED_TRACE(row.what);
         fakes::TempWorkDir dir;
         fakes::FakeServices fake;
+        fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
         AppObjects app;
         PSelect window(app, fake.services, [](const std::string&) { return true; });
         fake.dialogs.SetNextInput(row.typed);
@@ -169,6 +170,7 @@ TEST(BadInput, StoreIdsAndNamesTypedIntoMiseAdd) {
     };
 
     Harness h;
+    h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     shelltest::WriteUser("taro", 0);
     h.SetStartUser("taro");
     std::vector<std::string> expectedLines;
@@ -268,6 +270,7 @@ TEST(BadInput, CellsTypedAndPastedIntoTheEntryGrid) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Harness h;
+        h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
         AppObjects start;
         start.Settings.Sound = true;
         start.Plays.Replace({kStart});
@@ -414,6 +417,7 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Harness h;
+        h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
         WriteBytes("taro.lgd", row.bytes);
         h.SetStartUser("taro");
         h.Start();
@@ -465,6 +469,7 @@ TEST(BadInput, DamagedOldVersionFilesImportAllOrNothingPerUser) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Harness h;
+        h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
         std::filesystem::create_directory("old");
         WriteBytes("old/Name.Dat", Cp932(names));
         WriteBytes("old/Data.Dat", row.dataDat);

@@ -71,6 +71,7 @@ std::unique_ptr<ChildProcess> StartLedgo(const fakes::TempWorkDir& dir, const st
 
 TEST(TwoCopies, TheSecondCannotLoadThePlayerUntilTheFirstIsKilled) {
     Harness h;
+    h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     WriteStartLedger("u");
     shelltest::WriteUser("v", 0);
     const std::unique_ptr<ChildProcess> first = StartLedgo(h.dir, "u");
@@ -111,6 +112,7 @@ TEST(TwoCopies, TheSecondCannotLoadThePlayerUntilTheFirstIsKilled) {
 
 TEST(TwoCopies, TheAutomaticStartFallsBackToTheSelection) {
     Harness h;
+    h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     WriteStartLedger("u");
     storage::LedgerLock other;  // another copy: locks are per open file, also within one process
     ASSERT_EQ(other.Acquire("u.lgd"), Outcome::kLocked);
@@ -415,6 +417,7 @@ TEST(Recovery, WrittenWhenTheDataBecomesModifiedAndGoneWhenDiscarded) {
 
 TEST(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheWorkGoesOn) {
     Harness h;
+    h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     WriteStartLedger("u");
     h.SetStartUser("u");
     h.Start();

@@ -154,6 +154,7 @@ struct SavingPlayer {
     std::string oldBytes, olderBytes;
 
     SavingPlayer() {
+        fake.dialogs.allowDefaultAnswers = true;  // every refused save's message is checked through shown
         AppObjects older;
         older.Settings.Sound = true;
         older.StoreList.Append({1, "駅前"});

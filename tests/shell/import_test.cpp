@@ -30,6 +30,8 @@ struct OldFolder {
     std::string folder = dir.path() + "/old";
 
     OldFolder(const char* names = "1,\"太郎\"\r\n2,\"\"\r\n3,\"花子\"\r\n4,\"\"\r\n5,\"\"\r\n") {
+        // The import's boxes are read back from fake.dialogs.shown.
+        fake.dialogs.allowDefaultAnswers = true;
         std::filesystem::create_directory(folder);
         WriteCp932(folder + "/Name.Dat", names);
         WriteCp932(folder + "/Data.Dat",

@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "shell/users.h"
-#include "shell/widgets.h"
 #include "shell_helpers.h"
 #include "storage/user_file.h"
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 using shelltest::Child;
 using shelltest::Harness;
@@ -451,6 +451,7 @@ TEST(MainFormSave, WritesTheFourSectionsAndKeepsABackup) {
 
 TEST(MainFormSave, FailedWriteKeepsTheOldFileAndTheModifiedState) {
     Harness h;
+    h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     WriteUser("taro", 0, {{1000, 2000}});
     const std::string before = ReadBytes("taro.lgd");
     h.SetStartUser("taro");
@@ -501,8 +502,9 @@ TEST(MainFormSave, WritesAFileThatWasDeleted) {
 
 TEST(MainFormSave, WithoutAUserNothingIsWritten) {
     Harness h;
-    h.Start();   // nothing stored, selection cancelled
-    h.Modify();  // data entered through the menu
+    h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
+    h.Start();                                  // nothing stored, selection cancelled
+    h.Modify();                                 // data entered through the menu
     h.Trigger("FSave");
     ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.fake.dialogs.shown[0].text, "プレーヤーが選択されていないため保存できません。");

@@ -113,6 +113,7 @@ TEST(PSelectNew, CreatesOnlyNewUsableNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Selection s;
+        s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
         WriteUser("taro", 500);
         const std::string taro = ReadBytes("taro.lgd");
         s.Open();
@@ -153,6 +154,7 @@ TEST(PSelectNew, CreatesOnlyNewUsableNames) {
 
 TEST(PSelectNew, FolderInTheWayIsReported) {
     Selection s;
+    s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     std::filesystem::create_directory("x.lgd");
     s.Open();
     s.fake.dialogs.SetNextInput("x");
@@ -190,7 +192,8 @@ TEST(PSelectDelete, AsksAndDeletesOnlyOnOk) {
 
 TEST(PSelectDelete, FailureIsReportedAndNothingSelectedDoesNothing) {
     Selection s;
-    shelltest::WriteBytes("a.b.lgd", "");  // listed as "a", but there is no a.lgd to delete
+    s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
+    shelltest::WriteBytes("a.b.lgd", "");       // listed as "a", but there is no a.lgd to delete
     s.Open();
     s.Press("PDel");
     EXPECT_TRUE(s.fake.dialogs.shown.empty());
@@ -234,6 +237,7 @@ TEST(PSelectChoose, StoresTheStartChoiceAndLoads) {
 
 TEST(PSelectChoose, NothingHappensWithoutAUsableSelection) {
     Selection s;
+    s.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     WriteUser("taro", 0);
     shelltest::WriteBytes("a.b.lgd", "");
     s.fake.settings.SaveSetting("Ledgo3", "Start", "UserName", "taro");

@@ -24,6 +24,7 @@
 #include "shell/pselect.h"
 #include "storage/save.h"
 #include "support/fakes.h"
+#include "support/gui.h"
 
 namespace shelltest {
 
@@ -58,17 +59,9 @@ inline void WriteUser(const std::string& name, int32_t wakeKin, const std::vecto
     WriteBytes(name + ".lgd", text);
 }
 
-template <class T>
-T* Child(QObject& parent, const char* name) {
-    T* child = parent.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(child, nullptr) << "no child named " << name;
-    return child;
-}
+using gui::Child;
 
-inline QString Text(QObject& parent, const char* name) {
-    auto* label = Child<QLabel>(parent, name);
-    return label ? label->text() : QString();
-}
+inline QString Text(QObject& parent, const char* name) { return Child<QLabel>(parent, name)->text(); }
 
 // A disk whose writes fail, as on a full disk.
 class FullDisk : public storage::Disk {
@@ -128,13 +121,8 @@ struct Harness {
     }
 
     QAction* Action(const char* name) { return Child<QAction>(*form, name); }
-    void Trigger(const char* name) {
-        if (QAction* a = Action(name)) a->trigger();
-    }
-    // A click as a person makes it: press and release the left button.
-    void Click(const char* name) {
-        if (auto* w = Child<QWidget>(*form, name)) QTest::mouseClick(w, Qt::LeftButton);
-    }
+    void Trigger(const char* name) { gui::Trigger(*form, name); }
+    void Click(const char* name) { gui::Click(*form, name); }
     // Marks the data modified the way the data entry window does.
     void Modify() {
         app.Plays.DataWrite(1999, 8, 1, 1000, 3000, 0, 0, "");

@@ -16,6 +16,7 @@ namespace {
 TEST(ListingCsv, ExportsTheListingWithPlainAmounts) {
     fakes::TempWorkDir dir;
     fakes::FakeServices fx;
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     AppObjects app;
     app.Settings.UserName = "花子";
     app.StoreList.Append({1, "駅前店"});

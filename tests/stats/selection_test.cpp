@@ -127,21 +127,6 @@ TEST(CollectSelection, PeriodTextAndTotals) {
     EXPECT_EQ(s.KaishuuAve, "\\0");
 }
 
-TEST(ClassifyPlay, DrawRule) {
-    struct Case {
-        int32_t wakeKin;
-        int64_t d;
-        stats::Outcome want;
-    };
-    using stats::Outcome;
-    const Case cases[] = {
-        {0, 0, Outcome::Draw},        {0, 1, Outcome::Win},        {0, -1, Outcome::Loss},
-        {1000, 999, Outcome::Draw},   {1000, -999, Outcome::Draw}, {1000, 1000, Outcome::Win},
-        {1000, -1000, Outcome::Loss}, {1000, 0, Outcome::Draw},
-    };
-    for (const Case& k : cases) EXPECT_EQ(stats::ClassifyPlay(k.d, k.wakeKin), k.want) << k.wakeKin << " " << k.d;
-}
-
 TEST(ShowSummary, TextsAndRoundedAverages) {
     stats::SelectionTotals t;
     t.period = "1999/5/3 ～ 1999/6/12";
@@ -222,6 +207,7 @@ TEST(ToukeiState, RefreshReportsAnInvalidDateAndStillBuildsTheRest) {
     app.StoreList.Append({1, "本店"});
     app.Plays.Replace({Play(1999, 2, 30, 1000, 3000, 1), Play(1999, 3, 1, 1000, 0, 1)});
     fakes::FakeServices fx;
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     stats::ToukeiState st;
     st.LoadMasterLists(app);
     st.Refresh(app, Conditions{}, fx.dialogs);

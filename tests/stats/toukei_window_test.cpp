@@ -18,6 +18,7 @@
 
 #include "stats/toukei.h"
 #include "support/fakes.h"
+#include "support/gui.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
 
@@ -40,9 +41,7 @@ protected:
 
     template <class T>
     T* Find(Toukei& w, const char* name) {
-        T* found = w.findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return gui::Child<T>(w, name);
     }
     QString Text(Toukei& w, const char* name) { return Find<QLabel>(w, name)->text(); }
     void Click(Toukei& w, const char* name) { QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton); }
@@ -235,6 +234,7 @@ TEST_F(ToukeiWindowTest, ConditionsApplyOnlyOnDisplay) {
     // Nothing changes until 表示.
     const QString before = Text(w, "HSeiseki");
     auto* grid = Find<QTableView>(w, "HGrid");
+    const auto modelCheck = gui::CheckModel(grid->model());  // through every refill below
     EXPECT_EQ(Text(w, "HSeiseki"), before);
     EXPECT_EQ(grid->model()->rowCount(), 3);
     Click(w, "SHyouji");
@@ -264,6 +264,7 @@ TEST_F(ToukeiWindowTest, ConditionsApplyOnlyOnDisplay) {
 }
 
 TEST_F(ToukeiWindowTest, CopyMenuAndPopup) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     Toukei w(app, fx.services);
     w.show();
     QApplication::setActiveWindow(&w);
@@ -329,6 +330,7 @@ TEST_F(ToukeiWindowTest, ClosingOrDestroyingDuringAScreenEndsItCleanly) {
 }
 
 TEST_F(ToukeiWindowTest, InvalidDateInTheFirstRefresh) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     app.Plays.Replace({{1999, 2, 30, 1000, 500, 1, 1, ""}});
     Toukei w(app, fx.services);
     w.show();

@@ -125,16 +125,23 @@ TEST(SaveLedger, AFolderThatCannotBeWritten) {
     EXPECT_EQ(r.message.find("そのまま残っています"), std::string::npos) << "there was no old file";
 }
 
-TEST(WriteFileAtomically, ReplacesOrCreatesAndCleansUp) {
+// The temporary-file write under the save: creates, replaces, and a failed
+// write leaves the file and no temporary behind.
+TEST(SaveLedger, ReplacesOrCreatesAndCleansUp) {
     TempFolder dir;
-    EXPECT_TRUE(storage::WriteFileAtomically(dir / "f", "one"));
-    EXPECT_TRUE(storage::WriteFileAtomically(dir / "f", "two"));
-    EXPECT_EQ(ReadBytes(dir / "f"), "two");
+    AppObjects one = SmallLedger();
+    AppObjects two = SmallLedger();
+    two.Plays.DataWrite(2001, 5, 7, 1000, 0, 0, 0, "");
+    AppObjects three = SmallLedger();
+    three.Plays.DataClear();
+    EXPECT_TRUE(SaveLedger(one, dir / "f", dir / "b").ok);
+    EXPECT_TRUE(SaveLedger(two, dir / "f", dir / "b").ok);
+    EXPECT_EQ(ReadBytes(dir / "f"), Encoded(two));
     FailingDisk disk;
     disk.failWriteAfter = 1;
-    EXPECT_FALSE(storage::WriteFileAtomically(dir / "f", "three", disk));
-    EXPECT_EQ(ReadBytes(dir / "f"), "two");
-    EXPECT_EQ(dir.Files(), std::vector<std::string>{"f"});
+    EXPECT_FALSE(SaveLedger(three, dir / "f", dir / "b", disk).ok);
+    EXPECT_EQ(ReadBytes(dir / "f"), Encoded(two));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"b", "f"}));
 }
 
 TEST(CreateUserFile, NeverReplacesAFileThatAppearedMeanwhile) {

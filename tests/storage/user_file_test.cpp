@@ -374,11 +374,4 @@ TEST(UserFile, NewUserFileIsCreatedOnceAndLoadsAsNewUser) {
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"old.lgd", "新人.lgd"}));
 }
 
-TEST(UserFile, SafeUserNames) {
-    for (const char* ok : {"山田", "a.b", "ｽｰﾊﾟｰ 太郎", "..x"}) EXPECT_TRUE(storage::IsSafeUserName(ok)) << ok;
-    for (const char* bad : {"", "../up", "a/b", "a\\b", "*", "a?", "a\tb"}) {
-        EXPECT_FALSE(storage::IsSafeUserName(bad)) << bad;
-    }
-}
-
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <QCoreApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +16,7 @@ ui::Answer FakeDialogs::MsgBox(const std::string& text, ui::Buttons buttons, ui:
         answers.pop_front();
         return a;
     }
+    if (!allowDefaultAnswers) ADD_FAILURE() << "unexpected message box: \"" << text << "\"";
     return buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel ? ui::Answer::Yes : ui::Answer::OK;
 }
 
@@ -43,10 +44,40 @@ void FakeSettingsStore::SaveSetting(const std::string& app, const std::string& s
     values[{app, section, key}] = value;
 }
 
+namespace {
+std::function<void()>& EventPump() {
+    static std::function<void()> pump;
+    return pump;
+}
+}  // namespace
+
+void SetEventPump(std::function<void()> pump) { EventPump() = std::move(pump); }
+
 void FakeClock::ProcessEvents() {
     ++processed;
     now += step;
-    QCoreApplication::processEvents();
+    if (EventPump()) EventPump()();
+}
+
+TempFolder::TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ledgo-test-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return;
+    }
+    path_ = tmpl;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<std::string> TempFolder::Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string FakeFileDialogs::SaveFileName(const std::string& caption, const std::string& folder,
@@ -72,28 +103,18 @@ std::string FakeFileDialogs::Next(const char* what) {
     return p;
 }
 
-TempWorkDir::TempWorkDir() {
-    previous_ = std::filesystem::current_path().string();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ledgo-test-XXXXXX").string();
-    char* made = mkdtemp(tmpl.data());
-    path_ = made ? std::string(made) : std::string();
-    if (!path_.empty()) std::filesystem::current_path(path_);
-
-    std::string stateTmpl = (std::filesystem::temp_directory_path() / "ledgo-state-XXXXXX").string();
-    char* state = mkdtemp(stateTmpl.data());
-    state_ = state ? std::string(state) : std::string();
+TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path().string()) {
+    if (!path().empty()) std::filesystem::current_path(path());
     const char* before = std::getenv("XDG_STATE_HOME");
     hadState_ = before != nullptr;
     if (before) previousState_ = before;
     // Without a folder of its own: one that cannot be made, never the home folder.
-    ::setenv("XDG_STATE_HOME", state_.empty() ? "/proc/ledgo-no-state" : state_.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", state_.path().empty() ? "/proc/ledgo-no-state" : state_.path().c_str(), 1);
 }
 
 TempWorkDir::~TempWorkDir() {
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    if (!state_.empty()) std::filesystem::remove_all(state_, ec);
     if (hadState_) {
         ::setenv("XDG_STATE_HOME", previousState_.c_str(), 1);
     } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -26,9 +27,11 @@ struct AskedInput {
 
 class FakeDialogs : public ui::Dialogs {
 public:
-    // Queue the answer to the next message box. Without a queued answer a box
-    // is answered with its first button (OK or Yes).
+    // Queue the answer to the next message box. A box without a queued answer
+    // fails the test, naming its text, unless `allowDefaultAnswers` is set:
+    // then it is answered with its first button (OK or Yes).
     void SetNextAnswer(ui::Answer a) { answers.push_back(a); }
+    bool allowDefaultAnswers = false;
     // Queue the next input box answer; `ok` false means Cancel.
     void SetNextInput(const std::string& text, bool ok = true) { inputs.push_back({text, ok}); }
 
@@ -65,8 +68,13 @@ public:
     std::string text;
 };
 
+// What a wait does besides moving the fake clock. The GUI tests' main sets it
+// to let Qt handle pending events, so windows still paint; plain tests leave
+// it empty.
+void SetEventPump(std::function<void()> pump);
+
 // Time moves only when something waits: every ProcessEvents advances it by
-// `step` seconds (and lets Qt handle pending events, so windows still paint).
+// `step` seconds and runs the event pump.
 class FakeClock : public ui::Clock {
 public:
     double NowSeconds() override { return now; }
@@ -115,21 +123,37 @@ struct FakeServices {
     ui::Services services{dialogs, sound, settings, clipboard, clock, files};
 };
 
-// Runs a test inside a fresh temporary folder as the working directory and
-// returns to the previous one afterwards. XDG_STATE_HOME points into a second
-// fresh folder meanwhile, so recovery copies never reach the real home folder
-// (nor appear among the working folder's files).
-class TempWorkDir {
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the test ends.
+class TempFolder {
 public:
-    TempWorkDir();
-    ~TempWorkDir();
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
     const std::string& path() const { return path_; }
-    const std::string& statePath() const { return state_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // Names of the files in the folder, sorted.
+    std::vector<std::string> Files() const;
 
 private:
     std::string path_;
+};
+
+// A TempFolder that is the working directory while the test runs; the
+// previous one comes back afterwards. XDG_STATE_HOME points into a second
+// fresh folder meanwhile, so recovery copies never reach the real home folder
+// (nor appear among the working folder's files).
+class TempWorkDir : public TempFolder {
+public:
+    TempWorkDir();
+    ~TempWorkDir();
+    const std::string& statePath() const { return state_.path(); }
+
+private:
     std::string previous_;
-    std::string state_;
+    TempFolder state_;
     std::string previousState_;
     bool hadState_ = false;
 };

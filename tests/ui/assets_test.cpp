@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <fstream>
 
-#include "shell/widgets.h"
 #include "support/fakes.h"
 #include "ui/qt_services.h"
+#include "ui/widgets.h"
 
 TEST(Assets, PicturesHaveTheSizesOfTheirFrames) {
     InitAssets();

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/utilities.h"
 #include "support/fakes.h"
+#include "ui/utilities.h"
 
 TEST(FileExists, OnlyExistingFilesThatAreNoFolders) {
     fakes::TempWorkDir dir;

@@ -1,4 +1,9 @@
-#include "shell/widgets.h"
+#include "ui/widgets.h"
+
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <algorithm>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -159,4 +164,24 @@ bool WrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(p
 
 QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
     return new CaptionLabel(name, text, parent);
+}
+
+int ExecModal(QDialog& dialog) { return dialog.exec(); }
+
+bool SelectedBlock(const QAbstractItemView& view, int& top, int& left, int& bottom, int& right) {
+    top = left = bottom = right = -1;
+    if (const QItemSelectionModel* model = view.selectionModel()) {
+        for (const QItemSelectionRange& r : model->selection()) {
+            top = top < 0 ? r.top() : std::min(top, r.top());
+            left = left < 0 ? r.left() : std::min(left, r.left());
+            bottom = std::max(bottom, r.bottom());
+            right = std::max(right, r.right());
+        }
+    }
+    if (top >= 0) return true;
+    const QModelIndex current = view.currentIndex();
+    if (!current.isValid()) return false;
+    top = bottom = current.row();
+    left = right = current.column();
+    return true;
 }

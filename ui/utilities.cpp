@@ -1,4 +1,4 @@
-#include "shell/utilities.h"
+#include "ui/utilities.h"
 
 #include <sys/stat.h>
 

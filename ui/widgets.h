@@ -9,6 +9,21 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
+
+class QDialog;
+class QAbstractItemView;
+
+// The rectangle around a view's selected cells, or its current cell when
+// nothing is selected; false when there is neither. For copying a block.
+bool SelectedBlock(const QAbstractItemView& view, int& top, int& left, int& bottom, int& right);
+
+// How a window runs a window it opens until that one closes: QDialog::exec()
+// in the program. A test puts a function here that drives the opened window
+// without a nested event loop; a window hands its runner on to the windows
+// it opens, so one seam serves a whole chain.
+using ModalRunner = std::function<int(QDialog&)>;
+int ExecModal(QDialog& dialog);
 
 // Makes the pictures and sounds compiled into the program available (the
 // resources live in a static library, so they are pulled in explicitly).
