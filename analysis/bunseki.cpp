@@ -22,6 +22,8 @@
 #include <functional>
 #include <set>
 
+#include "analysis/calendar_tab.h"
+#include "analysis/chart_tab.h"
 #include "analysis/group_table_model.h"
 #include "ui/csv_export.h"
 #include "ui/look.h"
@@ -283,7 +285,23 @@ void Bunseki::BuildTabs() {
         BTabs->addTab(view, ui::Q(info.title));
     }
     // Pages that are not tables go here, after "組み合わせ", with AddTab.
+    chartTab_ = new BChart(BTabs);
+    AddTab(chartTab_, ui::Q("グラフ"));
+    calendarTab_ = new BCalendar(logic_, app_.Calendar, BTabs);
+    AddTab(calendarTab_, ui::Q("カレンダー"));
+    connect(this, &Bunseki::Refreshed, this, &Bunseki::ShowChartAndCalendar);
+    connect(calendarTab_, &BCalendar::DayChosen, this, &Bunseki::BCalendar_DblClick);
 }
+
+void Bunseki::ShowChartAndCalendar() {
+    const analysis::Conditions& c = logic_.CurrentConditions();
+    chartTab_->SetSelection(logic_.Selected(), logic_.WakeKin(), {c.fromYear, c.fromMonth}, {c.toYear, c.toMonth});
+    int year = 0, month = 0, day = 0;
+    services_.clock.Today(year, month, day);
+    calendarTab_->SetSelection(logic_.Selected(), logic_.WakeKin(), {year, month});
+}
+
+void Bunseki::BCalendar_DblClick(int year, int month, int) { SelectMonth(year, month); }
 
 int Bunseki::AddTab(QWidget* page, const QString& title) {
     page->setParent(BTabs);

@@ -11,6 +11,8 @@
 #include "core/records.h"
 #include "ui/services.h"
 
+class BCalendar;
+class BChart;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -61,6 +63,11 @@ public:
     // The current tab's table out to a CSV file.
     void BCsvExport_Click();
     void BClose_Click();
+    // A day with plays double-clicked in the calendar: its month in 月別.
+    void BCalendar_DblClick(int year, int month, int day);
+
+    BChart* ChartTab() const { return chartTab_; }
+    BCalendar* CalendarTab() const { return calendarTab_; }
 
 signals:
     // Every change of the figures: opening, each condition change.
@@ -78,6 +85,8 @@ private:
     void ShowTable(analysis::TableKind kind);
     void BTabs_Change(int index);
     void KeepPeriodInOrder(bool fromChanged);
+    // The chart and the calendar follow the conditions like the tables.
+    void ShowChartAndCalendar();
 
     AppObjects& app_;
     ui::Services& services_;
@@ -96,6 +105,8 @@ private:
     QAction* BCopy = nullptr;
     QAction* BCsvExport = nullptr;
     QMenu* BPopup = nullptr;
+    BChart* chartTab_ = nullptr;
+    BCalendar* calendarTab_ = nullptr;
     std::array<QTableView*, analysis::kTableCount> views_{};
     std::array<analysis::GroupTableModel*, analysis::kTableCount> models_{};
     std::array<bool, analysis::kTableCount> stale_{};

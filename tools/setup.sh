@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-math-dev

@@ -108,7 +108,12 @@ public:
 }  // namespace
 
 GridColumns::GridColumns(QTableView* view, std::vector<int> widths, std::vector<int> numbers, int giver)
-    : QObject(view), view_(view), widths_(std::move(widths)), numbers_(std::move(numbers)), giver_(giver) {
+    : QObject(view),
+      view_(view),
+      viewport_(view->viewport()),
+      widths_(std::move(widths)),
+      numbers_(std::move(numbers)),
+      giver_(giver) {
     setObjectName("GridColumns");
     auto* style = new TightCellStyle;
     style->setParent(view_);
@@ -118,7 +123,7 @@ GridColumns::GridColumns(QTableView* view, std::vector<int> widths, std::vector<
     QHeaderView* header = view_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
-    view_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 int GridColumns::NeededWidth(const QString& text) const {
@@ -203,14 +208,14 @@ void GridColumns::Widen(int column, int width) {
 }
 
 bool GridColumns::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::ToolTip) {
+    if (watched == viewport_ && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = view_->indexAt(help->pos());
         if (index.isValid() && std::find(numbers_.begin(), numbers_.end(), index.column()) == numbers_.end()) {
             const QString text = index.data(Qt::DisplayRole).toString();
             const QRect cell = view_->visualRect(index);
             if (NeededWidth(text) > cell.width()) {
-                QToolTip::showText(help->globalPos(), text, view_->viewport(), cell);
+                QToolTip::showText(help->globalPos(), text, viewport_, cell);
                 return true;
             }
         }

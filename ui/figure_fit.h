@@ -88,6 +88,9 @@ private:
     QString Shown(int row, int column) const;
 
     QTableView* view_;
+    // Kept apart: events still reach the viewport while the view is being
+    // destroyed, when the view can no longer be asked for it.
+    QWidget* viewport_;
     std::vector<int> widths_;
     std::vector<int> numbers_;
     int giver_;

@@ -82,7 +82,7 @@ TEST_F(BunsekiTest, OpensOnTheWholePeriodWithEveryControlNamed) {
     auto* tabs = Find<QTabWidget>(w, "BTabs");
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
-    EXPECT_EQ(titles.join(","), QString::fromUtf8("月別,年別,曜日別,店別,台別,組み合わせ"));
+    EXPECT_EQ(titles.join(","), QString::fromUtf8("月別,年別,曜日別,店別,台別,組み合わせ,グラフ,カレンダー"));
     EXPECT_EQ(
         Find<QLabel>(w, "BSummary")->text(),
         QString::fromUtf8("5戦 (2勝 2敗 1分)　勝率 40.0%　投資 ¥41,000　回収 ¥35,400　収支 -¥5,600　回収率 86.3%"));
@@ -207,7 +207,7 @@ TEST_F(BunsekiTest, AccessorsForOtherTabsAndExport) {
     // A page added after the tables has no table of its own.
     auto* page = new QWidget;
     const int at = w.AddTab(page, "グラフ");
-    EXPECT_EQ(at, analysis::kTableCount);
+    EXPECT_EQ(at, analysis::kTableCount + 2);  // after the chart and the calendar
     tabs->setCurrentIndex(at);
     EXPECT_TRUE(w.CurrentTable().headings.empty());
     // A table not yet shown since the last change exports in its shown order.
