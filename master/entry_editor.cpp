@@ -108,8 +108,8 @@ void EntryEditor::BuildWindow() {
     setPalette(pal);
     setAutoFillBackground(true);
 
-    QLabel* title = Label(this, "Label4", ui::Q(t.title), ui::TwipsRect(360, 240, 3855, 255),
-                          ui::JapaneseFont(11.25, true));
+    QLabel* title =
+        Label(this, "Label4", ui::Q(t.title), ui::TwipsRect(360, 240, 3855, 255), ui::JapaneseFont(11.25, true));
     title->setAlignment(Qt::AlignCenter);
     title->setAutoFillBackground(true);
     QPalette titlePal = title->palette();

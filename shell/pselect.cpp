@@ -28,8 +28,7 @@ PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<bool(con
     setAutoFillBackground(true);
     setFixedSize(ui::Twips(3240), ui::Twips(2145));
 
-    QLabel* title =
-        ui::MakeLabel(this, "Label1", QStringLiteral("プレーヤの選択"), ui::TwipsRect(240, 120, 2895, 255));
+    QLabel* title = ui::MakeLabel(this, "Label1", QStringLiteral("プレーヤの選択"), ui::TwipsRect(240, 120, 2895, 255));
     title->setFont(ui::JapaneseFont(11.25, true));
     title->setAlignment(Qt::AlignCenter);
     QPalette titlePal = title->palette();
@@ -52,8 +51,8 @@ PSelect::PSelect(AppObjects& app, ui::Services& services, std::function<bool(con
     QPushButton* sentaku = ui::MakeButton(this, "PSentaku", QStringLiteral("選択"), ui::TwipsRect(2160, 600, 735, 375));
     sentaku->setDefault(true);
     connect(sentaku, &QPushButton::clicked, this, &PSelect::SelectUser);
-    QPushButton* cancel = ui::MakeButton(this, "PCancel", QStringLiteral("ｷｬﾝｾﾙ"),
-                                         ui::TwipsRect(2160, 1080, 735, 375), QStringLiteral("キャンセル"));
+    QPushButton* cancel = ui::MakeButton(this, "PCancel", QStringLiteral("ｷｬﾝｾﾙ"), ui::TwipsRect(2160, 1080, 735, 375),
+                                         QStringLiteral("キャンセル"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     QPushButton* pNew = ui::MakeButton(this, "PNew", QStringLiteral("新規"), ui::TwipsRect(240, 1680, 615, 255));
     connect(pNew, &QPushButton::clicked, this, &PSelect::PNew_Click);

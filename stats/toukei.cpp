@@ -134,12 +134,15 @@ void Toukei::BuildWidgets() {
     // The controls in the order they take the Tab key (and are drawn), each
     // placed in twips inside its group ("" is the window itself).
     enum class Kind { Button, Option, Group, Panel, Label, Figure, Link, Spinner, Combo };
+    struct Frame {
+        double left, top, width, height;
+    };
     struct Control {
         Kind kind;
         const char* in;
         const char* name;
         const char* text;
-        double left, top, width, height;
+        Frame at;
         const char* spoken = nullptr;       // where the text alone says too little
         const char* description = nullptr;  // what a click does, for a label that takes one
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
@@ -150,116 +153,119 @@ void Toukei::BuildWidgets() {
         double points = 0;                   // a font of its own (bold), laid out before its fit
         const char* style = nullptr;
     };
+    using Click = void (Toukei::*)();
+    auto button = [](const char* in, const char* name, const char* text, Frame at, Click click,
+                     const char* spoken = nullptr) {
+        return Control{
+            .kind = Kind::Button, .in = in, .name = name, .text = text, .at = at, .spoken = spoken, .click = click};
+    };
+    auto option = [](const char* in, const char* name, const char* text, Frame at, Click click) {
+        return Control{.kind = Kind::Option, .in = in, .name = name, .text = text, .at = at, .click = click};
+    };
+    auto label = [](const char* in, const char* name, const char* text, Frame at,
+                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const char* style = nullptr) {
+        return Control{
+            .kind = Kind::Label, .in = in, .name = name, .text = text, .at = at, .align = align, .style = style};
+    };
+    // A figure and its free space: up to the end of the heading before it.
+    auto figure = [](const char* in, const char* name, Frame at, double roomLeft, double roomRight,
+                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, double points = 0) {
+        return Control{.kind = Kind::Figure,
+                       .in = in,
+                       .name = name,
+                       .text = "",
+                       .at = at,
+                       .align = align,
+                       .roomLeft = roomLeft,
+                       .roomRight = roomRight,
+                       .points = points};
+    };
+    auto spinner = [](const char* name, Frame at, const char* spoken, const char* description,
+                      void (Toukei::*press)(int)) {
+        return Control{.kind = Kind::Spinner,
+                       .in = "Jouken",
+                       .name = name,
+                       .text = "",
+                       .at = at,
+                       .spoken = spoken,
+                       .description = description,
+                       .press = press};
+    };
+    auto combo = [](const char* name, const char* text, Frame at) {
+        return Control{.kind = Kind::Combo, .in = "Jouken", .name = name, .text = text, .at = at};
+    };
+    auto panel = [](const char* name, Frame at, QColor fill) {
+        return Control{.kind = Kind::Panel, .in = "", .name = name, .text = "", .at = at, .fill = fill};
+    };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const char* kResults = "ResultsBox";
+    const char* kSwitch = "SwitchPanel";
     const Control controls[] = {
-        {.kind = Kind::Button, .in = "", .name = "TEnd", .text = "終了", .left = 6840, .top = 360, .width = 735,
-         .height = 375, .click = &Toukei::TEnd_Click},
-        {.kind = Kind::Option, .in = "", .name = "SAll", .text = "全データ", .left = 360, .top = 960, .width = 1500,
-         .height = 255, .click = &Toukei::SAll_Click},
-        {.kind = Kind::Option, .in = "", .name = "SJouken", .text = "条件付き", .left = 360, .top = 1260,
-         .width = 1500, .height = 255, .click = &Toukei::SJouken_Click},
-        {.kind = Kind::Group, .in = "", .name = "Jouken", .text = "条件", .left = 2040, .top = 960, .width = 6135,
-         .height = 975},
-        {.kind = Kind::Option, .in = "Jouken", .name = "JAll", .text = "全日", .left = 120, .top = 300, .width = 720,
-         .height = 255, .click = &Toukei::JAll_Click},
-        {.kind = Kind::Option, .in = "Jouken", .name = "JYear", .text = "年", .left = 840, .top = 300, .width = 540,
-         .height = 255, .click = &Toukei::JYear_Click},
-        {.kind = Kind::Option, .in = "Jouken", .name = "JMonth", .text = "月", .left = 1380, .top = 300,
-         .width = 540, .height = 255, .click = &Toukei::JMonth_Click},
-        {.kind = Kind::Option, .in = "Jouken", .name = "J10", .text = "最近１０回", .left = 1920, .top = 300,
-         .width = 1380, .height = 255, .click = &Toukei::J10_Click},
-        {.kind = Kind::Spinner, .in = "Jouken", .name = "JSYear", .text = "", .left = 3420, .top = 300,
-         .width = 660, .height = 255, .spoken = "年", .description = "左クリックで１年前、右クリックで１年後",
-         .press = &Toukei::JSYear_MouseDown},
-        {.kind = Kind::Label, .in = "Jouken", .name = "JSYearLabel", .text = "年", .left = 4110, .top = 300,
-         .width = 255, .height = 255},
-        {.kind = Kind::Spinner, .in = "Jouken", .name = "JSMonth", .text = "", .left = 4440, .top = 300,
-         .width = 420, .height = 255, .spoken = "月", .description = "左クリックで１か月前、右クリックで１か月後",
-         .press = &Toukei::JSMonth_MouseDown},
-        {.kind = Kind::Label, .in = "Jouken", .name = "JSMonthLabel", .text = "月", .left = 4890, .top = 300,
-         .width = 255, .height = 255},
-        {.kind = Kind::Label, .in = "Jouken", .name = "Label25", .text = "店名", .left = 120, .top = 620,
-         .width = 480, .height = 300},
-        {.kind = Kind::Combo, .in = "Jouken", .name = "JStore", .text = "店名", .left = 600, .top = 600,
-         .width = 2340, .height = 315},
-        {.kind = Kind::Label, .in = "Jouken", .name = "Label26", .text = "台名", .left = 3120, .top = 620,
-         .width = 480, .height = 300},
-        {.kind = Kind::Combo, .in = "Jouken", .name = "JMachine", .text = "台名", .left = 3600, .top = 600,
-         .width = 2340, .height = 315},
-        {.kind = Kind::Button, .in = "", .name = "SHyouji", .text = "表示", .left = 600, .top = 1560, .width = 735,
-         .height = 375, .click = &Toukei::SHyouji_Click},
-        // Period box.
-        {.kind = Kind::Panel, .in = "", .name = "PeriodBox", .text = "", .left = 240, .top = 2160, .width = 3135,
-         .height = 495, .fill = QColor(224, 255, 255)},
-        {.kind = Kind::Label, .in = "PeriodBox", .name = "KikanLabel", .text = "期間", .left = 120, .top = 120,
-         .width = 540, .height = 255},
-        {.kind = Kind::Figure, .in = "PeriodBox", .name = "HKikan", .text = "", .left = 660, .top = 120,
-         .width = 2400, .height = 255, .roomLeft = 660, .roomRight = 3135 - 60},
-        // Results box.
-        {.kind = Kind::Panel, .in = "", .name = "ResultsBox", .text = "", .left = 240, .top = 2760, .width = 3135,
-         .height = 1695, .fill = Qt::white},
-        {.kind = Kind::Link, .in = "ResultsBox", .name = "SeisekiLabel", .text = "成績", .left = 120, .top = 60,
-         .width = 540, .height = 255, .description = "クリックで成績画面を表示",
-         .click = &Toukei::SeisekiLabel_Click, .style = "color: rgb(0,0,255); text-decoration: underline;"},
-        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HSeiseki", .text = "", .left = 660, .top = 60,
-         .width = 2400, .height = 255, .roomLeft = 660, .roomRight = 3135 - 60},
-        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HKachikin", .text = "", .left = 660, .top = 300,
-         .width = 1980, .height = 255, .align = right, .roomLeft = 60, .roomRight = 2640, .points = 12},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "KachikinUnit", .text = "円", .left = 2670, .top = 300,
-         .width = 300, .height = 255},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToukeiLabel", .text = "統計", .left = 120, .top = 660,
-         .width = 540, .height = 255},
-        // Free space of each figure: up to the end of the heading before it.
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToushiLabel", .text = "投資総額", .left = 660,
-         .top = 660, .width = 780, .height = 255},
-        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HToushi", .text = "", .left = 1440, .top = 660,
-         .width = 1080, .height = 255, .align = right, .roomLeft = 1400, .roomRight = 2520},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToushiUnit", .text = "円", .left = 2550, .top = 660,
-         .width = 570, .height = 255},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToushiAveLabel", .text = "　平　均", .left = 660,
-         .top = 900, .width = 780, .height = 255},
-        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HToushiAve", .text = "", .left = 1440, .top = 900,
-         .width = 1080, .height = 255, .align = right, .roomLeft = 1400, .roomRight = 2520},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "ToushiAveUnit", .text = "円／回", .left = 2550,
-         .top = 900, .width = 570, .height = 255},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "KaishuuLabel", .text = "回収総額", .left = 660,
-         .top = 1140, .width = 780, .height = 255},
-        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HKaishuu", .text = "", .left = 1440, .top = 1140,
-         .width = 1080, .height = 255, .align = right, .roomLeft = 1400, .roomRight = 2520},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "KaishuuUnit", .text = "円", .left = 2550, .top = 1140,
-         .width = 570, .height = 255},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "KaishuuAveLabel", .text = "　平　均", .left = 660,
-         .top = 1380, .width = 780, .height = 255},
-        {.kind = Kind::Figure, .in = "ResultsBox", .name = "HKaishuuAve", .text = "", .left = 1440, .top = 1380,
-         .width = 1080, .height = 255, .align = right, .roomLeft = 1400, .roomRight = 2520},
-        {.kind = Kind::Label, .in = "ResultsBox", .name = "KaishuuAveUnit", .text = "円／回", .left = 2550,
-         .top = 1380, .width = 570, .height = 255},
-        // Switch panel.
-        {.kind = Kind::Panel, .in = "", .name = "SwitchPanel", .text = "", .left = 3600, .top = 2160,
-         .width = 1095, .height = 2295, .fill = QColor(192, 255, 192)},
-        {.kind = Kind::Label, .in = "SwitchPanel", .name = "Label5", .text = "表示切替", .left = 60, .top = 60,
-         .width = 975, .height = 255, .align = Qt::AlignCenter, .style = "color: rgb(0,0,255);"},
-        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGraph", .text = "グラフ", .left = 60, .top = 300,
-         .width = 975, .height = 255, .click = &Toukei::SGraph_Click},
-        {.kind = Kind::Label, .in = "SwitchPanel", .name = "Label1", .text = "ﾗﾝｷﾝｸﾞ", .left = 180, .top = 600,
-         .width = 735, .height = 255, .align = Qt::AlignCenter, .style = "color: rgb(255,0,0);"},
-        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGStore", .text = "優秀店", .left = 60, .top = 840,
-         .width = 735, .height = 255, .click = &Toukei::SGStore_Click},
-        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGWStore", .text = "劣", .left = 780, .top = 840,
-         .width = 255, .height = 255, .spoken = "店ワーストランキング", .click = &Toukei::SGWStore_Click},
-        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGMachine", .text = "優秀台", .left = 60, .top = 1200,
-         .width = 735, .height = 255, .click = &Toukei::SGMachine_Click},
-        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGWMachine", .text = "劣", .left = 780, .top = 1200,
-         .width = 255, .height = 255, .spoken = "台ワーストランキング", .click = &Toukei::SGWMachine_Click},
-        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SGDay", .text = "曜　日", .left = 60, .top = 1560,
-         .width = 975, .height = 255, .spoken = "曜日", .click = &Toukei::SGDay_Click},
-        {.kind = Kind::Button, .in = "SwitchPanel", .name = "SAdvice", .text = "アドバイス", .left = 60,
-         .top = 1920, .width = 975, .height = 255, .click = &Toukei::SAdvice_Click},
+        button("", "TEnd", "終了", {6840, 360, 735, 375}, &Toukei::TEnd_Click),
+        option("", "SAll", "全データ", {360, 960, 1500, 255}, &Toukei::SAll_Click),
+        option("", "SJouken", "条件付き", {360, 1260, 1500, 255}, &Toukei::SJouken_Click),
+        {.kind = Kind::Group, .in = "", .name = "Jouken", .text = "条件", .at = {2040, 960, 6135, 975}},
+        option("Jouken", "JAll", "全日", {120, 300, 720, 255}, &Toukei::JAll_Click),
+        option("Jouken", "JYear", "年", {840, 300, 540, 255}, &Toukei::JYear_Click),
+        option("Jouken", "JMonth", "月", {1380, 300, 540, 255}, &Toukei::JMonth_Click),
+        option("Jouken", "J10", "最近１０回", {1920, 300, 1380, 255}, &Toukei::J10_Click),
+        spinner("JSYear", {3420, 300, 660, 255}, "年", "左クリックで１年前、右クリックで１年後",
+                &Toukei::JSYear_MouseDown),
+        label("Jouken", "JSYearLabel", "年", {4110, 300, 255, 255}),
+        spinner("JSMonth", {4440, 300, 420, 255}, "月", "左クリックで１か月前、右クリックで１か月後",
+                &Toukei::JSMonth_MouseDown),
+        label("Jouken", "JSMonthLabel", "月", {4890, 300, 255, 255}),
+        label("Jouken", "Label25", "店名", {120, 620, 480, 300}),
+        combo("JStore", "店名", {600, 600, 2340, 315}),
+        label("Jouken", "Label26", "台名", {3120, 620, 480, 300}),
+        combo("JMachine", "台名", {3600, 600, 2340, 315}),
+        button("", "SHyouji", "表示", {600, 1560, 735, 375}, &Toukei::SHyouji_Click),
+
+        panel("PeriodBox", {240, 2160, 3135, 495}, QColor(224, 255, 255)),
+        label("PeriodBox", "KikanLabel", "期間", {120, 120, 540, 255}),
+        figure("PeriodBox", "HKikan", {660, 120, 2400, 255}, 660, 3135 - 60),
+
+        panel(kResults, {240, 2760, 3135, 1695}, Qt::white),
+        {.kind = Kind::Link,
+         .in = kResults,
+         .name = "SeisekiLabel",
+         .text = "成績",
+         .at = {120, 60, 540, 255},
+         .description = "クリックで成績画面を表示",
+         .click = &Toukei::SeisekiLabel_Click,
+         .style = "color: rgb(0,0,255); text-decoration: underline;"},
+        figure(kResults, "HSeiseki", {660, 60, 2400, 255}, 660, 3135 - 60),
+        figure(kResults, "HKachikin", {660, 300, 1980, 255}, 60, 2640, right, 12),
+        label(kResults, "KachikinUnit", "円", {2670, 300, 300, 255}),
+        label(kResults, "ToukeiLabel", "統計", {120, 660, 540, 255}),
+        label(kResults, "ToushiLabel", "投資総額", {660, 660, 780, 255}),
+        figure(kResults, "HToushi", {1440, 660, 1080, 255}, 1400, 2520, right),
+        label(kResults, "ToushiUnit", "円", {2550, 660, 570, 255}),
+        label(kResults, "ToushiAveLabel", "　平　均", {660, 900, 780, 255}),
+        figure(kResults, "HToushiAve", {1440, 900, 1080, 255}, 1400, 2520, right),
+        label(kResults, "ToushiAveUnit", "円／回", {2550, 900, 570, 255}),
+        label(kResults, "KaishuuLabel", "回収総額", {660, 1140, 780, 255}),
+        figure(kResults, "HKaishuu", {1440, 1140, 1080, 255}, 1400, 2520, right),
+        label(kResults, "KaishuuUnit", "円", {2550, 1140, 570, 255}),
+        label(kResults, "KaishuuAveLabel", "　平　均", {660, 1380, 780, 255}),
+        figure(kResults, "HKaishuuAve", {1440, 1380, 1080, 255}, 1400, 2520, right),
+        label(kResults, "KaishuuAveUnit", "円／回", {2550, 1380, 570, 255}),
+
+        panel(kSwitch, {3600, 2160, 1095, 2295}, QColor(192, 255, 192)),
+        label(kSwitch, "Label5", "表示切替", {60, 60, 975, 255}, Qt::AlignCenter, "color: rgb(0,0,255);"),
+        button(kSwitch, "SGraph", "グラフ", {60, 300, 975, 255}, &Toukei::SGraph_Click),
+        label(kSwitch, "Label1", "ﾗﾝｷﾝｸﾞ", {180, 600, 735, 255}, Qt::AlignCenter, "color: rgb(255,0,0);"),
+        button(kSwitch, "SGStore", "優秀店", {60, 840, 735, 255}, &Toukei::SGStore_Click),
+        button(kSwitch, "SGWStore", "劣", {780, 840, 255, 255}, &Toukei::SGWStore_Click, "店ワーストランキング"),
+        button(kSwitch, "SGMachine", "優秀台", {60, 1200, 735, 255}, &Toukei::SGMachine_Click),
+        button(kSwitch, "SGWMachine", "劣", {780, 1200, 255, 255}, &Toukei::SGWMachine_Click, "台ワーストランキング"),
+        button(kSwitch, "SGDay", "曜　日", {60, 1560, 975, 255}, &Toukei::SGDay_Click, "曜日"),
+        button(kSwitch, "SAdvice", "アドバイス", {60, 1920, 975, 255}, &Toukei::SAdvice_Click),
     };
     const QColor frameGrey(128, 128, 128);
     for (const Control& k : controls) {
         QWidget* in = *k.in ? c->findChild<QWidget*>(QString::fromLatin1(k.in)) : c;
-        const QRect frame = ui::TwipsRect(k.left, k.top, k.width, k.height);
+        const QRect frame = ui::TwipsRect(k.at.left, k.at.top, k.at.width, k.at.height);
         const QString text = ui::Q(k.text);
         const QString spoken = k.spoken ? ui::Q(k.spoken) : QString();
         QWidget* made = nullptr;
@@ -293,7 +299,7 @@ void Toukei::BuildWidgets() {
                 l->setAlignment(k.align);
                 if (k.points > 0) l->setFont(ui::JapaneseFont(k.points, true));
                 if (k.kind == Kind::Figure) {
-                    new ui::FigureFit(l, ui::TwipsRect(k.roomLeft, k.top, k.roomRight - k.roomLeft, k.height));
+                    new ui::FigureFit(l, ui::TwipsRect(k.roomLeft, k.at.top, k.roomRight - k.roomLeft, k.at.height));
                 }
                 made = l;
                 break;
@@ -635,7 +641,8 @@ void Toukei::SCsvExport_Click() {
         services_.dialogs.MsgBox(ui::kNothingToExport, ui::Buttons::OK, ui::Icon::Information, ui::kCsvExportCaption);
         return;
     }
-    ui::ExportCsv(services_, app_.Settings.UserName, stats::ListingCsvHeadings(), stats::ListingCsvRows(state_.Listing));
+    ui::ExportCsv(services_, app_.Settings.UserName, stats::ListingCsvHeadings(),
+                  stats::ListingCsvRows(state_.Listing));
 }
 
 void Toukei::HGrid_MouseUp(int button, const QPoint& globalPos) {

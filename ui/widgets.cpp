@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -197,8 +197,8 @@ W* Named(W* w, const QRect& frame, const QString& spoken) {
 
 }  // namespace
 
-CaptionLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
-                        TextDrawing drawing, const QString& spoken) {
+CaptionLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame, TextDrawing drawing,
+                        const QString& spoken) {
     return Named(new CaptionLabel(QString::fromLatin1(name), text, parent, drawing), frame, spoken);
 }
 
@@ -207,8 +207,7 @@ ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& tex
     return Named(new ClickLabel(QString::fromLatin1(name), text, parent, drawing), frame, spoken);
 }
 
-ClickLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& caption, const QRect& frame,
-                          QFont font) {
+ClickLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& caption, const QRect& frame, QFont font) {
     ClickLabel* label = MakeClickLabel(parent, name, caption, frame);
     font.setUnderline(true);
     label->setFont(font);

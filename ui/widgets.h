@@ -69,8 +69,7 @@ enum class TextDrawing { EmBox, Plain };
 class CaptionLabel : public QLabel {
     Q_OBJECT
 public:
-    CaptionLabel(const QString& name, const QString& text, QWidget* parent,
-                 TextDrawing drawing = TextDrawing::EmBox);
+    CaptionLabel(const QString& name, const QString& text, QWidget* parent, TextDrawing drawing = TextDrawing::EmBox);
 
 private:
     TextDrawing drawing_;
@@ -84,8 +83,7 @@ protected:
 class ClickLabel : public CaptionLabel {
     Q_OBJECT
 public:
-    ClickLabel(const QString& name, const QString& text, QWidget* parent,
-               TextDrawing drawing = TextDrawing::EmBox);
+    ClickLabel(const QString& name, const QString& text, QWidget* parent, TextDrawing drawing = TextDrawing::EmBox);
 
 signals:
     void pressed(Qt::MouseButton button);
@@ -148,8 +146,7 @@ CaptionLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, 
 ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
                            TextDrawing drawing = TextDrawing::EmBox, const QString& spoken = {});
 // A caption that acts as a link: underlined `font`, pointing-hand cursor.
-ClickLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& caption, const QRect& frame,
-                          QFont font);
+ClickLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& caption, const QRect& frame, QFont font);
 // One of the program's pictures stretched over its frame; `spoken` for a
 // picture that means something, empty for decoration.
 QLabel* MakePicture(QWidget* parent, const char* name, const QPixmap& picture, const QRect& frame,

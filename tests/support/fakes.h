@@ -103,8 +103,7 @@ public:
     void SetNextPath(const std::string& path) { paths.push_back(path); }
     std::string SaveFileName(const std::string& caption, const std::string& folder, const std::string& suggestedName,
                              const std::string& filter, const std::string& suffix) override;
-    std::string OpenFileName(const std::string& caption, const std::string& folder,
-                             const std::string& filter) override;
+    std::string OpenFileName(const std::string& caption, const std::string& folder, const std::string& filter) override;
 
     std::vector<AskedFile> saves;
     std::vector<AskedFile> opens;
