@@ -41,28 +41,17 @@ public:
             const std::string& text = rows_[size_t(index.row())][size_t(c)];
             return c == kColShuushi ? ui::YenText(text) : ui::Q(text);
         }
-        if (role == Qt::TextAlignmentRole) return int(AlignOf(kColumns[size_t(c)].data));
+        if (role == Qt::TextAlignmentRole) return int(ui::ToQt(kColumns[size_t(c)].data));
         return QVariant();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return QVariant();
         if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[size_t(section)].heading);
-        if (role == Qt::TextAlignmentRole) return int(AlignOf(kColumns[size_t(section)].headingAlign));
+        if (role == Qt::TextAlignmentRole) return int(ui::ToQt(kColumns[size_t(section)].headingAlign));
         return QVariant();
     }
 
 private:
-    static Qt::Alignment AlignOf(Align a) {
-        switch (a) {
-            case Align::Left:
-                return Qt::AlignLeft | Qt::AlignVCenter;
-            case Align::Right:
-                return Qt::AlignRight | Qt::AlignVCenter;
-            case Align::Centre:
-                break;
-        }
-        return Qt::AlignCenter;
-    }
     std::vector<RowCells> rows_;
 };
 
