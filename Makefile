@@ -33,7 +33,7 @@ test: build
 
 bench: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target ledgo_bench
-	$(BUILD)/ledgo_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
+	$(BUILD)/bench/ledgo_bench --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
 
 test-asan: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLEDGO_SANITIZE=ON

@@ -237,12 +237,12 @@ void Bunseki::BuildWidgets() {
     legend->setObjectName("BLegend");
     legend->setWordWrap(true);
     bottom->addWidget(legend, 1);
-    auto* exportButton = new QPushButton(ui::Q("CSVファイルに書き出し..."), this);
-    exportButton->setObjectName("BCsvExportButton");
-    exportButton->setAccessibleName(ui::Q("CSVファイルに書き出し"));
-    exportButton->setAutoDefault(false);
-    connect(exportButton, &QPushButton::clicked, BCsvExport, &QAction::trigger);
-    bottom->addWidget(exportButton);
+    BCsvExportButton = new QPushButton(ui::Q("CSVファイルに書き出し..."), this);
+    BCsvExportButton->setObjectName("BCsvExportButton");
+    BCsvExportButton->setAccessibleName(ui::Q("CSVファイルに書き出し"));
+    BCsvExportButton->setAutoDefault(false);
+    connect(BCsvExportButton, &QPushButton::clicked, BCsvExport, &QAction::trigger);
+    bottom->addWidget(BCsvExportButton);
     BClose = new QPushButton(ui::Q("閉じる"), this);
     BClose->setObjectName("BClose");
     BClose->setAccessibleName(ui::Q("閉じる"));
@@ -387,9 +387,15 @@ void Bunseki::ShowTable(TableKind kind) {
 }
 
 void Bunseki::BTabs_Change(int index) {
+    bool table = false;
     for (TableKind kind : analysis::kTableKinds) {
-        if (BTabs->widget(index) == views_[size_t(kind)]) ShowTable(kind);
+        if (BTabs->widget(index) != views_[size_t(kind)]) continue;
+        ShowTable(kind);
+        table = true;
     }
+    // Only the tables are written out; the chart and the calendar have none.
+    BCsvExport->setEnabled(table);
+    if (BCsvExportButton) BCsvExportButton->setEnabled(table);
 }
 
 // Column widths from the widest texts, found among a few rows: the total,

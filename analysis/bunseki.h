@@ -101,6 +101,7 @@ private:
     QLabel* BSummary = nullptr;
     QLabel* BRecords = nullptr;
     QTabWidget* BTabs = nullptr;
+    QPushButton* BCsvExportButton = nullptr;
     QPushButton* BClose = nullptr;
     QAction* BCopy = nullptr;
     QAction* BCsvExport = nullptr;

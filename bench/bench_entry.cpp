@@ -18,22 +18,7 @@ namespace {
 
 using bench_fixture::BigLedger;
 
-class StillClock : public ui::Clock {
-public:
-    double NowSeconds() override { return 0; }
-    void ProcessEvents() override {}
-    void Today(int& y, int& m, int& d) override { y = 2024, m = 6, d = 1; }
-};
-
-struct Bench {
-    bench_fixture::SilentDialogs dialogs;
-    bench_fixture::SilentSound sound;
-    bench_fixture::NoSettings settings;
-    bench_fixture::TextClipboard clipboard;
-    StillClock clock;
-    bench_fixture::FixedFileDialogs files;
-    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
-};
+using Bench = bench_fixture::QuietServices;
 
 // The same plays in a fixed random order.
 const std::vector<PlayRecord>& ShuffledPlays() {

@@ -87,6 +87,25 @@ public:
     std::string path;
 };
 
+// A clock that stands still at a fixed day.
+class StillClock : public ui::Clock {
+public:
+    double NowSeconds() override { return 0; }
+    void ProcessEvents() override {}
+    void Today(int& y, int& m, int& d) override { y = 2024, m = 6, d = 1; }
+};
+
+// All the quiet services together, with the Services view over them.
+struct QuietServices {
+    SilentDialogs dialogs;
+    SilentSound sound;
+    NoSettings settings;
+    TextClipboard clipboard;
+    StillClock clock;
+    FixedFileDialogs files;
+    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
+};
+
 // The application of the window benchmarks, on the offscreen platform unless
 // another one is asked for.
 inline void EnsureApplication() {

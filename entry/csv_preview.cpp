@@ -51,6 +51,7 @@ public:
         return QVariant();
     }
 
+private:
     std::vector<RowCells> rows_;
 };
 

@@ -237,11 +237,19 @@ TEST_F(BunsekiTest, CsvExportWritesTheCurrentTabsTable) {
     EXPECT_TRUE(fx.dialogs.shown.empty());
 
     // A page without a table has nothing to write.
-    Find<QTabWidget>(w, "BTabs")->setCurrentIndex(w.AddTab(new QWidget, "グラフ"));
-    Find<QAction>(w, "BCsvExport")->trigger();
+    // A page without a table has nothing to write: the commands are off there,
+    // and a direct call says so.
+    auto* tabs = Find<QTabWidget>(w, "BTabs");
+    tabs->setCurrentIndex(w.AddTab(new QWidget, "グラフ"));
+    EXPECT_FALSE(Find<QAction>(w, "BCsvExport")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(w, "BCsvExportButton")->isEnabled());
+    w.BCsvExport_Click();
     ASSERT_EQ(fx.dialogs.shown.size(), 1u);
     EXPECT_EQ(fx.dialogs.shown[0].text, "書き出す表がありません。");
     EXPECT_EQ(fx.files.saves.size(), 1u);
+    tabs->setCurrentIndex(0);
+    EXPECT_TRUE(Find<QAction>(w, "BCsvExport")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(w, "BCsvExportButton")->isEnabled());
 }
 
 TEST_F(BunsekiTest, StatisticsWindowOpensItWithItsConditions) {
