@@ -272,7 +272,9 @@ TEST(FitShots, Windows) {
         for (const auto& [button, file] : screens) {
             QTest::mouseClick(Find<QAbstractButton>(w, button), Qt::LeftButton);
             EXPECT_TRUE(w.grab().save(out + "/" + file + ".png"));
-            if (std::string(button) == "SGraph") EXPECT_TRUE(w.grab().save(doc + "/stats_graph_large.png"));
+            if (std::string(button) == "SGraph") {
+                EXPECT_TRUE(w.grab().save(doc + "/stats_graph_large.png"));
+            }
         }
         auto* grid = Find<QTableView>(w, "HGrid");
         // The play with the widest balance in sight.
