@@ -18,6 +18,7 @@
 
 #include "stats/toukei.h"
 #include "support/fakes.h"
+#include "support/limit_ledgers.h"
 #include "support/gui.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
@@ -349,23 +350,7 @@ TEST_F(ToukeiWindowTest, Screenshots) {
     const char* dir = std::getenv("LEDGO_STATS_SHOTS");
     if (!dir) GTEST_SKIP() << "set LEDGO_STATS_SHOTS to a folder to take the pictures";
     ui::InstallFontFallback();
-    const char* stores[] = {"駅前店", "本店", "海岸通り店", "パーラー大王", "ニュー銀河", "港町店"};
-    const char* machines[] = {"海物語", "花の慶次", "北斗", "エヴァ", "牙狼"};
-    app.StoreList.Clear();
-    app.MachineList.Clear();
-    for (int16_t i = 0; i < 6; ++i) app.StoreList.Append({int16_t(i + 1), stores[i]});
-    for (int16_t i = 0; i < 5; ++i) app.MachineList.Append({int16_t(i + 1), machines[i]});
-    std::vector<PlayRecord> plays;
-    uint32_t seed = 11;
-    for (int i = 0; i < 40; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const int32_t toushi = int32_t(seed >> 20) % 30 * 1000 + 5000;
-        const int32_t kaishuu =
-            (seed >> 8) % 3 == 0 ? toushi + int32_t(seed >> 12) % 40 * 1000 : int32_t(seed >> 14) % 8 * 1000;
-        plays.push_back({2024, int16_t(1 + i / 4), int16_t(1 + i % 4 * 7), toushi, kaishuu, int16_t(1 + i % 6),
-                         int16_t(1 + i % 5), i % 7 == 0 ? "確変" : ""});
-    }
-    app.Plays.Replace(plays);
+    fakes::FillFirstSeason(app);
     app.Settings.WakeKin = 1000;
     Toukei w(app, fx.services);
     w.show();

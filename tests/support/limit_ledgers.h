@@ -99,4 +99,26 @@ inline void FillLimitLedger(AppObjects& app, const LimitLedger& l) {
     app.Recalc();
 }
 
+// The pictures' ledger: a player's first season, 40 plays over six stores and
+// five machines. Fills the lists and the plays; the rest of `app` is left.
+inline void FillFirstSeason(AppObjects& app) {
+    const char* stores[] = {"駅前店", "本店", "海岸通り店", "パーラー大王", "ニュー銀河", "港町店"};
+    const char* machines[] = {"海物語", "花の慶次", "北斗", "エヴァ", "牙狼"};
+    app.StoreList.Clear();
+    app.MachineList.Clear();
+    for (int16_t i = 0; i < 6; ++i) app.StoreList.Append({int16_t(i + 1), stores[i]});
+    for (int16_t i = 0; i < 5; ++i) app.MachineList.Append({int16_t(i + 1), machines[i]});
+    std::vector<PlayRecord> plays;
+    uint32_t seed = 11;
+    for (int i = 0; i < 40; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int32_t toushi = int32_t(seed >> 20) % 30 * 1000 + 5000;
+        const int32_t kaishuu =
+            (seed >> 8) % 3 == 0 ? toushi + int32_t(seed >> 12) % 40 * 1000 : int32_t(seed >> 14) % 8 * 1000;
+        plays.push_back({2024, int16_t(1 + i / 4), int16_t(1 + i % 4 * 7), toushi, kaishuu, int16_t(1 + i % 6),
+                         int16_t(1 + i % 5), i % 7 == 0 ? "確変" : ""});
+    }
+    app.Plays.Replace(plays);
+}
+
 }  // namespace fakes
