@@ -60,7 +60,7 @@ private:
 void DrawEmText(QPainter& p, const QRectF& frame, Qt::Alignment align, bool wrap, const QString& text);
 
 // How a caption label draws its text: in em boxes (DrawEmText), for the
-// design's windows whose frames were measured for the original face, or as
+// program's fixed-size windows whose frames were measured for the original face, or as
 // QLabel draws it.
 enum class TextDrawing { EmBox, Plain };
 

@@ -1,4 +1,4 @@
-// Every control a person can operate in the design's windows has an
+// Every control a person can operate in the program's fixed-size windows has an
 // objectName and a name a screen reader says, whoever built it.
 #include <gtest/gtest.h>
 
