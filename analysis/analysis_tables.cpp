@@ -304,7 +304,7 @@ std::vector<int32_t> SortedOrder(const GroupTable& table, int column, bool desce
     return order;
 }
 
-SortSpec DefaultSort(TableKind kind) {
+SortKey DefaultSort(TableKind kind) {
     switch (kind) {
         case TableKind::Month:
         case TableKind::Year:

@@ -156,12 +156,12 @@ double CellValue(const GroupRow& row, int column);
 // equal values in the key's order, cells without a number last either way.
 // The total row is not part of the order: it stays below every row.
 std::vector<int32_t> SortedOrder(const GroupTable& table, int column, bool descending);
-struct SortSpec {
+struct SortKey {
     int column;
     bool descending;
 };
 // By key for month, year and weekday; by balance, highest first, for the rest.
-SortSpec DefaultSort(TableKind kind);
+SortKey DefaultSort(TableKind kind);
 
 // Headings and rows as shown: the rows in `order`, then the total.
 struct PlainTable {

@@ -273,7 +273,7 @@ void Bunseki::BuildTabs() {
         view->setWordWrap(false);
         view->setTextElideMode(Qt::ElideRight);
         view->setAlternatingRowColors(true);
-        const analysis::SortSpec s = analysis::DefaultSort(kind);
+        const analysis::SortKey s = analysis::DefaultSort(kind);
         view->horizontalHeader()->setSortIndicator(s.column, s.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         view->setSortingEnabled(true);
         view->setContextMenuPolicy(Qt::CustomContextMenu);

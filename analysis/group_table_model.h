@@ -37,7 +37,7 @@ public:
 
 private:
     const GroupTable* table_ = nullptr;
-    SortSpec sort_;
+    SortKey sort_;
     std::vector<int32_t> order_;
 };
 

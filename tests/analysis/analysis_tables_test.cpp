@@ -211,8 +211,8 @@ TEST(AnalysisTables, EveryTableMatchesAPlainGroupingOnRandomLedgers) {
             ExpectInterval(table.total.interval, all.balances, where + " total");
 
             // The default order, checked on the texts shown.
-            const analysis::SortSpec spec = analysis::DefaultSort(kind);
-            const std::vector<int32_t> order = analysis::SortedOrder(table, spec.column, spec.descending);
+            const analysis::SortKey key = analysis::DefaultSort(kind);
+            const std::vector<int32_t> order = analysis::SortedOrder(table, key.column, key.descending);
             const analysis::PlainTable shown = analysis::TableTexts(table, order, analysis::TextForm::Plain);
             ASSERT_EQ(shown.rows.size(), want.size() + 1) << where;
             EXPECT_EQ(shown.rows.back()[0].substr(0, 6), "合計") << where;
