@@ -201,6 +201,34 @@ size_t NextUtf8(std::string_view s, size_t i, uint32_t& cp, size_t& skip) {
     return n;
 }
 
+}  // namespace
+
+bool IsUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        // Runs of ASCII eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= s.size()) break;
+        if (uint8_t(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t skip = 0;
+        const size_t n = NextUtf8(s, i, cp, skip);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+namespace {
+
 // Encodes UTF-8 and adds the bytes to `out`; each character without a form
 // gets `replacement`, or the whole conversion fails when `replacement` is null.
 bool EncodeAppending(std::string_view utf8, const char* replacement, std::string& out) {

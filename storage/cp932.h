@@ -40,4 +40,8 @@ bool FitsCp932(std::string_view utf8);
 // Length of the text in CP932 bytes (characters without a CP932 form count 2).
 size_t Cp932Length(std::string_view utf8);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// stray bytes).
+bool IsUtf8(std::string_view bytes);
+
 }  // namespace storage

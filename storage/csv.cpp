@@ -23,49 +23,6 @@ bool NeedsQuotes(std::string_view field) {
     return false;
 }
 
-// Length of the valid UTF-8 sequence at s[i], 0 when there is none.
-size_t Utf8SequenceAt(std::string_view s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    const size_t left = s.size() - i;
-    auto cont = [&](size_t k) { return k < left && (b(i + k) & 0xC0) == 0x80; };
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2)) return 0;
-        const unsigned char c1 = b(i + 1);
-        if (c == 0xE0 && c1 < 0xA0) return 0;  // overlong
-        if (c == 0xED && c1 >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        const unsigned char c1 = b(i + 1);
-        if (c == 0xF0 && c1 < 0x90) return 0;
-        if (c == 0xF4 && c1 >= 0x90) return 0;
-        return 4;
-    }
-    return 0;
-}
-
-bool IsUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        // Runs of ASCII eight bytes at a time.
-        while (i + 8 <= s.size()) {
-            uint64_t w;
-            std::memcpy(&w, s.data() + i, 8);
-            if (w & 0x8080808080808080ull) break;
-            i += 8;
-        }
-        if (i >= s.size()) break;
-        const size_t n = Utf8SequenceAt(s, i);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 // UTF-16 after its mark; a unit iconv cannot take becomes U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian) {
     std::string out;
@@ -196,7 +153,8 @@ std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
         encoding = CsvEncoding::Utf8WithMark;
         return std::string(bytes.substr(3));
     }
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
         encoding = CsvEncoding::Utf16;
         return Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
     }
