@@ -40,15 +40,9 @@ BENCHMARK(BM_AnalysisSortPairs)->Unit(benchmark::kMillisecond);
 void BM_AnalysisWindowOpen(benchmark::State& state) {
     bench_fixture::EnsureApplication();
     AppObjects app = bench_fixture::BigLedger();
-    bench_fixture::SilentDialogs dialogs;
-    bench_fixture::SilentSound sound;
-    bench_fixture::NoSettings settings;
-    bench_fixture::TextClipboard clipboard;
-    ui::QtClock clock;
-    bench_fixture::FixedFileDialogs files;
-    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
+    bench_fixture::WindowServices fx;
     for (auto _ : state) {
-        Bunseki w(app, services);
+        Bunseki w(app, fx.services);
         w.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.Logic().Overview());
@@ -60,14 +54,8 @@ BENCHMARK(BM_AnalysisWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_AnalysisConditionChange(benchmark::State& state) {
     bench_fixture::EnsureApplication();
     AppObjects app = bench_fixture::BigLedger();
-    bench_fixture::SilentDialogs dialogs;
-    bench_fixture::SilentSound sound;
-    bench_fixture::NoSettings settings;
-    bench_fixture::TextClipboard clipboard;
-    ui::QtClock clock;
-    bench_fixture::FixedFileDialogs files;
-    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
-    Bunseki w(app, services);
+    bench_fixture::WindowServices fx;
+    Bunseki w(app, fx.services);
     w.show();
     QApplication::processEvents();
     analysis::Conditions c = w.ReadConditions();

@@ -68,14 +68,8 @@ struct Window {
     }
     bool started = (bench_fixture::EnsureApplication(), true);  // before any widget
     AppObjects app = BigLedger();
-    bench_fixture::SilentDialogs dialogs;
-    bench_fixture::SilentSound sound;
-    bench_fixture::NoSettings settings;
-    bench_fixture::TextClipboard clipboard;
-    ui::QtClock clock;
-    bench_fixture::FixedFileDialogs files;
-    ui::Services services{dialogs, sound, settings, clipboard, clock, files};
-    Bunseki window{app, services};
+    bench_fixture::WindowServices fx;
+    Bunseki window{app, fx.services};
     QTabWidget* tabs = nullptr;
 };
 

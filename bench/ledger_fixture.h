@@ -14,6 +14,7 @@
 #include "core/records.h"
 #include "support/fakes.h"
 #include "ui/look.h"
+#include "ui/qt_services.h"
 #include "ui/services.h"
 
 namespace bench_fixture {
@@ -95,16 +96,20 @@ public:
     void Today(int& y, int& m, int& d) override { y = 2024, m = 6, d = 1; }
 };
 
-// All the quiet services together, with the Services view over them.
-struct QuietServices {
+// All the quiet services together, with the Services view over them. The
+// window benchmarks take the real clock, so their waits pass as they would.
+template <class Clock>
+struct ServicesWith {
     SilentDialogs dialogs;
     SilentSound sound;
     NoSettings settings;
     TextClipboard clipboard;
-    StillClock clock;
+    Clock clock;
     FixedFileDialogs files;
     ui::Services services{dialogs, sound, settings, clipboard, clock, files};
 };
+using QuietServices = ServicesWith<StillClock>;
+using WindowServices = ServicesWith<ui::QtClock>;
 
 // The application of the window benchmarks, on the offscreen platform unless
 // another one is asked for.
