@@ -145,3 +145,27 @@ int32_t SMData::SeekJunban(int16_t DId) const {
     }
     return 0;
 }
+
+std::string KindData::SeekName(int16_t DId) const {
+    if (DId == 0) return kUnknownName;
+    for (const KindRecord& r : list_) {
+        if (r.DId == DId) return r.DName;
+    }
+    return kUnknownName;
+}
+
+int32_t KindData::SeekJunban(int16_t DId) const {
+    for (size_t k = 0; k < list_.size(); ++k) {
+        if (list_[k].DId == DId) return int32_t(k + 1);
+    }
+    return 0;
+}
+
+std::vector<KindRecord> UsualKinds() {
+    return {
+        {1, "4円パチンコ", 400, KindUnit::Ball, 400},
+        {2, "1円パチンコ", 100, KindUnit::Ball, 100},
+        {3, "20円スロット", 2000, KindUnit::Medal, 2000},
+        {4, "5円スロット", 500, KindUnit::Medal, 500},
+    };
+}

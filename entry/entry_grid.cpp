@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "core/play_text.h"
+#include "core/play_time.h"
 #include "core/text.h"
 #include "storage/file_io.h"
 #include "storage/user_file.h"
@@ -31,14 +32,21 @@ const std::array<ColumnInfo, kColumnCount> kColumns = {{
     {"ID", 300, Align::Right, Align::Centre, 0},
     {"台名", 1500, Align::Left, Align::Left, 0},
     {"コメント", 1900, Align::Left, Align::Left, 40},
+    {"開始", 450, Align::Right, Align::Centre, 8},
+    {"終了", 450, Align::Right, Align::Centre, 8},
+    {"稼働", 450, Align::Right, Align::Centre, 8},
+    {"ID", 300, Align::Right, Align::Centre, 0},
+    {"種別", 1500, Align::Left, Align::Left, 0},
 }};
 
 bool IsTypedColumn(int col) { return col >= 0 && col < kColumnCount && kColumns[size_t(col)].typeLimit > 0; }
 
-bool IsChosenColumn(int col) { return col == kColStoreName || col == kColMachineName; }
+bool IsChosenColumn(int col) { return col == kColStoreName || col == kColMachineName || col == kColKindName; }
 
 int TabTarget(int col) {
-    static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1};
+    // Tab from the comment goes on to the next row as it always did; the
+    // details are reached by clicking or the arrow keys, and Tab walks them.
+    static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1, 13, 14, 16, 16, -1};
     return col >= 0 && col < kColumnCount ? kTab[col] : -1;
 }
 
@@ -99,7 +107,7 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 }  // namespace
 
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
-                   const std::string& machineName) {
+                   const std::string& machineName, const std::string& kindName) {
     PlayTexts t = TextsOf(p, calendar, storeName, machineName);
     RowCells row;
     row[kColYear] = std::move(t.year);
@@ -114,6 +122,14 @@ RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::st
     row[kColMachineId] = Decimal(p.DMId);
     row[kColMachineName] = std::move(t.machineName);
     row[kColComment] = std::move(t.comment);
+    row[kColStart] = TimeText(p.DStart);
+    row[kColEnd] = TimeText(p.DEnd);
+    if (p.DMinutes > 0) row[kColPlayed] = TimeText(p.DMinutes);
+    // Most plays have no kind: their cells stay empty rather than "0" and "(不明)".
+    if (p.DKId != 0) {
+        row[kColKindId] = Decimal(p.DKId);
+        row[kColKindName] = kindName;
+    }
     return row;
 }
 
@@ -157,6 +173,14 @@ void EntryGrid::Form_Load() {
 
 void EntryGrid::LoadNameLists() {
     app_.ReadMasterArrays(storeIds_, storeNames_, machineIds_, machineNames_);
+    kindIds_ = EmptyIdArray();
+    kindNames_ = EmptyNameArray();
+    for (const KindRecord& k : app_.KindList.Records()) {
+        kindIds_.back() = k.DId;
+        kindNames_.back() = k.DName;
+        kindIds_.push_back(0);
+        kindNames_.emplace_back();
+    }
     ++namesGeneration_;
 }
 
@@ -189,7 +213,8 @@ void EntryGrid::FillGrid() {
     const NameIndex machines(app_.MachineList);
     for (size_t k = 0; k < plays.size(); ++k) {
         const PlayRecord& p = plays[k];
-        At(int32_t(k + 1)) = PlayCells(p, app_.Calendar, stores.Name(p.DSId), machines.Name(p.DMId));
+        At(int32_t(k + 1)) = PlayCells(p, app_.Calendar, stores.Name(p.DSId), machines.Name(p.DMId),
+                                       p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string());
     }
     if (!plays.empty()) {
         const int32_t last = int32_t(plays.size());
@@ -207,6 +232,15 @@ const std::string& EntryGrid::Cell(int32_t row, int col) const {
 }
 
 double EntryGrid::CellValue(int32_t row, int col) const { return TextValue(Cell(row, col)); }
+
+namespace {
+bool Blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+}  // namespace
+
+bool EntryGrid::CellTyped(int32_t row, int col) const {
+    if (!IsTypedColumn(col)) return false;
+    return col != kColPlayed || Blank(Cell(row, kColStart)) || Blank(Cell(row, kColEnd));
+}
 
 void EntryGrid::PutCell(int32_t row, int col, std::string text) {
     if (row < 1 || row >= RowCount() || col < 0 || col >= kColumnCount) return;
@@ -277,7 +311,7 @@ void EntryGrid::SelectFromView(int32_t row, int col, CellRect selection) {
 
 void EntryGrid::IGrid_SelChange() {
     replaceOnType_ = true;
-    if (IsTypedColumn(col_)) {
+    if (CellTyped(row_, col_)) {
         box_ = InputBox::Text;
         inputText_ = Cell(row_, col_);
         InputBoxChanged();
@@ -293,6 +327,9 @@ void EntryGrid::IGrid_SelChange() {
     } else if (col_ == kColMachineName) {
         box_ = InputBox::Combo;
         FillCombo(ComboList::Machines);
+    } else if (col_ == kColKindName) {
+        box_ = InputBox::Combo;
+        FillCombo(ComboList::Kinds);
     } else {
         box_ = InputBox::None;
         InputBoxChanged();
@@ -300,7 +337,7 @@ void EntryGrid::IGrid_SelChange() {
 }
 
 void EntryGrid::StartEdit() {
-    if (IsTypedColumn(col_)) {
+    if (CellTyped(row_, col_)) {
         Notify([](GridObserver& o) { o.FocusInputBox(InputBox::Text); });
     } else if (IsChosenColumn(col_)) {
         Notify([](GridObserver& o) { o.FocusInputBox(InputBox::Combo); });
@@ -323,7 +360,7 @@ void EntryGrid::IGrid_KeyPress(std::string_view k) {
         StartEdit();
         return;
     }
-    if (!IsTypedColumn(col_)) {
+    if (!CellTyped(row_, col_)) {
         Beep();
         return;
     }
@@ -363,7 +400,7 @@ void EntryGrid::TypeText(std::string_view text) {
 }
 
 bool EntryGrid::IText_Change(const std::string& text) {
-    if (box_ != InputBox::Text || !IsTypedColumn(col_)) return false;
+    if (box_ != InputBox::Text || !CellTyped(row_, col_)) return false;
     std::optional<std::string> entered = EnteredText(col_, text);
     if (!entered) {
         Beep();
@@ -410,12 +447,25 @@ void EntryGrid::RecalcRow() {
         const double p2 = RoundHalfEven(CellValue(r, kColKaishuu));
         PutCell(r, kColShuushi, p2 == 0 && v2 == 0 ? std::string() : BalanceText(p2 - v2));
     }
+    // 稼働 follows the two times while both are filled in; with either
+    // missing it keeps what it holds, so it can be typed.
+    if (c == kColStart || c == kColEnd) {
+        const std::string& start = Cell(r, kColStart);
+        const std::string& end = Cell(r, kColEnd);
+        if (!Blank(start) && !Blank(end)) {
+            const std::optional<int16_t> from = ReadClockTime(start);
+            const std::optional<int16_t> to = ReadClockTime(end);
+            PutCell(r, kColPlayed, from && to ? TimeText(MinutesBetween(*from, *to)) : std::string());
+        }
+    }
 }
 
 void EntryGrid::FillCombo(ComboList list) {
     if (list == ComboList::None) return;
-    const bool stores = list == ComboList::Stores;
-    const NameArray& names = stores ? storeNames_ : machineNames_;
+    const int idCol = list == ComboList::Stores ? kColStoreId : list == ComboList::Machines ? kColMachineId : kColKindId;
+    const NameArray& names = list == ComboList::Stores     ? storeNames_
+                             : list == ComboList::Machines ? machineNames_
+                                                           : kindNames_;
     if (comboList_ != list || comboNamesGeneration_ != namesGeneration_) {
         comboItems_.clear();
         const int32_t n = SpareLastCount(names);
@@ -426,11 +476,15 @@ void EntryGrid::FillCombo(ComboList list) {
         comboNamesGeneration_ = namesGeneration_;
         ++comboGeneration_;
     }
-    const double i = RoundHalfEven(CellValue(row_, stores ? kColStoreId : kColMachineId));
+    const double i = RoundHalfEven(CellValue(row_, idCol));
     int position = 0;
     if (i != 0) {
         const std::optional<int16_t> id = ToInt16(i);
-        if (id) position = int((stores ? app_.StoreList : app_.MachineList).SeekJunban(*id));
+        if (id) {
+            position = list == ComboList::Stores     ? int(app_.StoreList.SeekJunban(*id))
+                       : list == ComboList::Machines ? int(app_.MachineList.SeekJunban(*id))
+                                                     : int(app_.KindList.SeekJunban(*id));
+        }
     }
     if (position < 0 || position >= int(comboItems_.size())) position = 0;
     comboIndex_ = position;
@@ -451,7 +505,7 @@ void EntryGrid::ICombo_Click(int k) {
             PutCell(row_, c, kUnknownName);
         }
     } else {
-        const IdArray& ids = c == kColStoreName ? storeIds_ : machineIds_;
+        const IdArray& ids = c == kColStoreName ? storeIds_ : c == kColMachineName ? machineIds_ : kindIds_;
         const int16_t id = size_t(k) < ids.size() ? ids[size_t(k)] : int16_t(0);
         PutCell(row_, idCol, FormatNumber(id, kDigitsOrEmpty));
         PutCell(row_, c, comboItems_[size_t(k)]);
@@ -466,6 +520,7 @@ void EntryGrid::MasterEdited(ComboList list) {
     LoadNameLists();
     if (list == ComboList::Stores && col_ == kColStoreName) FillCombo(ComboList::Stores);
     if (list == ComboList::Machines && col_ == kColMachineName) FillCombo(ComboList::Machines);
+    if (list == ComboList::Kinds && col_ == kColKindName) FillCombo(ComboList::Kinds);
 }
 
 // ---- Row operations, clipboard and sorting -------------------------------------
@@ -582,9 +637,17 @@ void EntryGrid::FCSV_Click() { services_.dialogs.MsgBox(kCsvText, ui::Buttons::O
 
 // ---- CSV files -------------------------------------------------------------------
 
+namespace {
+// The columns a CSV file gets: the grid's, without the kind's Id (the file
+// names kinds by name, as a spreadsheet shows them).
+constexpr std::array<int, kColumnCount - 1> kCsvColumns = {
+    kColYear,        kColMonth,     kColDay,   kColYoubi, kColToushi, kColKaishuu,  kColShuushi, kColStoreId,
+    kColStoreName,   kColMachineId, kColMachineName, kColComment, kColStart, kColEnd, kColPlayed, kColKindName};
+}  // namespace
+
 storage::CsvRow EntryGrid::CsvHeadings() {
     storage::CsvRow h;
-    for (const ColumnInfo& c : kColumns) h.emplace_back(c.heading);
+    for (int c : kCsvColumns) h.emplace_back(kColumns[size_t(c)].heading);
     return h;
 }
 
@@ -619,13 +682,14 @@ std::string_view ExportAmount(const std::string& text, std::string& scratch) {
 // them, the balance as the grid shows it without the yen sign and the grouping.
 template <class F>
 void EntryGrid::ForEachCsvRow(F&& f) const {
-    std::array<std::string_view, kColumnCount> fields;
+    std::array<std::string_view, kCsvColumns.size()> fields;
     std::string toushi, kaishuu, balance;
     const int32_t last = LastFilledRow();
     for (int32_t r = 1; r <= last; ++r) {
         const RowCells& cells = At(r);
         if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) continue;
-        for (int c = 0; c < kColumnCount; ++c) fields[size_t(c)] = cells[size_t(c)];
+        for (size_t i = 0; i < kCsvColumns.size(); ++i) fields[i] = cells[size_t(kCsvColumns[i])];
+        // The design's columns stand first, in grid order, so they keep their places.
         fields[kColToushi] = ExportAmount(cells[kColToushi], toushi);
         fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
         balance = storage::PlainAmount(cells[kColShuushi]);
@@ -636,7 +700,7 @@ void EntryGrid::ForEachCsvRow(F&& f) const {
 
 std::vector<storage::CsvRow> EntryGrid::CsvRows() const {
     std::vector<storage::CsvRow> rows;
-    ForEachCsvRow([&rows](const std::array<std::string_view, kColumnCount>& fields) {
+    ForEachCsvRow([&rows](const std::array<std::string_view, kCsvColumns.size()>& fields) {
         rows.emplace_back(fields.begin(), fields.end());
     });
     return rows;
@@ -645,7 +709,7 @@ std::vector<storage::CsvRow> EntryGrid::CsvRows() const {
 std::string EntryGrid::CsvFileText() const {
     storage::CsvWriter w(size_t(LastFilledRow()) * 128);
     w.Row(CsvHeadings());
-    ForEachCsvRow([&w](const std::array<std::string_view, kColumnCount>& fields) {
+    ForEachCsvRow([&w](const std::array<std::string_view, kCsvColumns.size()>& fields) {
         for (std::string_view f : fields) w.Field(f);
         w.EndRow();
     });
@@ -667,7 +731,7 @@ storage::CsvImport EntryGrid::ReadCsv(std::string_view bytes) const {
         if (std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); })) ++filled;
     }
     return storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
-                                 std::max(0, storage::kMaxPlays - filled));
+                                 std::max(0, storage::kMaxPlays - filled), app_.KindList);
 }
 
 void EntryGrid::FCsvImport_Click() {
@@ -699,9 +763,10 @@ void EntryGrid::FCsvImport_Click() {
 }
 
 void EntryGrid::AppendImported(const storage::CsvImport& imported) {
-    if (!imported.newStores.empty() || !imported.newMachines.empty()) {
+    if (!imported.newStores.empty() || !imported.newMachines.empty() || !imported.newKinds.empty()) {
         storage::AddEntries(app_.StoreList, imported.newStores);
         storage::AddEntries(app_.MachineList, imported.newMachines);
+        storage::AddKinds(app_.KindList, imported.newKinds);
         app_.Settings.Corrected = true;
         LoadNameLists();
     }
@@ -712,7 +777,7 @@ void EntryGrid::AppendImported(const storage::CsvImport& imported) {
     GrowTo(last + 6);
     for (size_t i = 0; i < imported.plays.size(); ++i) {
         const storage::CsvPlay& p = imported.plays[i];
-        At(first + int32_t(i)) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName);
+        At(first + int32_t(i)) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName);
     }
     Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
     MoveSel(kColYear, first);
@@ -793,7 +858,37 @@ bool EntryGrid::FieldsOf(int32_t r, PlayRecord& out, int& badCol) const {
     };
     return int16At(kColYear, out.DYear) && int16At(kColMonth, out.DMonth) && int16At(kColDay, out.DDay) &&
            int32At(kColToushi, out.DToushi) && int32At(kColKaishuu, out.DKaishuu) && int16At(kColStoreId, out.DSId) &&
-           int16At(kColMachineId, out.DMId);
+           int16At(kColMachineId, out.DMId) && int16At(kColKindId, out.DKId);
+}
+
+// The times of row r. False when a filled-in time cannot be read; badCol is
+// then its column.
+bool EntryGrid::DetailsOf(int32_t r, PlayRecord& out, int& badCol) const {
+    auto timeAt = [&](int col, int16_t& field) {
+        const std::string& text = Cell(r, col);
+        if (Blank(text)) {
+            field = kNoTime;
+            return true;
+        }
+        const std::optional<int16_t> t = ReadClockTime(text);
+        if (!t) badCol = col;
+        field = t.value_or(kNoTime);
+        return t.has_value();
+    };
+    if (!timeAt(kColStart, out.DStart) || !timeAt(kColEnd, out.DEnd)) return false;
+    if (out.DStart >= 0 && out.DEnd >= 0) {
+        out.DMinutes = MinutesBetween(out.DStart, out.DEnd);
+        return true;
+    }
+    const std::string& played = Cell(r, kColPlayed);
+    if (Blank(played)) {
+        out.DMinutes = 0;
+        return true;
+    }
+    const std::optional<int16_t> m = ReadPlayedTime(played);
+    if (!m) badCol = kColPlayed;
+    out.DMinutes = m.value_or(0);
+    return m.has_value();
 }
 
 bool EntryGrid::DataCheck() { return CheckRows(nullptr); }
@@ -823,6 +918,11 @@ bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
         }
         if (!fits) {
             Report(r, kTooLargeNote);
+            MoveSel(badCol, r);
+            return false;
+        }
+        if (!DetailsOf(r, play, badCol)) {
+            Report(r, badCol == kColPlayed ? kPlayedNote : kTimeNote);
             MoveSel(badCol, r);
             return false;
         }

@@ -316,7 +316,8 @@ void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& tw
     columns_ =
         new ui::GridColumns(view_, px,
                             {entry::kColYear, entry::kColMonth, entry::kColDay, entry::kColYoubi, entry::kColToushi,
-                             entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId, entry::kColMachineId},
+                             entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId, entry::kColMachineId,
+                             entry::kColStart, entry::kColEnd, entry::kColPlayed, entry::kColKindId},
                             entry::kColComment);
     columns_->SetTextSource([this](int row, int column) -> const std::string& { return grid_->Cell(row + 1, column); });
     // The rows are measured when the grid is filled (a reset of the table).

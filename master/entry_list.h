@@ -40,6 +40,14 @@ std::optional<int16_t> IdFromText(std::string_view text);
 // the name. Ids of four or more digits (only from a file) keep all their digits.
 std::string LineText(int16_t id, std::string_view name);
 
+// The editors' questions and messages, shared by the kinds editor:
+// "変更確認" before an entry with `id` is replaced, "確認" before `line` is
+// deleted (true on OK), and the message for a name that cannot be stored
+// (false after showing it; a name with "," is refused without one).
+bool AskReplace(ui::Dialogs& dialogs, int id);
+bool AskDelete(ui::Dialogs& dialogs, const std::string& line);
+bool NameStorable(ui::Dialogs& dialogs, const std::string& nameHeading, const std::string& name);
+
 class EntryList {
 public:
     // `nameHeading` is what the name box is called in messages ("店名", "台名").
@@ -79,8 +87,6 @@ public:
     bool ConfirmReplace(int id);
 
 private:
-    // Refuses, with a message, a name that cannot be stored.
-    bool NameStorable(const std::string& name);
     int Insert(MasterRecord entry);
 
     ui::Dialogs& dialogs_;

@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
+#include "master/kind_editor.h"
 #include "shell/about.h"
 #include "shell/import_ver2.h"
 #include "shell/pselect.h"
@@ -204,6 +205,7 @@ void MainForm::BuildMenus() {
     menu->addSeparator();
     item(menu, "RMiseAdd", "店データ追加(&S)", &MainForm::RMiseAdd_Click);
     item(menu, "RDaiAdd", "台データ追加(&M)", &MainForm::RDaiAdd_Click);
+    item(menu, "RShubetsuAdd", "種別データ追加(&K)", &MainForm::RShubetsuAdd_Click);
 
     QMenu* settei = bar->addMenu(ui::Q("設定(&C)"));
     settei->setObjectName("Settei");
@@ -294,9 +296,13 @@ bool MainForm::LoadUser(const std::string& name) {
     if (app_.Settings.Corrected) RemoveRecoveryCopy();
     if (relock) lock_ = std::move(lock);  // the previous player's lock goes
 
-    if (!storage::LoadUser(app_, fileName, &loadedFile_)) {
+    int32_t droppedDetails = 0;
+    if (!storage::LoadUser(app_, fileName, &loadedFile_, &droppedDetails)) {
         // Readers stop at damage; without a word the next save would drop the rest for good.
         services_.dialogs.MsgBox(DamagedFileMessage(name), ui::Buttons::OK, ui::Icon::Exclamation);
+    }
+    if (droppedDetails > 0) {
+        services_.dialogs.MsgBox(DroppedDetailsMessage(droppedDetails), ui::Buttons::OK, ui::Icon::Exclamation);
     }
     bool recovered = false;
     const std::string recovery = storage::RecoveryFileFor(name);
@@ -463,6 +469,12 @@ void MainForm::Open(Window which) {
             WriteRecoveryCopy();
             break;
         }
+        case Window::ShubetsuAdd: {
+            KindEditor dialog(app_, services_, this);
+            runModal(dialog);
+            WriteRecoveryCopy();
+            break;
+        }
     }
     Form_Activate();
 }
@@ -515,6 +527,8 @@ void MainForm::MLDaiAdd_Click() {
 }
 
 void MainForm::RDaiAdd_Click() { Open(Window::DaiAdd); }
+
+void MainForm::RShubetsuAdd_Click() { Open(Window::ShubetsuAdd); }
 
 void MainForm::MSave_Click() { SaveUserData(); }
 

@@ -2,6 +2,7 @@
 // the list of users live here, apart from the windows that show them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ inline std::string DamagedFileMessage(const std::string& name) {
            " には読み込めない部分があり、そこから後のデータは読み込まれていません。\r\n"
            "このまま保存すると、読み込めなかったデータはファイルから消えます。保存前のファイルは " +
            BackupFileName(name) + " に残ります。";
+}
+
+// What a user is told when details lines of the file no longer match their
+// plays (another program changed the plays): those times and kinds are left out.
+inline std::string DroppedDetailsMessage(int32_t dropped) {
+    return "開始・終了・稼働・種別の記録のうち " + std::to_string(dropped) +
+           " 件は、対応する成績と合わないため読み込みませんでした。\r\n"
+           "ほかのプログラムでファイルが変更された可能性があります。成績そのものはすべて読み込まれています。";
 }
 
 // Another copy of the program has this player open.

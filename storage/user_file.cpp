@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "core/play_time.h"
 #include "core/text.h"
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
@@ -104,6 +106,57 @@ void AppendMaster(std::string& out, const SMData& list, std::string_view label) 
     out += kLineEnd;
 }
 
+bool IsSectionLabel(std::string_view v) {
+    for (const char* label : {kStatesLabel, kStoreLabel, kMachineLabel, kKindLabel, kDetailsLabel, kDataLabel}) {
+        if (v == label) return true;
+    }
+    return false;
+}
+
+template <class Out>
+void AppendKinds(std::string& out, const KindData& kinds) {
+    if (kinds.Records().empty()) return;  // a file without kinds stays as it was
+    Out::Label(out, kKindLabel);
+    out += kLineEnd;
+    for (const KindRecord& k : kinds.Records()) {
+        if (k.DId == 0) continue;
+        AppendNumber(out, k.DId);
+        out += ',';
+        AppendQuoted<Out>(out, IsSectionLabel(k.DName) ? KindNameText(k.DName) : k.DName);
+        out += ',';
+        AppendNumber(out, k.DLendPrice);
+        out += ',';
+        AppendNumber(out, int64_t(k.DUnit));
+        out += ',';
+        AppendNumber(out, k.DExchangePrice);
+        out += kLineEnd;
+    }
+    out += kLineEnd;
+}
+
+template <class Out>
+void AppendDetails(std::string& out, const Data& plays) {
+    const std::vector<PlayRecord>& list = plays.Records();
+    if (std::none_of(list.begin(), list.end(), [](const PlayRecord& p) { return p.HasDetails(); })) return;
+    Out::Label(out, kDetailsLabel);
+    out += kLineEnd;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const PlayRecord& p = list[k];
+        if (!p.HasDetails()) continue;
+        char buf[10 * 25];
+        char* e = buf;
+        for (const int64_t v : {int64_t(k + 1), int64_t(p.DYear), int64_t(p.DMonth), int64_t(p.DDay),
+                                int64_t(p.DToushi), int64_t(p.DKaishuu), int64_t(p.DStart), int64_t(p.DEnd),
+                                int64_t(p.DMinutes), int64_t(p.DKId)}) {
+            e = PutNumber(e, v);
+            *e++ = ',';
+        }
+        out.append(buf, e - 1);
+        out += kLineEnd;
+    }
+    out += kLineEnd;
+}
+
 template <class Out>
 void AppendPlays(std::string& out, const Data& plays) {
     Out::Label(out, kDataLabel);
@@ -130,7 +183,7 @@ size_t MasterSizeHint(const SMData& list) {
 }
 size_t PlaysSizeHint(const Data& plays) {
     size_t n = 16;
-    for (const PlayRecord& p : plays.Records()) n += 48 + p.DComment.size();
+    for (const PlayRecord& p : plays.Records()) n += 48 + p.DComment.size() + (p.HasDetails() ? 56 : 0);
     return n;
 }
 
@@ -140,6 +193,8 @@ void AppendLedger(std::string& out, const AppObjects& app) {
     AppendStates<Out>(out, app.Settings);
     AppendMaster<Out>(out, app.StoreList, kStoreLabel);
     AppendMaster<Out>(out, app.MachineList, kMachineLabel);
+    AppendKinds<Out>(out, app.KindList);
+    AppendDetails<Out>(out, app.Plays);
     AppendPlays<Out>(out, app.Plays);
 }
 
@@ -152,10 +207,7 @@ bool AppendSection(const std::string& fileName, Append append) {
     return AppendFileBytes(fileName, bytes);
 }
 
-bool IsOtherSectionHeader(const Field& f) {
-    if (f.quoted) return false;
-    return f.value == kStoreLabel || f.value == kMachineLabel || f.value == kDataLabel || f.value == kStatesLabel;
-}
+bool IsOtherSectionHeader(const Field& f) { return !f.quoted && IsSectionLabel(f.value); }
 
 // The readers run over the file's CP932 bytes as they are and decode only the
 // texts they keep (names, comments). That reads exactly what decoding the
@@ -226,14 +278,111 @@ bool Fits(int64_t v, Int& out) {
     return true;
 }
 
+// False when the section stopped at something it could not read, as a
+// master section does. The kinds come before "<Data>"; the search gives up
+// there, so a file without kinds is not read through to its end for them.
+template <class Text>
+bool ReadKinds(std::string_view text, KindData& kinds) {
+    kinds.Clear();
+    FieldReader reader(text);
+    if (!reader.FindSectionBefore(kKindLabel, kDataLabel)) return true;
+    Field id;
+    Field name;
+    while (reader.Next(id)) {
+        KindRecord k;
+        if (!ReadNumber(id, k.DId)) return false;
+        if (k.DId == 0) return true;
+        int16_t unit = 0;
+        if (!reader.Next(name) || !reader.NextNumber(k.DLendPrice) || !reader.NextNumber(unit) ||
+            !reader.NextNumber(k.DExchangePrice)) {
+            return false;
+        }
+        Text::Assign(k.DName, name.value);
+        k.DUnit = unit == 1 ? KindUnit::Medal : KindUnit::Ball;
+        if (!reader.AtLineStart()) SkipRestOfLine(reader);
+        kinds.Append(k);
+    }
+    return true;
+}
+
+// One "<PlayDetails>" line as read, before it is matched with its play.
+struct DetailsLine {
+    int64_t v[10];
+};
+
+// Reads the "<PlayDetails>" lines; the answer is where "<Data>" is to be
+// looked for: right after the section when it was read to its end (no
+// header can stand between), else the top of the text. Lines that are no
+// ten numbers are counted in `dropped`.
+size_t ReadDetailsLines(std::string_view text, std::vector<DetailsLine>& lines, int32_t& dropped) {
+    FieldReader reader(text);
+    if (!reader.FindSectionBefore(kDetailsLabel, kDataLabel)) {
+        // Stopped before "<Data>" (or found nothing at all).
+        return reader.Offset() < text.size() ? reader.Offset() : 0;
+    }
+    lines.reserve(text.size() / 64 + 1);
+    Field f;
+    for (;;) {
+        const size_t lineStart = reader.Offset();
+        DetailsLine line;
+        if (reader.NextPlainIntegers(line.v, 9) && reader.NextNumber(line.v[9])) {
+            if (!reader.AtLineStart()) SkipRestOfLine(reader);
+            lines.push_back(line);
+            continue;
+        }
+        // Anything else, field by field, from the line's start.
+        reader = FieldReader(text, lineStart);
+        if (!reader.Next(f)) return 0;
+        if (f.emptyLine) return reader.Offset();
+        if (IsOtherSectionHeader(f)) return lineStart;
+        bool ok = !f.quoted && ParseInteger(f.value, INT64_MIN / 2, INT64_MAX / 2, line.v[0]);
+        for (int k = 1; k < 10 && ok; ++k) {
+            ok = !reader.AtLineStart() && reader.Next(f) && !f.quoted &&
+                 ParseInteger(f.value, INT64_MIN / 2, INT64_MAX / 2, line.v[k]);
+        }
+        if (!reader.AtLineStart()) SkipRestOfLine(reader);
+        if (ok) {
+            lines.push_back(line);
+        } else {
+            ++dropped;
+        }
+    }
+}
+
+// Puts each line's details on its play; a line that does not name its play
+// exactly, holds values out of range or repeats a position is dropped.
+int32_t ApplyDetails(const std::vector<DetailsLine>& lines, std::vector<PlayRecord>& rows) {
+    int32_t dropped = 0;
+    for (const DetailsLine& line : lines) {
+        const int64_t* v = line.v;
+        const bool named = v[0] >= 1 && v[0] <= int64_t(rows.size());
+        PlayRecord* p = named ? &rows[size_t(v[0] - 1)] : nullptr;
+        const bool matches = p != nullptr && !p->HasDetails() && v[1] == p->DYear && v[2] == p->DMonth &&
+                             v[3] == p->DDay && v[4] == p->DToushi && v[5] == p->DKaishuu;
+        const bool inRange = v[6] >= kNoTime && v[6] < kMinutesPerDay && v[7] >= kNoTime && v[7] < kMinutesPerDay &&
+                             v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= 0 && v[9] <= INT16_MAX;
+        if (!matches || !inRange) {
+            ++dropped;
+            continue;
+        }
+        p->DStart = int16_t(v[6]);
+        p->DEnd = int16_t(v[7]);
+        p->DMinutes = p->DStart >= 0 && p->DEnd >= 0 ? MinutesBetween(p->DStart, p->DEnd) : int16_t(v[8]);
+        p->DKId = int16_t(v[9]);
+    }
+    return dropped;
+}
+
 // False when the plays stopped at a row they could not read (a number too
 // large for its field, text where a number belongs, a row cut off by the end
 // of the text): the rows from there on are not in the table.
 template <class Text>
-bool ReadPlays(std::string_view text, Data& plays) {
+bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr) {
     std::vector<PlayRecord> rows;
     bool complete = true;
-    FieldReader reader(text);
+    std::vector<DetailsLine> details;
+    int32_t dropped = 0;
+    FieldReader reader(text, ReadDetailsLines(text, details, dropped));
     if (reader.FindSection(kDataLabel)) {
         // No line the program writes is shorter than 20 bytes; the pages
         // reserved beyond the plays are never touched.
@@ -269,6 +418,8 @@ bool ReadPlays(std::string_view text, Data& plays) {
             rows.push_back(std::move(p));
         }
     }
+    dropped += ApplyDetails(details, rows);
+    if (droppedDetails != nullptr) *droppedDetails = dropped;
     plays.Replace(std::move(rows));
     return complete;
 }
@@ -286,6 +437,12 @@ bool HasSectionOrNothing(std::string_view text) {
 }
 
 }  // namespace
+
+std::string KindNameText(std::string_view name) {
+    std::string safe = FileSafeText(name);
+    if (IsSectionLabel(safe)) safe.replace(0, 1, "＜");
+    return safe;
+}
 
 std::string FileSafeText(std::string_view text) {
     std::string replaced;
@@ -357,7 +514,11 @@ void ReadMasterText(std::string_view text, std::string_view label, SMData& list)
     ReadMaster<Utf8Text>(text, label, list);
 }
 
-void ReadPlaysText(std::string_view text, Data& plays) { ReadPlays<Utf8Text>(text, plays); }
+void ReadPlaysText(std::string_view text, Data& plays, int32_t* droppedDetails) {
+    ReadPlays<Utf8Text>(text, plays, droppedDetails);
+}
+
+void ReadKindsText(std::string_view text, KindData& kinds) { ReadKinds<Utf8Text>(text, kinds); }
 
 bool ReadFileText(const std::string& fileName, std::string& utf8) {
     std::string bytes;
@@ -369,17 +530,18 @@ bool ReadFileText(const std::string& fileName, std::string& utf8) {
     return true;
 }
 
-bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp) {
+bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp, int32_t* droppedDetails) {
     std::string bytes;
     FileStamp read;
     ReadFileBytes(fileName, bytes, read);  // a missing file reads as empty: no plays, empty lists
     if (stamp != nullptr) *stamp = read;
-    const bool plays = ReadPlays<Cp932Text>(bytes, app.Plays);
+    const bool plays = ReadPlays<Cp932Text>(bytes, app.Plays, droppedDetails);
     const bool stores = ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
     const bool machines = ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);
+    const bool kinds = ReadKinds<Cp932Text>(bytes, app.KindList);
     ReadStates(bytes, app.Settings);
     app.Recalc();
-    return plays && stores && machines && HasSectionOrNothing(bytes);
+    return plays && stores && machines && kinds && HasSectionOrNothing(bytes);
 }
 
 bool CreateNewUserFile(const std::string& fileName) { return CreateUserFile(fileName, NewUserText()); }
