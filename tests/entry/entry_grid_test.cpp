@@ -78,15 +78,25 @@ protected:
 // ---- Opening -------------------------------------------------------------------
 
 TEST_F(EntryGridTest, FillGridShowsEveryPlayWithNamesWeekdayAndBalance) {
-    EntryGrid& g = Open({Play(1999, 7, 20, 10000, 2500, 1, 7, "メモ, 一"), Play(1999, 2, 29, 500, 500, 0, 99),
-                         Play(0, 0, 0, -800, 0, 2, 0)});
+    app.KindList.Replace(UsualKinds());
+    PlayRecord late = Play(1999, 2, 29, 500, 500, 0, 99);
+    late.DStart = 1320;
+    late.DEnd = 90;
+    late.DMinutes = 210;
+    late.DKId = 3;
+    PlayRecord hours = Play(0, 0, 0, -800, 0, 2, 0);
+    hours.DMinutes = 330;
+    hours.DKId = 55;
+    EntryGrid& g = Open({Play(1999, 7, 20, 10000, 2500, 1, 7, "メモ, 一"), late, hours});
     EXPECT_EQ(g.RowCount(), 9);  // heading, three plays, five empty rows
     using V = std::vector<std::string>;
-    EXPECT_EQ(RowTexts(1),
-              (V{"1999", "7", "20", "火", "10000", "2500", "-\\7,500", "1", "駅前店", "7", "海物語", "メモ, 一"}));
-    EXPECT_EQ(RowTexts(2), (V{"1999", "2", "29", "--", "500", "500", "\\0", "0", "(不明)", "99", "(不明)", ""}));
-    EXPECT_EQ(RowTexts(3), (V{"", "", "", "--", "-800", "0", "\\800", "2", "本店", "0", "(不明)", ""}));
-    for (int32_t r = 4; r <= 8; ++r) EXPECT_EQ(RowTexts(r), V(12));
+    EXPECT_EQ(RowTexts(1), (V{"1999", "7", "20", "火", "10000", "2500", "-\\7,500", "1", "駅前店", "7", "海物語",
+                              "メモ, 一", "", "", "", "", ""}));
+    EXPECT_EQ(RowTexts(2), (V{"1999", "2", "29", "--", "500", "500", "\\0", "0", "(不明)", "99", "(不明)", "",
+                              "22:00", "1:30", "3:30", "3", "20円スロット"}));
+    EXPECT_EQ(RowTexts(3), (V{"", "", "", "--", "-800", "0", "\\800", "2", "本店", "0", "(不明)", "", "", "",
+                              "5:30", "55", "(不明)"}));
+    for (int32_t r = 4; r <= 8; ++r) EXPECT_EQ(RowTexts(r), V(entry::kColumnCount));
     EXPECT_EQ(g.Cell(0, 0), "年");
     EXPECT_EQ(g.Cell(0, 11), "コメント");
 }
@@ -506,15 +516,15 @@ TEST_F(EntryGridTest, PasteTable) {
          {2, 4, 4, 5},
          {{2, 4, "a"}, {2, 5, "b"}, {3, 4, "c"}, {3, 5, "d"}, {4, 4, "e"}, {4, 5, "keep"}}},
         {"CR rows", "x\ry", 1, 11, 1, {1, 2, 11, 11}, {{1, 11, "x"}, {2, 11, "y"}}},
-        {"no row end", "a\tb\tc", 1, 10, 0, {1, 1, 10, 11}, {{1, 10, "a"}, {1, 11, "b"}}},
+        {"no row end", "a\tb\tc", 1, 15, 0, {1, 1, 15, 16}, {{1, 15, "a"}, {1, 16, "b"}}},
         {"empty clipboard", "", 3, 2, 0, {3, 3, 2, 2}, {{3, 2, ""}, {3, 4, "keep"}}},
         {"wider than the grid",
          "1\t2\t3\t4\r\n",
          2,
-         9,
+         14,
          1,
-         {2, 3, 9, 11},
-         {{2, 9, "1"}, {2, 10, "2"}, {2, 11, "3"}, {3, 9, "keep"}}},
+         {2, 3, 14, 16},
+         {{2, 14, "1"}, {2, 15, "2"}, {2, 16, "3"}, {3, 14, "keep"}}},
         {"short row keeps the rest",
          "a\tb\r\nc\r\n",
          1,
@@ -525,7 +535,7 @@ TEST_F(EntryGridTest, PasteTable) {
     };
     for (const PasteCase& c : cases) {
         EntryGrid& g = Open();
-        for (int32_t r = 1; r <= 5; ++r) Put(r, std::vector<std::string>(12, "keep"));
+        for (int32_t r = 1; r <= 5; ++r) Put(r, std::vector<std::string>(entry::kColumnCount, "keep"));
         g.MoveSel(c.col, c.row);
         fx.clipboard.text = c.text;
         g.EPaste_Click();
@@ -553,7 +563,7 @@ TEST_F(EntryGridTest, InsertRowMovesTheRowsDown) {
     g.MoveSel(4, 2);
     g.EGyouInsert_Click();
     EXPECT_EQ(g.RowCount(), 9);
-    EXPECT_EQ(RowTexts(2), std::vector<std::string>(12));
+    EXPECT_EQ(RowTexts(2), std::vector<std::string>(entry::kColumnCount));
     EXPECT_EQ(g.Cell(3, 2), "21");
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.Col(), 4);
@@ -584,7 +594,7 @@ TEST_F(EntryGridTest, DeletingTheLastEntryRowKeepsOneEmptyRow) {
     EntryGrid& g = Open({Play(1999, 7, 20, 1, 0)});
     for (int i = 0; i < 10; ++i) g.EGyouDel_Click();
     EXPECT_EQ(g.RowCount(), 2);
-    EXPECT_EQ(RowTexts(1), std::vector<std::string>(12));
+    EXPECT_EQ(RowTexts(1), std::vector<std::string>(entry::kColumnCount));
     EXPECT_EQ(g.Row(), 1);
     EXPECT_EQ(g.Cell(0, 0), "年");
 }
@@ -645,12 +655,12 @@ TEST_F(EntryGridTest, SortMatchesTheExchangeSortOnRandomGrids) {
         std::vector<std::vector<std::string>> rows;
         std::string block;
         for (int r = 0; r < n; ++r) {
-            std::vector<std::string> row(12);
+            std::vector<std::string> row(entry::kColumnCount);
             row[0] = years[rng() % years.size()];
             row[1] = parts[rng() % parts.size()];
             row[2] = parts[rng() % parts.size()];
             row[11] = std::to_string(r);  // tells equal keys apart
-            for (int c = 0; c < 12; ++c) block += (c ? "\t" : "") + row[size_t(c)];
+            for (int c = 0; c < entry::kColumnCount; ++c) block += (c ? "\t" : "") + row[size_t(c)];
             block += "\r";
             rows.push_back(row);
         }

@@ -73,9 +73,6 @@ public:
                 bool whole = true;
                 for (std::string& field : f) whole = whole && Next(field);
                 if (!whole) break;
-                if (f[0].empty()) {  // the closing empty line reads as one field
-                    continue;
-                }
                 l.plays.push_back(PlayRecord{int16_t(Number(f[0])), int16_t(Number(f[1])), int16_t(Number(f[2])),
                                              int32_t(Number(f[3])), int32_t(Number(f[4])), int16_t(Number(f[5])),
                                              int16_t(Number(f[6])), f[7]});
