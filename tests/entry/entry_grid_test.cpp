@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/play_time.h"
 #include "core/text.h"
 #include "entry/entry_grid.h"
 #include "storage/cp932.h"
@@ -804,3 +805,133 @@ TEST_F(EntryGridTest, AFailureWhileBuildingTheTableLeavesThePlaysAsTheyWere) {
 }
 
 }  // namespace
+
+// ---- The play's details ---------------------------------------------------------
+
+namespace details {
+
+// Sets the current cell and types a text into it, as a person would.
+void TypeInto(EntryGrid& g, int32_t row, int col, const std::string& text) {
+    g.MoveSel(col, row);
+    g.TypeText(text);
+}
+
+}  // namespace details
+
+TEST_F(EntryGridTest, PlayedFollowsTheTwoTimesAndIsTypedOnlyWithoutThem) {
+    EntryGrid& g = Open();
+    Put(1, {"2024", "5", "4", "", "20000", "8000"});
+    details::TypeInto(g, 1, entry::kColStart, "２２：００");
+    EXPECT_EQ(g.Cell(1, entry::kColPlayed), "");  // one time alone gives nothing
+    details::TypeInto(g, 1, entry::kColEnd, "130");
+    EXPECT_EQ(g.Cell(1, entry::kColPlayed), "3:30");  // past midnight
+    // Computed now: typing there beeps like the balance column.
+    g.MoveSel(entry::kColPlayed, 1);
+    EXPECT_EQ(g.Box(), InputBox::None);
+    g.TypeText("5");
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(g.Cell(1, entry::kColPlayed), "3:30");
+    // Without times it is typed.
+    details::TypeInto(g, 2, entry::kColPlayed, "5.5");
+    EXPECT_EQ(g.Box(), InputBox::Text);
+    EXPECT_EQ(g.Cell(2, entry::kColPlayed), "5.5");
+    // Tab walks the details; from the comment it goes on to the next row as before.
+    g.MoveSel(entry::kColComment, 2);
+    g.IGrid_KeyPress("\t");
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 0);
+    g.MoveSel(entry::kColEnd, 1);
+    g.IGrid_KeyPress("\t");
+    g.IGrid_KeyPress("\t");
+    EXPECT_EQ(g.Col(), entry::kColKindName);
+    EXPECT_EQ(g.Box(), InputBox::Combo);
+}
+
+TEST_F(EntryGridTest, OkStoresTheDetailsAndRefusesATimeItCannotRead) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
+    app.KindList.Replace(UsualKinds());
+    struct Case {
+        std::vector<std::string> details;  // 開始, 終了, 稼働, 種別ID from column 12
+        int badCol;                        // -1: stored
+        int16_t start, end, minutes, kind;
+    };
+    const std::vector<Case> cases = {
+        {{"10:00", "18:00", "", "1"}, -1, 600, 1080, 480, 1},
+        {{"22", "1:30", "", ""}, -1, 1320, 90, 210, 0},
+        {{"", "", "5:30", "3"}, -1, -1, -1, 330, 3},
+        {{"9:30", "", "2.5", ""}, -1, 570, -1, 150, 0},  // a start and the time played
+        {{"", "", "", ""}, -1, -1, -1, 0, 0},
+        {{"10:00", "18:00", "1:00", ""}, -1, 600, 1080, 480, 0},  // the times decide
+        {{"25:00", "", "", ""}, entry::kColStart, 0, 0, 0, 0},
+        {{"10:00", "夜", "", ""}, entry::kColEnd, 0, 0, 0, 0},
+        {{"", "", "25", ""}, entry::kColPlayed, 0, 0, 0, 0},
+        {{"", "", "abc", ""}, entry::kColPlayed, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.details[0] + "|" + c.details[1] + "|" + c.details[2]);
+        EntryGrid& g = Open({Play(1998, 1, 1, 1, 0)});
+        fx.dialogs.shown.clear();
+        Put(2, {"2024", "5", "4", "", "20000", "8000"});
+        Put(2, c.details, entry::kColStart);
+        if (c.badCol >= 0) {
+            EXPECT_FALSE(g.SaveEntries());
+            ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+            EXPECT_EQ(fx.dialogs.shown[0].text.rfind("2行目で書き込みエラーが発生しました。（", 0), 0u);
+            EXPECT_EQ(g.Row(), 2);
+            EXPECT_EQ(g.Col(), c.badCol);
+            EXPECT_EQ(app.Plays.ListCount(), 1);
+            continue;
+        }
+        ASSERT_TRUE(g.SaveEntries());
+        ASSERT_EQ(app.Plays.ListCount(), 2);
+        const PlayRecord& p = app.Plays.Records()[1];
+        EXPECT_EQ(p.DStart, c.start);
+        EXPECT_EQ(p.DEnd, c.end);
+        EXPECT_EQ(p.DMinutes, c.minutes);
+        EXPECT_EQ(p.DKId, c.kind);
+    }
+}
+
+TEST_F(EntryGridTest, DetailsStayWithTheirPlayThroughSortInsertDeleteAndPaste) {
+    fx.dialogs.allowDefaultAnswers = true;  // every deletion is confirmed
+    app.KindList.Replace(UsualKinds());
+    auto with = [](PlayRecord p, int16_t start, int16_t end, int16_t kind) {
+        p.DStart = start;
+        p.DEnd = end;
+        p.DMinutes = MinutesBetween(start, end);
+        p.DKId = kind;
+        return p;
+    };
+    const std::vector<PlayRecord> plays = {with(Play(2024, 5, 3, 1000, 0, 0, 0, "a"), 600, 720, 1),
+                                           with(Play(2024, 5, 1, 2000, 0, 0, 0, "b"), 1320, 60, 2),
+                                           Play(2024, 5, 2, 3000, 0, 0, 0, "c")};
+    EntryGrid& g = Open(plays);
+    g.SortRows();
+    g.MoveSel(0, 2);
+    g.EGyouInsert_Click();
+    g.MoveSel(0, 1);
+    g.EGyouDel_Click();  // b goes; the inserted empty row stays first
+    // Rows now: c, a. A copy of a, details and all, pasted below them.
+    g.SelectFromView(3, 0, CellRect{3, 3, 0, entry::kColumnCount - 1});
+    g.HCopy_Click();
+    g.MoveSel(0, 5);
+    g.EPaste_Click();
+    ASSERT_TRUE(g.SaveEntries());
+    const std::vector<PlayRecord> expected = {plays[2], plays[0], plays[0]};
+    EXPECT_EQ(app.Plays.Records(), expected);
+}
+
+TEST_F(EntryGridTest, TheKindIsChosenLikeTheStore) {
+    app.KindList.Replace(UsualKinds());
+    EntryGrid& g = Open({Play(2024, 5, 3, 1000, 0)});
+    g.MoveSel(entry::kColKindName, 1);
+    EXPECT_EQ(g.ComboShown(), ComboList::Kinds);
+    ASSERT_EQ(g.ComboItems().size(), 5u);
+    EXPECT_EQ(g.ComboItems()[0], "(不明)");
+    EXPECT_EQ(g.ComboItems()[3], "20円スロット");
+    g.ICombo_Click(3);
+    EXPECT_EQ(g.Cell(1, entry::kColKindId), "3");
+    EXPECT_EQ(g.Cell(1, entry::kColKindName), "20円スロット");
+    ASSERT_TRUE(g.SaveEntries());
+    EXPECT_EQ(app.Plays.Records()[0].DKId, 3);
+}
