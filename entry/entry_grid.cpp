@@ -637,17 +637,9 @@ void EntryGrid::FCSV_Click() { services_.dialogs.MsgBox(kCsvText, ui::Buttons::O
 
 // ---- CSV files -------------------------------------------------------------------
 
-namespace {
-// The columns a CSV file gets: the grid's, without the kind's Id (the file
-// names kinds by name, as a spreadsheet shows them).
-constexpr std::array<int, kColumnCount - 1> kCsvColumns = {
-    kColYear,        kColMonth,     kColDay,   kColYoubi, kColToushi, kColKaishuu,  kColShuushi, kColStoreId,
-    kColStoreName,   kColMachineId, kColMachineName, kColComment, kColStart, kColEnd, kColPlayed, kColKindName};
-}  // namespace
-
 storage::CsvRow EntryGrid::CsvHeadings() {
     storage::CsvRow h;
-    for (int c : kCsvColumns) h.emplace_back(kColumns[size_t(c)].heading);
+    for (const ColumnInfo& c : kColumns) h.emplace_back(c.heading);
     return h;
 }
 
@@ -682,14 +674,13 @@ std::string_view ExportAmount(const std::string& text, std::string& scratch) {
 // them, the balance as the grid shows it without the yen sign and the grouping.
 template <class F>
 void EntryGrid::ForEachCsvRow(F&& f) const {
-    std::array<std::string_view, kCsvColumns.size()> fields;
+    std::array<std::string_view, kColumnCount> fields;
     std::string toushi, kaishuu, balance;
     const int32_t last = LastFilledRow();
     for (int32_t r = 1; r <= last; ++r) {
         const RowCells& cells = At(r);
         if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) continue;
-        for (size_t i = 0; i < kCsvColumns.size(); ++i) fields[i] = cells[size_t(kCsvColumns[i])];
-        // The design's columns stand first, in grid order, so they keep their places.
+        for (int c = 0; c < kColumnCount; ++c) fields[size_t(c)] = cells[size_t(c)];
         fields[kColToushi] = ExportAmount(cells[kColToushi], toushi);
         fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
         balance = storage::PlainAmount(cells[kColShuushi]);
@@ -700,7 +691,7 @@ void EntryGrid::ForEachCsvRow(F&& f) const {
 
 std::vector<storage::CsvRow> EntryGrid::CsvRows() const {
     std::vector<storage::CsvRow> rows;
-    ForEachCsvRow([&rows](const std::array<std::string_view, kCsvColumns.size()>& fields) {
+    ForEachCsvRow([&rows](const std::array<std::string_view, kColumnCount>& fields) {
         rows.emplace_back(fields.begin(), fields.end());
     });
     return rows;
@@ -709,7 +700,7 @@ std::vector<storage::CsvRow> EntryGrid::CsvRows() const {
 std::string EntryGrid::CsvFileText() const {
     storage::CsvWriter w(size_t(LastFilledRow()) * 128);
     w.Row(CsvHeadings());
-    ForEachCsvRow([&w](const std::array<std::string_view, kCsvColumns.size()>& fields) {
+    ForEachCsvRow([&w](const std::array<std::string_view, kColumnCount>& fields) {
         for (std::string_view f : fields) w.Field(f);
         w.EndRow();
     });
