@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/play_time.h"
 #include "core/text.h"
 
 namespace analysis {
@@ -9,6 +10,16 @@ namespace analysis {
 namespace {
 
 constexpr const char* kWideSpace = "　";
+
+// A play's times as its day's tooltip shows them: "　22:00～1:30", or
+// "　10:00～" / "　～18:00" with one of them, and the time played where the
+// times do not give it ("　稼働5:30").
+std::string PlayTimesText(const PlayRecord& p) {
+    std::string out;
+    if (p.DStart >= 0 || p.DEnd >= 0) out = kWideSpace + TimeText(p.DStart) + "～" + TimeText(p.DEnd);
+    if (p.DMinutes > 0 && (p.DStart < 0 || p.DEnd < 0)) out += kWideSpace + std::string("稼働") + TimeText(p.DMinutes);
+    return out;
+}
 
 }  // namespace
 
@@ -68,7 +79,8 @@ CalendarPage CalendarData::Page(YearMonth ym, const CalcMonth& calendar) const {
             ++c.plays;
             c.balance += balance;
             if (!c.tooltip.empty()) c.tooltip += "\n";
-            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + kWideSpace + Money(balance);
+            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + PlayTimesText(p) + kWideSpace +
+                         Money(balance);
         }
         for (CalendarCell& c : page.cells) {
             if (c.plays > 0) c.text += "\n" + Money(c.balance);

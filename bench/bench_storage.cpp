@@ -22,12 +22,13 @@ struct BigLedgerFile {
     std::string bytes;
     AppObjects app;
 
-    BigLedgerFile() {
+    explicit BigLedgerFile(bool details = false) {
         std::string pattern = (std::filesystem::temp_directory_path() / "ledgo-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         folder = pattern;
         path = (folder / "big.lgd").string();
         bench_fixture::FillBigLedger(app);
+        if (details) bench_fixture::AddDetailsToEveryPlay(app);
         if (!storage::SaveLedger(app, path, (folder / "big.Bak").string()).ok) std::abort();
         if (!storage::ReadFileBytes(path, bytes)) std::abort();
     }
@@ -40,6 +41,12 @@ struct BigLedgerFile {
 
 const BigLedgerFile& Big() {
     static const BigLedgerFile file;
+    return file;
+}
+
+// Every play with its times and kind: the two added sections at their largest.
+const BigLedgerFile& BigWithDetails() {
+    static const BigLedgerFile file(true);
     return file;
 }
 
@@ -56,8 +63,7 @@ BENCHMARK(BM_ReadRawFile)->Unit(benchmark::kMillisecond);
 
 // Reading, decoding and filling fresh objects; making and dropping the
 // objects themselves is not part of a load and is left out of the time.
-void BM_LoadUser(benchmark::State& state) {
-    const BigLedgerFile& big = Big();
+void TimeLoad(benchmark::State& state, const BigLedgerFile& big) {
     for (auto _ : state) {
         state.PauseTiming();
         auto app = std::make_unique<AppObjects>();
@@ -71,7 +77,11 @@ void BM_LoadUser(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
 }
+void BM_LoadUser(benchmark::State& state) { TimeLoad(state, Big()); }
 BENCHMARK(BM_LoadUser)->Unit(benchmark::kMillisecond);
+// Within 1.3 times BM_LoadUser: the details cost little beside the plays.
+void BM_LoadUserWithDetails(benchmark::State& state) { TimeLoad(state, BigWithDetails()); }
+BENCHMARK(BM_LoadUserWithDetails)->Unit(benchmark::kMillisecond);
 
 // Open, write, flush to disk, close: the least a save has to do.
 void BM_WriteRawFile(benchmark::State& state) {

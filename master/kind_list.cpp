@@ -93,7 +93,8 @@ void KindList::Fields(int index, std::string& idText, std::string& name, std::st
 
 int KindList::Insert(KindRecord k) {
     const auto at = std::upper_bound(entries_.begin(), entries_.end(), k, ByLine);
-    return int(entries_.insert(at, std::move(k)) - entries_.begin());
+    const auto placed = entries_.insert(at, std::move(k));  // begin() only after a reallocation
+    return int(placed - entries_.begin());
 }
 
 int KindList::Add(std::string_view idText, const std::string& name, std::string_view lendText, KindUnit unit,

@@ -122,7 +122,7 @@ void AppendKinds(std::string& out, const KindData& kinds) {
         if (k.DId == 0) continue;
         AppendNumber(out, k.DId);
         out += ',';
-        AppendQuoted<Out>(out, IsSectionLabel(k.DName) ? KindNameText(k.DName) : k.DName);
+        AppendQuoted<Out>(out, KindNameText(k.DName));
         out += ',';
         AppendNumber(out, k.DLendPrice);
         out += ',';
@@ -360,7 +360,7 @@ int32_t ApplyDetails(const std::vector<DetailsLine>& lines, std::vector<PlayReco
         const bool matches = p != nullptr && !p->HasDetails() && v[1] == p->DYear && v[2] == p->DMonth &&
                              v[3] == p->DDay && v[4] == p->DToushi && v[5] == p->DKaishuu;
         const bool inRange = v[6] >= kNoTime && v[6] < kMinutesPerDay && v[7] >= kNoTime && v[7] < kMinutesPerDay &&
-                             v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= 0 && v[9] <= INT16_MAX;
+                             v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= INT16_MIN && v[9] <= INT16_MAX;
         if (!matches || !inRange) {
             ++dropped;
             continue;

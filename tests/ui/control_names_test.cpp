@@ -12,6 +12,7 @@
 
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
+#include "master/kind_editor.h"
 #include "shell/about.h"
 #include "shell/main_form.h"
 #include "shell/pselect.h"
@@ -74,6 +75,8 @@ TEST(ControlNames, EveryOperableControlIsNamedAndSpoken) {
         EntryEditor editor(kind, app, fx.services);
         ExpectNamed(editor);
     }
+    KindEditor kinds(app, fx.services);
+    ExpectNamed(kinds);
     About about;
     ExpectNamed(about);
 }
