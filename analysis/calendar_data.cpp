@@ -30,8 +30,8 @@ void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t
     for (const PlayRecord& r : selected) {
         if (r.DMonth < 1 || r.DMonth > 12) continue;
         const YearMonth ym{r.DYear, r.DMonth};
-        byMonth_[ym.Index()].push_back(
-            PlayRecord{r.DYear, r.DMonth, r.DDay, r.DToushi, r.DKaishuu, r.DSId, r.DMId, {}});
+        PlayRecord& kept = byMonth_[ym.Index()].emplace_back(r);
+        kept.DComment.clear();
         if (!(ym < kFirstCalendarMonth) && !(kLastCalendarMonth < ym)) latest_ = std::max(latest_, ym.Index());
     }
 }

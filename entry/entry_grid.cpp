@@ -32,9 +32,9 @@ const std::array<ColumnInfo, kColumnCount> kColumns = {{
     {"ID", 300, Align::Right, Align::Centre, 0},
     {"台名", 1500, Align::Left, Align::Left, 0},
     {"コメント", 1900, Align::Left, Align::Left, 40},
-    {"開始", 450, Align::Right, Align::Centre, 8},
-    {"終了", 450, Align::Right, Align::Centre, 8},
-    {"稼働", 450, Align::Right, Align::Centre, 8},
+    {"開始", 750, Align::Right, Align::Centre, 8},
+    {"終了", 750, Align::Right, Align::Centre, 8},
+    {"稼働", 750, Align::Right, Align::Centre, 8},
     {"ID", 300, Align::Right, Align::Centre, 0},
     {"種別", 1500, Align::Left, Align::Left, 0},
 }};

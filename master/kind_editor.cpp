@@ -136,7 +136,7 @@ void KindEditor::BuildWindow() {
     all->addWidget(title);
     all->addLayout(middle, 1);
     all->addLayout(buttons);
-    resize(ui::Twips(7800), ui::Twips(3900));
+    resize(ui::Twips(8400), ui::Twips(3900));
 
     QWidget::setTabOrder(DId, DName);
     QWidget::setTabOrder(DName, DLendPrice);

@@ -72,8 +72,8 @@ TEST(DetailsShots, Windows) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(w.grab().save(out + "/details_nyuuryoku_first_view.png"));
         auto* grid = gui::Child<QTableView>(w, "IGrid");
-        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
-        grid->scrollTo(grid->model()->index(40, 0));
+        grid->scrollTo(grid->model()->index(40, entry::kColKindName));
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_TRUE(w.grab().save(out + "/details_nyuuryoku_scrolled.png"));
     }
