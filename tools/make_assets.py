@@ -74,7 +74,7 @@ def chime():
 
 
 def pictures(out_dir, build):
-    subprocess.check_call(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release"])
+    subprocess.check_call(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DLEDGO_TESTS=OFF"])
     subprocess.check_call(["cmake", "--build", build, "--target", "make_assets"])
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     subprocess.check_call([os.path.join(build, "make_assets"), out_dir], env=env)
