@@ -50,8 +50,7 @@ const BigLedgerFile& BigWithDetails() {
     return file;
 }
 
-void BM_ReadRawFile(benchmark::State& state) {
-    const BigLedgerFile& big = Big();
+void ReadRaw(benchmark::State& state, const BigLedgerFile& big) {
     std::string bytes;
     for (auto _ : state) {
         if (!storage::ReadFileBytes(big.path, bytes)) state.SkipWithError("read failed");
@@ -59,7 +58,11 @@ void BM_ReadRawFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
 }
+void BM_ReadRawFile(benchmark::State& state) { ReadRaw(state, Big()); }
 BENCHMARK(BM_ReadRawFile)->Unit(benchmark::kMillisecond);
+// The file with every play's details: what reading its bytes alone costs.
+void BM_ReadRawFileWithDetails(benchmark::State& state) { ReadRaw(state, BigWithDetails()); }
+BENCHMARK(BM_ReadRawFileWithDetails)->Unit(benchmark::kMillisecond);
 
 // Reading, decoding and filling fresh objects; making and dropping the
 // objects themselves is not part of a load and is left out of the time.

@@ -4,12 +4,7 @@
 
 #include "core/text.h"
 
-namespace {
-
-// The text with full-width digits, colon and point made half-width and the
-// blanks (also the full-width one) around it removed; nothing when anything
-// but digits, one colon or one point is left.
-std::optional<std::string> Normalized(std::string_view text) {
+std::optional<std::string> HalfWidthFigures(std::string_view text) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
@@ -42,8 +37,16 @@ std::optional<std::string> Normalized(std::string_view text) {
     const size_t first = out.find_first_not_of(" \t");
     if (first == std::string::npos) return std::string();
     const size_t last = out.find_last_not_of(" \t");
-    out = out.substr(first, last - first + 1);
-    for (char ch : out) {
+    return out.substr(first, last - first + 1);
+}
+
+namespace {
+
+// The figures of a time: digits, one colon or one point; nothing for anything else.
+std::optional<std::string> Normalized(std::string_view text) {
+    std::optional<std::string> out = HalfWidthFigures(text);
+    if (!out) return out;
+    for (char ch : *out) {
         if (!(ch >= '0' && ch <= '9') && ch != ':' && ch != '.') return std::nullopt;
     }
     return out;

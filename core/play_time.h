@@ -21,6 +21,11 @@ std::optional<int16_t> ReadClockTime(std::string_view text);
 // nothing when the text is no such time.
 std::optional<int16_t> ReadPlayedTime(std::string_view text);
 
+// Full-width digits, colon, point and blanks as their ASCII twins, the
+// blanks at either end removed; nothing when the text holds any other
+// character beyond ASCII. For figures people type in either width.
+std::optional<std::string> HalfWidthFigures(std::string_view text);
+
 // Minutes from start to end; an end earlier than the start is on the next
 // day, and an end equal to the start is a whole day later (24 hours).
 int16_t MinutesBetween(int16_t start, int16_t end);

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
+#include <utility>
 
 #include "ui/look.h"
 
@@ -138,25 +140,23 @@ void KindEditor::BuildWindow() {
     all->addLayout(buttons);
     resize(ui::Twips(8400), ui::Twips(3900));
 
-    QWidget::setTabOrder(DId, DName);
-    QWidget::setTabOrder(DName, DLendPrice);
-    QWidget::setTabOrder(DLendPrice, DUnit);
-    QWidget::setTabOrder(DUnit, DExchangePrice);
-    QWidget::setTabOrder(DExchangePrice, DAdd);
-    QWidget::setTabOrder(DAdd, OK);
-    QWidget::setTabOrder(OK, Cancel);
-    QWidget::setTabOrder(Cancel, DDel);
-    QWidget::setTabOrder(DDel, DUsual);
-    QWidget::setTabOrder(DUsual, SList);
+    // The boxes, then the buttons, then the list, as in the other editors.
+    QWidget* const order[] = {DId, DName, DLendPrice, DUnit, DExchangePrice, DAdd, OK, Cancel, DDel, DUsual, SList};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
     DId->setFocus();
 
     connect(SList, &QListWidget::itemSelectionChanged, this, [this] { SList_Click(); });
     connect(SList, &QListWidget::itemClicked, this, [this] { SList_Click(); });
-    connect(DAdd, &QPushButton::clicked, this, [this] { DAdd_Click(); });
-    connect(DUsual, &QPushButton::clicked, this, [this] { DUsual_Click(); });
-    connect(DDel, &QPushButton::clicked, this, [this] { DDel_Click(); });
-    connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
-    connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+    const std::pair<QPushButton*, void (KindEditor::*)()> handlers[] = {{DAdd, &KindEditor::DAdd_Click},
+                                                                        {DUsual, &KindEditor::DUsual_Click},
+                                                                        {DDel, &KindEditor::DDel_Click},
+                                                                        {OK, &KindEditor::OK_Click},
+                                                                        {Cancel, &KindEditor::Cancel_Click}};
+    for (const auto& [button, handler] : handlers) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    }
 }
 
 void KindEditor::EditorForm_Load() {

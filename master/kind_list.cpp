@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/play_time.h"
 #include "core/text.h"
 #include "master/entry_list.h"
 #include "storage/user_file.h"
@@ -17,24 +18,9 @@ constexpr int32_t kMaxPrice = 9999999;  // 99,999.99 yen
 }  // namespace
 
 std::optional<int32_t> PriceFromText(std::string_view text) {
-    std::string s;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // Full-width digits (EF BC 90..99) and point (EF BC 8E).
-        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBC) {
-            const unsigned char t = static_cast<unsigned char>(text[i + 2]);
-            if (t >= 0x90 && t <= 0x99) {
-                s += char('0' + (t - 0x90));
-            } else if (t == 0x8E) {
-                s += '.';
-            } else {
-                return std::nullopt;
-            }
-            i += 2;
-        } else if (c != ' ') {
-            s += char(c);
-        }
-    }
+    const std::optional<std::string> figures = HalfWidthFigures(text);
+    if (!figures) return std::nullopt;
+    const std::string& s = *figures;
     const size_t point = s.find('.');
     const std::string whole = s.substr(0, point);
     const std::string fraction = point == std::string::npos ? std::string() : s.substr(point + 1);

@@ -1,8 +1,10 @@
 #include "storage/user_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -307,70 +309,146 @@ bool ReadKinds(std::string_view text, KindData& kinds) {
 
 // One "<PlayDetails>" line as read, before it is matched with its play.
 struct DetailsLine {
-    int64_t v[10];
+    int32_t v[10];
 };
 
-// Reads the "<PlayDetails>" lines; the answer is where "<Data>" is to be
-// looked for: right after the section when it was read to its end (no
-// header can stand between), else the top of the text. Lines that are no
-// ten numbers are counted in `dropped`.
-size_t ReadDetailsLines(std::string_view text, std::vector<DetailsLine>& lines, int32_t& dropped) {
-    FieldReader reader(text);
-    if (!reader.FindSectionBefore(kDetailsLabel, kDataLabel)) {
-        // Stopped before "<Data>" (or found nothing at all).
-        return reader.Offset() < text.size() ? reader.Offset() : 0;
+// The run of digits at `q` read eight bytes at a time (the bytes must be
+// there): how many digits lead (0..8) and their value.
+inline int EightDigits(const char* q, uint64_t& value) {
+    uint64_t x;
+    std::memcpy(&x, q, 8);
+    const uint64_t y = x ^ 0x3030303030303030ull;  // a digit byte becomes 0..9
+    // The top bit of each byte that is no digit (little-endian: the first byte is the lowest).
+    const uint64_t other = ((y + 0x7676767676767676ull) | y) & 0x8080808080808080ull;
+    const int n = other == 0 ? 8 : __builtin_ctzll(other) / 8;
+    uint64_t v = n == 0 ? 0 : y << (8 * (8 - n));  // the digits in the top n bytes, zeros below
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+    value = v;
+    return n;
+}
+
+// A line as the writers make it: the longest is ten fields of a sign and ten
+// digits with their commas and the line end. With this much text left, no
+// read of the fast path below runs past the end.
+constexpr ptrdiff_t kFastLineRoom = 128;
+
+// A details line as this program writes it, read in one pass: ten plain
+// integers (an optional minus sign and at most eight digits) separated by
+// commas, then the line end, or a comma and more fields without a quote up
+// to the line end (fields a later version adds). False, with `p` unchanged,
+// for any other shape and near the end of the text: the caller then reads
+// the line field by field, which reads the same values for this shape.
+bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line) {
+    static_assert(std::endian::native == std::endian::little);
+    if (end - p < kFastLineRoom) return false;
+    const char* q = p;
+    for (int k = 0; k < 10; ++k) {
+        const bool negative = *q == '-';
+        q += negative;
+        uint64_t v = 0;
+        const int n = EightDigits(q, v);
+        if (n == 0 || (n == 8 && unsigned(q[8] - '0') <= 9)) return false;
+        q += n;
+        line.v[k] = negative ? -int32_t(v) : int32_t(v);
+        if (k < 9) {
+            if (*q != ',') return false;
+            ++q;
+        }
     }
-    lines.reserve(text.size() / 64 + 1);
+    if (*q == ',') {
+        const char* lineEnd = q;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') {
+            if (*lineEnd == '"') return false;
+            ++lineEnd;
+        }
+        q = lineEnd;
+    }
+    if (q < end && *q == '\r') {
+        ++q;
+        if (q < end && *q == '\n') ++q;
+    } else if (q < end && *q == '\n') {
+        ++q;
+    } else if (q < end) {
+        return false;
+    }
+    p = q;
+    return true;
+}
+
+// Reads the details lines from `from` (the start of the section's first
+// line) up to the empty line that ends the section, a section header or the
+// end of the text, and hands every line of ten numbers to `take`; lines that
+// are no ten numbers, or hold a number no field takes, count in `dropped`.
+// Returns where "<Data>" is to be looked for from: after the empty line, at
+// the header, or the end of the text.
+template <class Take>
+size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Take&& take) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + from;
     Field f;
     for (;;) {
-        const size_t lineStart = reader.Offset();
         DetailsLine line;
-        if (reader.NextPlainIntegers(line.v, 9) && reader.NextNumber(line.v[9])) {
-            if (!reader.AtLineStart()) SkipRestOfLine(reader);
-            lines.push_back(line);
+        if (FastDetailsLine(p, end, line)) {
+            take(line);
             continue;
         }
         // Anything else, field by field, from the line's start.
-        reader = FieldReader(text, lineStart);
-        if (!reader.Next(f)) return 0;
+        const size_t lineStart = size_t(p - begin);
+        FieldReader reader(text, lineStart);
+        if (!reader.Next(f)) return text.size();
         if (f.emptyLine) return reader.Offset();
         if (IsOtherSectionHeader(f)) return lineStart;
-        bool ok = !f.quoted && ParseInteger(f.value, INT64_MIN / 2, INT64_MAX / 2, line.v[0]);
+        int64_t v = 0;
+        bool ok = !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
+        line.v[0] = int32_t(v);
         for (int k = 1; k < 10 && ok; ++k) {
-            ok = !reader.AtLineStart() && reader.Next(f) && !f.quoted &&
-                 ParseInteger(f.value, INT64_MIN / 2, INT64_MAX / 2, line.v[k]);
+            ok = !reader.AtLineStart() && reader.Next(f) && !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
+            line.v[k] = int32_t(v);
         }
         if (!reader.AtLineStart()) SkipRestOfLine(reader);
+        p = begin + reader.Offset();
         if (ok) {
-            lines.push_back(line);
+            take(line);
         } else {
             ++dropped;
         }
     }
 }
 
-// Puts each line's details on its play; a line that does not name its play
-// exactly, holds values out of range or repeats a position is dropped.
-int32_t ApplyDetails(const std::vector<DetailsLine>& lines, std::vector<PlayRecord>& rows) {
-    int32_t dropped = 0;
-    for (const DetailsLine& line : lines) {
-        const int64_t* v = line.v;
-        const bool named = v[0] >= 1 && v[0] <= int64_t(rows.size());
-        PlayRecord* p = named ? &rows[size_t(v[0] - 1)] : nullptr;
-        const bool matches = p != nullptr && !p->HasDetails() && v[1] == p->DYear && v[2] == p->DMonth &&
-                             v[3] == p->DDay && v[4] == p->DToushi && v[5] == p->DKaishuu;
-        const bool inRange = v[6] >= kNoTime && v[6] < kMinutesPerDay && v[7] >= kNoTime && v[7] < kMinutesPerDay &&
-                             v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= INT16_MIN && v[9] <= INT16_MAX;
-        if (!matches || !inRange) {
-            ++dropped;
-            continue;
-        }
-        p->DStart = int16_t(v[6]);
-        p->DEnd = int16_t(v[7]);
-        p->DMinutes = p->DStart >= 0 && p->DEnd >= 0 ? MinutesBetween(p->DStart, p->DEnd) : int16_t(v[8]);
-        p->DKId = int16_t(v[9]);
+// Where the details section that begins at `from` ends, told without reading
+// it: after its first empty line when the lines before it hold no quote and
+// no "<", so that no reader can see a header or a text among them; npos for
+// any other section (it is then read line by line first).
+size_t PlainSectionEnd(std::string_view text, size_t from) {
+    const size_t blank = text.find("\n\r\n", from - 1);
+    if (blank == std::string_view::npos) return blank;
+    const char* lines = text.data() + from;
+    const size_t size = blank + 1 > from ? blank + 1 - from : 0;
+    if (std::memchr(lines, '"', size) != nullptr || std::memchr(lines, '<', size) != nullptr) {
+        return std::string_view::npos;
     }
-    return dropped;
+    return blank + 3;
+}
+
+// Puts a line's details on its play; false when the line does not name its
+// play exactly, holds values out of range or repeats a position.
+bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
+    const int32_t* v = line.v;
+    const bool named = v[0] >= 1 && v[0] <= int64_t(rows.size());
+    PlayRecord* p = named ? &rows[size_t(v[0] - 1)] : nullptr;
+    const bool matches = p != nullptr && !p->HasDetails() && v[1] == p->DYear && v[2] == p->DMonth &&
+                         v[3] == p->DDay && v[4] == p->DToushi && v[5] == p->DKaishuu;
+    const bool inRange = v[6] >= kNoTime && v[6] < kMinutesPerDay && v[7] >= kNoTime && v[7] < kMinutesPerDay &&
+                         v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= INT16_MIN && v[9] <= INT16_MAX;
+    if (!matches || !inRange) return false;
+    p->DStart = int16_t(v[6]);
+    p->DEnd = int16_t(v[7]);
+    p->DMinutes = p->DStart >= 0 && p->DEnd >= 0 ? MinutesBetween(p->DStart, p->DEnd) : int16_t(v[8]);
+    p->DKId = int16_t(v[9]);
+    return true;
 }
 
 // False when the plays stopped at a row they could not read (a number too
@@ -380,9 +458,28 @@ template <class Text>
 bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr) {
     std::vector<PlayRecord> rows;
     bool complete = true;
-    std::vector<DetailsLine> details;
+    // The details come before "<Data>" and are matched with the plays read
+    // after them. A section as the writers make it is passed over at once
+    // and read straight onto the plays; any other is read first, into a list.
     int32_t dropped = 0;
-    FieldReader reader(text, ReadDetailsLines(text, details, dropped));
+    std::vector<DetailsLine> details;
+    size_t detailsFrom = std::string_view::npos;
+    size_t dataFrom = 0;
+    {
+        FieldReader finder(text);
+        if (finder.FindSectionBefore(kDetailsLabel, kDataLabel)) {
+            detailsFrom = finder.Offset();
+            dataFrom = PlainSectionEnd(text, detailsFrom);
+            if (dataFrom == std::string_view::npos) {
+                dataFrom = ReadDetailsFrom(text, detailsFrom, dropped,
+                                           [&details](const DetailsLine& line) { details.push_back(line); });
+                detailsFrom = std::string_view::npos;
+            }
+        } else if (finder.Offset() < text.size()) {
+            dataFrom = finder.Offset();  // it stopped before "<Data>"
+        }
+    }
+    FieldReader reader(text, dataFrom);
     if (reader.FindSection(kDataLabel)) {
         // No line the program writes is shorter than 20 bytes; the pages
         // reserved beyond the plays are never touched.
@@ -418,7 +515,9 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
             rows.push_back(std::move(p));
         }
     }
-    dropped += ApplyDetails(details, rows);
+    auto apply = [&](const DetailsLine& line) { dropped += !ApplyDetails(line, rows); };
+    if (detailsFrom != std::string_view::npos) ReadDetailsFrom(text, detailsFrom, dropped, apply);
+    for (const DetailsLine& line : details) apply(line);
     if (droppedDetails != nullptr) *droppedDetails = dropped;
     plays.Replace(std::move(rows));
     return complete;

@@ -25,7 +25,9 @@ TEST(PlayTime, TimesOfDayAsPeopleTypeThem) {
     for (const Case& c : cases) {
         EXPECT_EQ(ReadClockTime(c.text), c.minutes) << "\"" << c.text << "\"";
         // What is read shows as a time that reads back the same.
-        if (c.minutes) EXPECT_EQ(ReadClockTime(TimeText(*c.minutes)), c.minutes) << c.text;
+        if (c.minutes) {
+            EXPECT_EQ(ReadClockTime(TimeText(*c.minutes)), c.minutes) << c.text;
+        }
     }
 }
 

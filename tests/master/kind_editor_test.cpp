@@ -139,7 +139,9 @@ TEST(KindPrices, ReadAndShownInHundredthsOfAYen) {
                           {"100000", std::nullopt}};
     for (const Case& c : cases) {
         EXPECT_EQ(master::PriceFromText(c.text), c.hundredths) << c.text;
-        if (c.hundredths) EXPECT_EQ(master::PriceFromText(master::PriceText(*c.hundredths)), c.hundredths);
+        if (c.hundredths) {
+            EXPECT_EQ(master::PriceFromText(master::PriceText(*c.hundredths)), c.hundredths);
+        }
     }
     EXPECT_EQ(master::PriceText(357), "3.57");
     EXPECT_EQ(master::PriceText(5), "0.05");
