@@ -320,7 +320,7 @@ TEST(MainFormWindows, StatisticsWindowOpensAnalysisWithItsConditions) {
     h.opened.clear();
     QString summary, title;
     analysis::Conditions shown;
-    QWidget* over = nullptr;
+    QString over;
     h.during = [&](QDialog& d) {
         if (d.objectName() == "Toukei") {
             auto& t = static_cast<Toukei&>(d);
@@ -341,7 +341,7 @@ TEST(MainFormWindows, StatisticsWindowOpensAnalysisWithItsConditions) {
             title = b.windowTitle();
             shown = b.ReadConditions();
             summary = b.findChild<QLabel*>("BSummary")->text();
-            over = b.parentWidget();
+            over = b.parentWidget() ? b.parentWidget()->objectName() : QString();
         }
     };
     h.Trigger("RDisp");
@@ -349,8 +349,7 @@ TEST(MainFormWindows, StatisticsWindowOpensAnalysisWithItsConditions) {
     EXPECT_EQ(title, QString::fromUtf8("Ledgo３  [詳細分析]"));
     EXPECT_EQ(shown, (analysis::Conditions{2024, 1, 2024, 12, 0, 1}));
     EXPECT_TRUE(summary.startsWith(QString::fromUtf8("2戦 (1勝 1敗 0分)"))) << summary.toStdString();
-    ASSERT_NE(over, nullptr);
-    EXPECT_EQ(over->objectName(), "Toukei");
+    EXPECT_EQ(over, "Toukei");
 }
 
 TEST(MainFormWindows, PictureButtonShowsPressedLook) {
