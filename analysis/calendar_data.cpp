@@ -9,15 +9,13 @@ namespace analysis {
 
 namespace {
 
-constexpr const char* kWideSpace = "　";
-
 // A play's times as its day's tooltip shows them: "　22:00～1:30", or
 // "　10:00～" / "　～18:00" with one of them, and the time played where the
 // times do not give it ("　稼働5:30").
 std::string PlayTimesText(const PlayRecord& p) {
     std::string out;
-    if (p.DStart >= 0 || p.DEnd >= 0) out = kWideSpace + TimeText(p.DStart) + "～" + TimeText(p.DEnd);
-    if (p.DMinutes > 0 && (p.DStart < 0 || p.DEnd < 0)) out += kWideSpace + std::string("稼働") + TimeText(p.DMinutes);
+    if (p.DStart >= 0 || p.DEnd >= 0) out = kIdeographicSpace + TimeText(p.DStart) + "～" + TimeText(p.DEnd);
+    if (p.DMinutes > 0 && (p.DStart < 0 || p.DEnd < 0)) out += kIdeographicSpace + std::string("稼働") + TimeText(p.DMinutes);
     return out;
 }
 
@@ -79,15 +77,15 @@ CalendarPage CalendarData::Page(YearMonth ym, const CalcMonth& calendar) const {
             ++c.plays;
             c.balance += balance;
             if (!c.tooltip.empty()) c.tooltip += "\n";
-            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + PlayTimesText(p) + kWideSpace +
-                         Money(balance);
+            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + PlayTimesText(p) +
+                         kIdeographicSpace + Money(balance);
         }
         for (CalendarCell& c : page.cells) {
             if (c.plays > 0) c.text += "\n" + Money(c.balance);
         }
     }
-    page.heading = std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + kWideSpace +
-                   RecordText(page.stats) + kWideSpace + "収支 " + Money(page.stats.balance);
+    page.heading = std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + kIdeographicSpace +
+                   RecordText(page.stats) + kIdeographicSpace + "収支 " + Money(page.stats.balance);
     return page;
 }
 
