@@ -121,11 +121,21 @@ std::string TimeText(int16_t minutes) {
     return std::to_string(minutes / 60) + (m < 10 ? ":0" : ":") + std::to_string(m);
 }
 
-std::string HoursText(int64_t minutes) {
-    // Tenths of an hour are minutes / 6, rounded halves to even.
-    const int64_t tenths = int64_t(RoundHalfEven(double(minutes) / 6.0));
+namespace {
+
+// Tenths of an hour are minutes / 6, rounded halves to even.
+int64_t TenthsOfAnHour(int64_t minutes) { return int64_t(RoundHalfEven(double(minutes) / 6.0)); }
+
+std::string HoursWith(int64_t minutes, std::string_view wholePattern) {
+    const int64_t tenths = TenthsOfAnHour(minutes);
     const int64_t whole = tenths / 10;
     const int64_t tenth = tenths % 10 < 0 ? -(tenths % 10) : tenths % 10;
-    std::string sign = tenths < 0 && whole == 0 ? "-" : "";
-    return sign + FormatNumber(whole, kGroupedPattern) + "." + std::to_string(tenth) + "時間";
+    const std::string sign = tenths < 0 && whole == 0 ? "-" : "";
+    return sign + FormatNumber(whole, wholePattern) + "." + std::to_string(tenth);
 }
+
+}  // namespace
+
+std::string HoursText(int64_t minutes) { return HoursWith(minutes, kGroupedPattern) + "時間"; }
+
+std::string HoursFigure(int64_t minutes) { return HoursWith(minutes, kAtLeastOneDigit); }

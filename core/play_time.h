@@ -34,5 +34,8 @@ int16_t MinutesBetween(int16_t start, int16_t end);
 // 545, "24:00" for a whole day; "" for kNoTime.
 std::string TimeText(int16_t minutes);
 
-// Hours with one decimal, halves to even: "123.5時間" for 7410 minutes.
+// Hours with one decimal, halves to even: "123.5時間" for 7410 minutes,
+// grouped by thousands; HoursFigure without the unit and the grouping
+// ("1234.5"), for files read by other programs.
 std::string HoursText(int64_t minutes);
+std::string HoursFigure(int64_t minutes);
