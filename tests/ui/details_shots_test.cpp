@@ -84,6 +84,50 @@ TEST(DetailsShots, Windows) {
         EXPECT_TRUE(editor.grab().save(out + "/details_kind_editor.png"));
     }
     {
+        Bunseki w(app, fx.services);
+        w.resize(ui::Twips(16000), ui::Twips(9000));
+        w.show();
+        QCoreApplication::processEvents();
+        auto* tabs = gui::Child<QTabWidget>(w, "BTabs");
+        tabs->setCurrentWidget(gui::Child<QTableView>(w, "BTableStore"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(out + "/details_bunseki_overview.png"));
+        tabs->setCurrentWidget(gui::Child<QTableView>(w, "BTableHour"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(out + "/details_bunseki_hours.png"));
+        tabs->setCurrentWidget(gui::Child<QTableView>(w, "BTableKind"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(out + "/details_bunseki_kinds.png"));
+    }
+    {
+        // The format's limit: 32,767 plays, every one with its times, and totals in the hundreds of millions.
+        AppObjects big;
+        fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
+        big.KindList.Replace(UsualKinds());
+        std::vector<PlayRecord> plays = big.Plays.Records();
+        for (size_t i = 0; i < plays.size(); ++i) {
+            plays[i].DStart = int16_t(540 + i * 37 % 780);
+            plays[i].DEnd = int16_t((plays[i].DStart + 600) % kMinutesPerDay);
+            plays[i].DMinutes = 600;
+            plays[i].DKId = int16_t(1 + i % 4);
+        }
+        big.Plays.Replace(plays);
+        big.Recalc();
+        Bunseki w(big, fx.services);
+        w.show();
+        QCoreApplication::processEvents();
+        gui::Child<QTabWidget>(w, "BTabs")->setCurrentWidget(gui::Child<QTableView>(w, "BTableHour"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(out + "/details_bunseki_hours_large.png"));
+        Nyuuryoku entry(big, fx.services);
+        entry.show();
+        QCoreApplication::processEvents();
+        auto* grid = gui::Child<QTableView>(entry, "IGrid");
+        grid->scrollTo(grid->model()->index(32000, entry::kColKindName));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(entry.grab().save(out + "/details_nyuuryoku_scrolled_large.png"));
+    }
+    {
         AppObjects empty;
         KindEditor editor(empty, fx.services);
         editor.show();
