@@ -21,6 +21,7 @@ using shelltest::Harness;
 using shelltest::Play;
 using shelltest::ReadBytes;
 using shelltest::Text;
+using shelltest::WriteBytes;
 using shelltest::WriteUser;
 
 namespace {
@@ -144,7 +145,7 @@ TEST(MainFormWindow, LooksLikeItsTable) {
     // 詳細分析 comes right after 統計表示.
     QStringList order;
     for (QAction* a : Child<QMenu>(f, "Menu")->actions()) order << (a->isSeparator() ? "-" : a->objectName());
-    EXPECT_EQ(order.join(","), "RInput,RDisp,RBunseki,-,RMiseAdd,RDaiAdd");
+    EXPECT_EQ(order.join(","), "RInput,RDisp,RBunseki,-,RMiseAdd,RDaiAdd,RShubetsuAdd");
 }
 
 TEST(MainFormRecord, ShowsCountsAndTotal) {
