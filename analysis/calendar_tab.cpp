@@ -17,8 +17,8 @@ namespace analysis {
 
 namespace {
 
-const QColor kGain(0x1d, 0x4e, 0xd8);
-const QColor kLoss(0xdc, 0x26, 0x26);
+const QColor kGain = ui::GainColour();
+const QColor kLoss = ui::LossColour();
 const QColor kSunday(0xdc, 0x26, 0x26);
 const QColor kSaturday(0x1d, 0x4e, 0xd8);
 const QColor kBlank(0xf0, 0xf0, 0xf0);
@@ -206,6 +206,12 @@ void BCalendar::SetSelection(const std::vector<PlayRecord>& selected, int32_t wa
     data_.SetSelection(selected, wakeKin);
     if (!hasSelection_ || !data_.HasPlays(month_)) month_ = data_.OpeningMonth(today);
     hasSelection_ = true;
+    dirty_ = true;
+    if (isVisible()) Refresh();
+}
+
+void BCalendar::SetBudget(const std::vector<PlayRecord>& plays, const BudgetLimits& limits) {
+    data_.SetBudget(plays, limits);
     dirty_ = true;
     if (isVisible()) Refresh();
 }

@@ -21,8 +21,8 @@
 
 namespace {
 
-const QColor kGain(0x1d, 0x4e, 0xd8);
-const QColor kLoss(0xdc, 0x26, 0x26);
+const QColor kGain = ui::GainColour();
+const QColor kLoss = ui::LossColour();
 const QColor kRunning(0x22, 0x22, 0x22);
 
 // Qt Charts gives each side axis at most a fifth of the chart's width and

@@ -36,6 +36,11 @@ void CentreOnScreen(QWidget& window);
 // A grid column's alignment, vertically centred.
 Qt::Alignment ToQt(Align a);
 
+// The colours of a gain and of a loss (also of a budget limit gone past), the
+// same in every window.
+QColor GainColour();
+QColor LossColour();
+
 // Money text with its backslash shown as the yen sign.
 QString YenText(const std::string& text);
 
