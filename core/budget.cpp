@@ -145,7 +145,7 @@ std::vector<Overrun> Crossings(const std::vector<PlayRecord>& before, const std:
     return out;
 }
 
-std::string OverrunText(const Overrun& o) {
+std::string OverrunText(const Overrun& o, std::string_view gap) {
     std::string period;
     switch (o.limit) {
         case Limit::Month:
@@ -162,7 +162,7 @@ std::string OverrunText(const Overrun& o) {
             break;
     }
     const char* what = o.limit == Limit::Loss ? "の負け" : "の投資";
-    return period + what + "が予算を超えました：" + Money(o.used) + "（予算 " + Money(o.amount) + "、" +
+    return period + what + "が予算を超えました：" + std::string(gap) + Money(o.used) + "（予算 " + Money(o.amount) + "、" +
            Money(o.used - o.amount) + " 超過）";
 }
 
@@ -170,7 +170,8 @@ std::string CrossingMessage(const std::vector<Overrun>& overruns) {
     std::string out;
     for (size_t i = 0; i < overruns.size() && i < kListedOverruns; ++i) {
         if (!out.empty()) out += "\n";
-        out += OverrunText(overruns[i]);
+        // The figures on a line of their own: a message box wraps long lines anywhere.
+        out += OverrunText(overruns[i], "\n　");
     }
     if (overruns.size() > kListedOverruns) {
         out += "\nほかに " + std::to_string(overruns.size() - kListedOverruns) + " 件、予算を超えました。";

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/calendar.h"
@@ -81,10 +82,11 @@ struct Overrun {
 std::vector<Overrun> Crossings(const std::vector<PlayRecord>& before, const std::vector<PlayRecord>& after,
                                const BudgetLimits& l, const CalcMonth& calendar);
 
-// "2024年5月の投資が予算を超えました：\35,000（予算 \30,000、\5,000 超過）"
-std::string OverrunText(const Overrun& o);
-// The message after an OK: one line per overrun, at most kListedOverruns of
-// them and then how many more.
+// "2024年5月の投資が予算を超えました：\35,000（予算 \30,000、\5,000 超過）",
+// with `gap` put before the figures.
+std::string OverrunText(const Overrun& o, std::string_view gap = "");
+// The message after an OK: each overrun with its figures on a second line, at
+// most kListedOverruns of them and then how many more.
 inline constexpr size_t kListedOverruns = 12;
 std::string CrossingMessage(const std::vector<Overrun>& overruns);
 inline constexpr const char* kCrossingCaption = "予算";

@@ -253,6 +253,7 @@ void MainForm::BuildBudgetLine() {
     budgetLine_ = new QLabel(foot);
     budgetLine_->setObjectName("BudgetLine");
     budgetLine_->setTextFormat(Qt::RichText);
+    budgetLine_->setContentsMargins(4, 1, 4, 3);
     // A long figure makes the type smaller, never the window wider.
     budgetLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     foot->addWidget(budgetLine_, 1);

@@ -193,10 +193,10 @@ TEST(Budget, MessageListsEachLimitPassedAndCountsTheRest) {
     ASSERT_EQ(o.size(), 21u);
     EXPECT_EQ(o[0].limit, Limit::Month);
     const std::string message = budget::CrossingMessage(o);
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), long(budget::kListedOverruns));
-    EXPECT_EQ(message.substr(0, message.find('\n')), budget::OverrunText(o[0]));
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), long(2 * budget::kListedOverruns));
+    EXPECT_EQ(message.rfind(budget::OverrunText(o[0], "\n　"), 0), 0u) << message;
     EXPECT_NE(message.find("ほかに 9 件"), std::string::npos) << message;
-    EXPECT_EQ(budget::CrossingMessage({o[0]}), budget::OverrunText(o[0]));
+    EXPECT_EQ(budget::CrossingMessage({o[0]}), "2024年5月の投資が予算を超えました：\n　\\100,000（予算 \\50,000、\\50,000 超過）");
 }
 
 TEST(Budget, MonthLineAndUseShowTheMonthlyLimits) {

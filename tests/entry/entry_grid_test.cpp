@@ -758,7 +758,7 @@ TEST_F(EntryGridTest, OkTellsWhichBudgetLimitsTheNewPlaysPassOnce) {
     fx.dialogs.SetNextAnswer(ui::Answer::OK);
     EXPECT_TRUE(g.SaveEntries());
     ASSERT_EQ(fx.dialogs.shown.size(), 1u);
-    EXPECT_EQ(fx.dialogs.shown[0].text, "2024年5月の投資が予算を超えました：¥35,000（予算 ¥30,000、¥5,000 超過）");
+    EXPECT_EQ(fx.dialogs.shown[0].text, "2024年5月の投資が予算を超えました：\n　¥35,000（予算 ¥30,000、¥5,000 超過）");
     EXPECT_EQ(fx.dialogs.shown[0].buttons, ui::Buttons::OK);
     EXPECT_EQ(app.Plays.ListCount(), 2);  // stored either way
 
