@@ -70,24 +70,26 @@ std::vector<Overrun> OverLimits(const std::vector<PlayRecord>& plays, const Budg
 }
 
 // Plays crowded round the ends of months and years (and the calendar's ends),
-// with now and then a date no calendar has.
+// several to a week, with now and then a date no calendar has.
 std::vector<PlayRecord> RandomPlays(std::mt19937& rng, int count) {
-    const int years[] = {1950, 1951, 1999, 2000, 2023, 2024, 2025, 2049, 2050};
+    const int years[] = {1950, 1999, 2000, 2024, 2050};
+    const int months[] = {1, 2, 3, 12};
     std::vector<PlayRecord> plays;
     for (int i = 0; i < count; ++i) {
         const int y = years[rng() % std::size(years)];
-        const int m = int(rng() % 12) + 1;
-        int d = rng() % 2 ? int(rng() % 5) + 1 : 27 + int(rng() % 5);
+        const int m = months[rng() % std::size(months)];
+        int d = rng() % 2 ? int(rng() % 4) + 1 : 26 + int(rng() % 6);
         if (rng() % 40 == 0) d = 32;
-        plays.push_back(Play(y, rng() % 60 == 0 ? 13 : m, d, int32_t(rng() % 12) * 1000, int32_t(rng() % 20) * 1000));
+        plays.push_back(Play(y, rng() % 60 == 0 ? 13 : m, d, int32_t(rng() % 12) * 1000, int32_t(rng() % 10) * 1000));
     }
     return plays;
 }
 
 TEST(Budget, PeriodsOverTheirLimitsAreThoseAPlainSumFinds) {
     const CalcMonth cal = MakeCalendar();
-    const BudgetLimits l{15000, 40000, 90000, 30000};
+    const BudgetLimits l{8000, 15000, 30000, 20000};
     std::mt19937 rng(20);
+    size_t found[4] = {};
     for (int round = 0; round < 200; ++round) {
         const std::vector<PlayRecord> after = RandomPlays(rng, 10 + int(rng() % 120));
         std::vector<PlayRecord> before;
@@ -106,7 +108,10 @@ TEST(Budget, PeriodsOverTheirLimitsAreThoseAPlainSumFinds) {
             if (!already) expected.push_back(o);
         }
         ASSERT_EQ(budget::Crossings(before, after, l, cal), expected) << round;
+        for (const Overrun& o : expected) ++found[int(o.limit)];
     }
+    // Every kind of limit was crossed, many times over.
+    for (size_t n : found) EXPECT_GT(n, 100u) << found[0] << " " << found[1] << " " << found[2] << " " << found[3];
 }
 
 TEST(Budget, MonthTotalsAreEveryPlayOfTheMonth) {
