@@ -8,8 +8,6 @@
 namespace budget {
 namespace {
 
-constexpr const char* kWideSpace = "　";
-
 // Periods are keyed by a number that grows with time: day numbers for days,
 // Monday-based week numbers for weeks, months since year 0 for months.
 using Sums = std::unordered_map<int32_t, int64_t>;
@@ -126,7 +124,7 @@ std::string MonthUseText(const BudgetLimits& l, const MonthFigures& f) {
     std::string out;
     if (l.BudgetMonth > 0) out = "予算 " + Percent(f.invested, l.BudgetMonth);
     if (l.LossMonth > 0) {
-        if (!out.empty()) out += kWideSpace;
+        if (!out.empty()) out += kIdeographicSpace;
         out += "負け上限 " + Percent(f.Loss(), l.LossMonth);
     }
     return out;

@@ -60,9 +60,6 @@ QFont JapaneseFont(double pointSize, bool bold) {
     return f;
 }
 
-QColor GainColour() { return QColor(0x1d, 0x4e, 0xd8); }
-QColor LossColour() { return QColor(0xdc, 0x26, 0x26); }
-
 QString YenText(const std::string& text) { return ui::Q(YenOnScreen(text)); }
 
 Qt::Alignment ToQt(Align a) {

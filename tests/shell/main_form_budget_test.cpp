@@ -54,7 +54,7 @@ struct Foot {
 Foot ReadFoot(Harness& h) {
     QCoreApplication::processEvents();
     auto* line = Child<QLabel>(*h.form, "BudgetLine");
-    const bool red = line->text().contains(ui::LossColour().name());
+    const bool red = line->text().contains(ui::kLossColour.name());
     QTextDocument doc;
     doc.setHtml(line->text());
     QStringList lines = doc.toPlainText().split(QChar('\n'));
