@@ -279,12 +279,17 @@ void MainForm::RefreshBudgetLine() {
         budget::MonthStatus(s.Budget, budget::MonthTotals(app_.Plays.Records(), year, month));
     // One line per limit; the type steps down (not below 8 pt) for a long figure.
     const int room = centralWidget()->width() - 12;
+    const ui::TextMeasure measure = [this](double size, const std::string& text) {
+        QFont f = font();
+        f.setPointSizeF(size);
+        return ui::TextPixels(f, ui::Q(text));
+    };
     double points = 9;
     QStringList lines;
     QStringList spoken;
     for (const budget::StatusItem& item : items) {
         const QString text = ui::YenText(item.text);
-        points = std::min(points, ui::FitPoints(ui::MeasureOf(font()), ui::S(text), room, 9, 8));
+        points = std::min(points, ui::FitPoints(measure, ui::S(text), room, 9, 8));
         const QString shown = text.toHtmlEscaped();
         lines << (item.over ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(ui::kLossColour.name(), shown)
                             : shown);
