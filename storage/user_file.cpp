@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/budget.h"
 #include "core/play_time.h"
 #include "core/text.h"
 #include "storage/cp932.h"
@@ -91,6 +92,17 @@ void AppendStates(std::string& out, const States& s) {
     out += "\"WakeKin\",";
     AppendNumber(out, s.WakeKin);
     out += kLineEnd;
+    // A limit that is not set is not written: a ledger without a budget keeps
+    // the file it always had.
+    for (const budget::LimitField& f : budget::kLimitFields) {
+        const int32_t v = s.Budget.*f.field;
+        if (v == 0) continue;
+        out += '"';
+        out += f.key;
+        out += "\",";
+        AppendNumber(out, v);
+        out += kLineEnd;
+    }
     out += kLineEnd;
 }
 
@@ -238,6 +250,10 @@ void ReadStates(std::string_view text, States& s) {
             s.Sound = v == 1;
         } else if (key.value == "WakeKin") {
             s.WakeKin = v;
+        } else {
+            for (const budget::LimitField& f : budget::kLimitFields) {
+                if (key.value == f.key) s.Budget.*f.field = budget::ClampLimit(v);
+            }
         }
     }
 }
@@ -638,6 +654,8 @@ bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp, in
     const bool stores = ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
     const bool machines = ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);
     const bool kinds = ReadKinds<Cp932Text>(bytes, app.KindList);
+    // The budget is the player's: a file without it has none, whoever was loaded before.
+    app.Settings.Budget = BudgetLimits();
     ReadStates(bytes, app.Settings);
     app.Recalc();
     return plays && stores && machines && kinds && HasSectionOrNothing(bytes);
