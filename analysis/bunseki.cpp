@@ -315,6 +315,7 @@ void Bunseki::BuildTabs() {
     BChartTab = new BChart(BTabs);
     AddTab(BChartTab, ui::Q("グラフ"));
     BCalendarTab = new BCalendar(logic_, app_.Calendar, BTabs);
+    BCalendarTab->SetBudget(app_.Plays.Records(), app_.Settings.Budget);
     AddTab(BCalendarTab, ui::Q("カレンダー"));
     connect(this, &Bunseki::Refreshed, this, &Bunseki::ShowChartAndCalendar);
     connect(BCalendarTab, &BCalendar::DayChosen, this, &Bunseki::BCalendar_DblClick);
