@@ -37,6 +37,35 @@ bool IsTypedColumn(int col) { return col >= 0 && col < kColumnCount && kColumns[
 
 bool IsChosenColumn(int col) { return col == kColStoreName || col == kColMachineName; }
 
+namespace {
+
+bool StartsWithFolded(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char a = text[i], b = prefix[i];
+        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int PickEntry(const IdArray& ids, const NameArray& names, std::string_view typed) {
+    if (typed.empty()) return 0;
+    const int32_t n = SpareLastCount(ids);
+    for (int32_t k = 1; k <= n; ++k) {
+        const int16_t id = ids[size_t(k)];
+        const std::string& name = size_t(k) < names.size() ? names[size_t(k)] : std::string();
+        if (StartsWithFolded(FormatNumber(id, kAtLeastOneDigit), typed) ||
+            StartsWithFolded(FormatNumber(id, kThreeDigits), typed) || StartsWithFolded(name, typed)) {
+            return int(k);
+        }
+    }
+    return 0;
+}
+
 int TabTarget(int col) {
     static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1};
     return col >= 0 && col < kColumnCount ? kTab[col] : -1;
@@ -277,6 +306,7 @@ void EntryGrid::SelectFromView(int32_t row, int col, CellRect selection) {
 
 void EntryGrid::IGrid_SelChange() {
     replaceOnType_ = true;
+    pickTyped_.clear();
     if (IsTypedColumn(col_)) {
         box_ = InputBox::Text;
         inputText_ = Cell(row_, col_);
@@ -323,6 +353,10 @@ void EntryGrid::IGrid_KeyPress(std::string_view k) {
         StartEdit();
         return;
     }
+    if (IsChosenColumn(col_) && box_ == InputBox::Combo) {
+        PickByTyping(k);
+        return;
+    }
     if (!IsTypedColumn(col_)) {
         Beep();
         return;
@@ -351,6 +385,26 @@ void EntryGrid::IGrid_KeyPress(std::string_view k) {
     }
     PutCell(row_, col_, std::move(text));
     RecalcRow();
+}
+
+void EntryGrid::PickByTyping(std::string_view k) {
+    std::string typed = pickTyped_;
+    if (k == "\b") {
+        PopLastCharacter(typed);
+    } else if (!k.empty() && static_cast<unsigned char>(k[0]) >= 0x20 && k[0] != 0x7F) {
+        typed += k;
+    } else {
+        Beep();
+        return;
+    }
+    const bool stores = col_ == kColStoreName;
+    const int k1 = typed.empty() ? 0 : PickEntry(stores ? storeIds_ : machineIds_, stores ? storeNames_ : machineNames_, typed);
+    if (!typed.empty() && k1 == 0) {
+        Beep();  // nothing starts so: what was typed so far stays
+        return;
+    }
+    pickTyped_ = std::move(typed);
+    if (k1 > 0) ICombo_Click(k1);
 }
 
 void EntryGrid::TypeText(std::string_view text) {

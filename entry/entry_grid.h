@@ -55,6 +55,11 @@ inline constexpr int kBaseWidthSum = 8850;
 bool IsTypedColumn(int col);
 bool IsChosenColumn(int col);
 
+// The entry of a store or machine list picked by typing: the first k (1..n)
+// whose Id, with or without leading zeros, or whose name starts with `typed`
+// (ASCII letters in either case); 0 when none does.
+int PickEntry(const IdArray& ids, const NameArray& names, std::string_view typed);
+
 // Tab moves to this column on the same row; -1 means column 0 of the next row.
 int TabTarget(int col);
 
@@ -163,7 +168,10 @@ public:
     void IGrid_SelChange();
     void StartEdit();
     // One typed character (UTF-8, one code point); "\t" Tab, "\r" Enter, "\b" Backspace.
+    // In a store or machine name cell, what is typed picks the entry (PickEntry).
     void IGrid_KeyPress(std::string_view k);
+    // What has been typed into the current name cell to pick an entry.
+    const std::string& PickTyped() const { return pickTyped_; }
     // Every character of a text, one after the other (an input method's commit).
     void TypeText(std::string_view text);
     // The user changed the text box. False when the text was refused: the
@@ -237,6 +245,7 @@ private:
     RowCells& At(int32_t row) { return *rows_[size_t(row)]; }
     const RowCells& At(int32_t row) const { return *rows_[size_t(row)]; }
     void Beep();
+    void PickByTyping(std::string_view k);
     void PutCell(int32_t row, int col, std::string text);
     void EmptyRect(const CellRect& rect);
     void GrowTo(int32_t rowCount);
@@ -279,6 +288,7 @@ private:
     InputBox box_ = InputBox::None;
     std::string inputText_;
     bool inTextChange_ = false;  // the text box itself is changing the cell
+    std::string pickTyped_;
     ComboList comboList_ = ComboList::None;
     std::vector<std::string> comboItems_;
     int comboIndex_ = -1;

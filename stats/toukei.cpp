@@ -148,6 +148,7 @@ void Toukei::BuildWidgets() {
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
         void (Toukei::*click)() = nullptr;
         void (Toukei::*press)(int) = nullptr;
+        stats::SpinBox box = stats::SpinBox::Year;  // a spinner's
         double roomLeft = 0, roomRight = 0;  // a figure's free space, left and right edges
         QColor fill = {};                    // a panel's
         double points = 0;                   // a font of its own (bold), laid out before its fit
@@ -181,7 +182,7 @@ void Toukei::BuildWidgets() {
                        .points = points};
     };
     auto spinner = [](const char* name, Frame at, const char* spoken, const char* description,
-                      void (Toukei::*press)(int)) {
+                      void (Toukei::*press)(int), stats::SpinBox box) {
         return Control{.kind = Kind::Spinner,
                        .in = "Jouken",
                        .name = name,
@@ -189,7 +190,8 @@ void Toukei::BuildWidgets() {
                        .at = at,
                        .spoken = spoken,
                        .description = description,
-                       .press = press};
+                       .press = press,
+                       .box = box};
     };
     auto combo = [](const char* name, const char* text, Frame at) {
         return Control{.kind = Kind::Combo, .in = "Jouken", .name = name, .text = text, .at = at};
@@ -209,11 +211,11 @@ void Toukei::BuildWidgets() {
         option("Jouken", "JYear", "年", {840, 300, 540, 255}, &Toukei::JYear_Click),
         option("Jouken", "JMonth", "月", {1380, 300, 540, 255}, &Toukei::JMonth_Click),
         option("Jouken", "J10", "最近１０回", {1920, 300, 1380, 255}, &Toukei::J10_Click),
-        spinner("JSYear", {3420, 300, 660, 255}, "年", "左クリックで１年前、右クリックで１年後",
-                &Toukei::JSYear_MouseDown),
+        spinner("JSYear", {3420, 300, 660, 255}, "年", stats::kYearSpinTip, &Toukei::JSYear_MouseDown,
+                stats::SpinBox::Year),
         label("Jouken", "JSYearLabel", "年", {4110, 300, 255, 255}),
-        spinner("JSMonth", {4440, 300, 420, 255}, "月", "左クリックで１か月前、右クリックで１か月後",
-                &Toukei::JSMonth_MouseDown),
+        spinner("JSMonth", {4440, 300, 420, 255}, "月", stats::kMonthSpinTip, &Toukei::JSMonth_MouseDown,
+                stats::SpinBox::Month),
         label("Jouken", "JSMonthLabel", "月", {4890, 300, 255, 255}),
         label("Jouken", "Label25", "店名", {120, 620, 480, 300}),
         combo("JStore", "店名", {600, 600, 2340, 315}),
@@ -304,21 +306,33 @@ void Toukei::BuildWidgets() {
                 made = l;
                 break;
             }
-            case Kind::Link:
-            case Kind::Spinner: {
+            case Kind::Link: {
                 ClickLabel* l = ui::MakeClickLabel(in, k.name, text, frame, TextDrawing::Plain, spoken);
                 l->setAccessibleDescription(ui::Q(k.description));
-                if (k.kind == Kind::Link) {
-                    l->setAlignment(k.align);
-                    l->setCursor(Qt::PointingHandCursor);
-                    connect(l, &ClickLabel::clicked, this, k.click);
-                } else {
-                    l->setFrameStyle(QFrame::Box | QFrame::Plain);
-                    l->setAlignment(Qt::AlignCenter);
-                    auto press = k.press;
-                    connect(l, &ClickLabel::pressed, this,
-                            [this, press](Qt::MouseButton b) { (this->*press)(ButtonNumber(b)); });
-                }
+                l->setAlignment(k.align);
+                l->setCursor(Qt::PointingHandCursor);
+                connect(l, &ClickLabel::clicked, this, k.click);
+                made = l;
+                break;
+            }
+            case Kind::Spinner: {
+                SpinLabel* l = ui::MakeSpinLabel(in, k.name, frame, spoken);
+                l->setAccessibleDescription(ui::Q(k.description));
+                l->setToolTip(ui::Q(k.description));
+                l->setFrameStyle(QFrame::Box | QFrame::Plain);
+                l->setAlignment(Qt::AlignCenter);
+                const auto press = k.press;
+                const stats::SpinBox box = k.box;
+                connect(l, &ClickLabel::pressed, this, [this, press](Qt::MouseButton b) {
+                    spinTyping_.Clear();
+                    (this->*press)(ButtonNumber(b));
+                });
+                connect(l, &SpinLabel::stepped, this, [this, box](int steps) { Spin_Wheel(box, steps); });
+                connect(l, &SpinLabel::paged, this, [this, box](int direction) {
+                    Spin_Key(box, direction > 0 ? stats::SpinKey::PageUp : stats::SpinKey::PageDown);
+                });
+                connect(l, &SpinLabel::typed, this, [this, box](char digit) { Spin_Type(box, digit); });
+                connect(l, &SpinLabel::typingEnded, this, &Toukei::Spin_TypingEnded);
                 made = l;
                 break;
             }
@@ -453,8 +467,8 @@ void Toukei::BuildMenus() {
 // ---- conditions -------------------------------------------------------------
 
 void Toukei::ShowSpinners() {
-    JSYear->setText(QString::number(spinYear_));
-    JSMonth->setText(QString::number(spinMonth_));
+    JSYear->setText(ui::Q(spinTyping_.Shown(stats::SpinBox::Year, spinYear_, spinMonth_)));
+    JSMonth->setText(ui::Q(spinTyping_.Shown(stats::SpinBox::Month, spinYear_, spinMonth_)));
 }
 
 void Toukei::ApplyEnables(const stats::ConditionEnables& e) {
@@ -497,6 +511,28 @@ void Toukei::JSYear_MouseDown(int button) {
 
 void Toukei::JSMonth_MouseDown(int button) {
     stats::StepMonth(spinYear_, spinMonth_, button == 1);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Key(stats::SpinBox box, stats::SpinKey key) {
+    spinTyping_.Clear();
+    stats::SpinByKey(box, key, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Wheel(stats::SpinBox box, int steps) {
+    spinTyping_.Clear();
+    stats::SpinSteps(box, steps, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Type(stats::SpinBox box, char digit) {
+    spinTyping_.Type(box, digit, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_TypingEnded() {
+    spinTyping_.Clear();
     ShowSpinners();
 }
 
