@@ -95,9 +95,11 @@ void FitDigits(QLineEdit* box) {
     option.rect = box->rect();
     option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
     const QMargins margins = box->textMargins();
-    // QLineEdit keeps two pixels free on each side of its text.
+    // QLineEdit keeps two pixels free on each side of its text, and room for
+    // the cursor after it (else it scrolls the first digit away).
+    const int cursor = box->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, box);
     const double room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() -
-                        margins.left() - margins.right() - 4;
+                        margins.left() - margins.right() - 4 - cursor;
     const ui::TextMeasure widest = [](double points, const std::string&) {
         const QFontMetricsF fm(ui::JapaneseFont(points));
         double w = 0;
