@@ -11,6 +11,7 @@
 
 #include "core/play_text.h"
 #include "core/text.h"
+#include "storage/csv_same.h"
 #include "storage/file_io.h"
 #include "storage/user_file.h"
 #include "ui/csv_export.h"
@@ -639,6 +640,9 @@ void EntryGrid::FCSV_Click() { services_.dialogs.MsgBox(kCsvText, ui::Buttons::O
 storage::CsvRow EntryGrid::CsvHeadings() {
     storage::CsvRow h;
     for (const ColumnInfo& c : kColumns) h.emplace_back(c.heading);
+    // The grid's two "ID" headings would be ambiguous in a spreadsheet.
+    h[size_t(kColStoreId)] = kStoreIdHeading;
+    h[size_t(kColMachineId)] = kMachineIdHeading;
     return h;
 }
 
@@ -720,8 +724,21 @@ storage::CsvImport EntryGrid::ReadCsv(std::string_view bytes) const {
         const RowCells& cells = At(r);
         if (std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); })) ++filled;
     }
-    return storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
-                                 std::max(0, storage::kMaxPlays - filled));
+    storage::CsvImport imported = storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
+                                                        std::max(0, storage::kMaxPlays - filled));
+    if (!imported.ok()) return imported;
+    // The plays as the grid holds them now: the ledger and what is not stored yet.
+    std::vector<PlayRecord> rows;
+    rows.reserve(size_t(filled));
+    for (int32_t r = 1; r <= LastRow(); ++r) {
+        PlayRecord p;
+        int badCol = -1;
+        if (!FieldsOf(r, p, badCol)) continue;
+        p.DComment = Cell(r, kColComment);
+        rows.push_back(std::move(p));
+    }
+    storage::MarkSamePlays(imported, rows);
+    return imported;
 }
 
 void EntryGrid::FCsvImport_Click() {
@@ -748,25 +765,28 @@ void EntryGrid::FCsvImport_Click() {
         refuse(imported.ErrorText());
         return;
     }
-    if (previewCsv_ && !previewCsv_(imported, path)) return;
-    AppendImported(imported);
+    bool withSame = false;
+    if (previewCsv_ && !previewCsv_(imported, path, withSame)) return;
+    AppendImported(imported, withSame);
 }
 
-void EntryGrid::AppendImported(const storage::CsvImport& imported) {
+void EntryGrid::AppendImported(const storage::CsvImport& imported, bool withSame) {
     if (!imported.newStores.empty() || !imported.newMachines.empty()) {
         storage::AddEntries(app_.StoreList, imported.newStores);
         storage::AddEntries(app_.MachineList, imported.newMachines);
         app_.Settings.Corrected = true;
         LoadNameLists();
     }
-    if (imported.plays.empty()) return;
+    const size_t taken = withSame ? imported.plays.size() : imported.plays.size() - imported.samePlays;
+    if (taken == 0) return;
     const int32_t first = LastFilledRow() + 1;
-    const int32_t last = first + int32_t(imported.plays.size()) - 1;
+    const int32_t last = first + int32_t(taken) - 1;
     // Five empty rows stay below, as when the window opens.
     GrowTo(last + 6);
-    for (size_t i = 0; i < imported.plays.size(); ++i) {
-        const storage::CsvPlay& p = imported.plays[i];
-        At(first + int32_t(i)) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName);
+    int32_t r = first;
+    for (const storage::CsvPlay& p : imported.plays) {
+        if (p.same && !withSame) continue;
+        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName);
     }
     Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
     MoveSel(kColYear, first);

@@ -73,6 +73,8 @@ inline constexpr const char* kDeleteRowText = "この行を削除します。\r\
 inline constexpr const char* kDeleteRowCaption = "確認";
 inline constexpr const char* kCsvText = "Excelや1-2-3からのデータの入出力はｺﾋﾟｰ&ﾍﾟｰｽﾄで簡単に行えます。";
 inline constexpr const char* kCsvCaption = "説明";
+inline constexpr const char* kStoreIdHeading = "店ID";
+inline constexpr const char* kMachineIdHeading = "台ID";
 inline constexpr const char* kCsvImportCaption = "CSVファイルから読み込み";
 inline constexpr const char* kCsvImportFilter =
     "CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)";
@@ -218,14 +220,18 @@ public:
     static storage::CsvRow CsvHeadings();
     // The last row holding any text (0 when none).
     int32_t LastFilledRow() const;
-    // Reads a CSV file for appending; the lists are only read.
+    // Reads a CSV file for appending; the lists are only read. Plays equal to
+    // a row of the grid or an earlier one of the file are marked `same`.
     storage::CsvImport ReadCsv(std::string_view bytes) const;
     // Adds the new names to the lists (marking the data modified) and the
-    // plays as rows after the last filled row, recomputed as typed rows.
-    void AppendImported(const storage::CsvImport& imported);
-    // Shows what a file will add; true when the player agreed. Without one
-    // every file is taken.
-    using CsvPreviewer = std::function<bool(const storage::CsvImport&, const std::string& path)>;
+    // plays as rows after the last filled row, recomputed as typed rows; the
+    // plays marked `same` only `withSame`.
+    void AppendImported(const storage::CsvImport& imported, bool withSame = false);
+    // Shows what a file will add; true when the player agreed, `withSame`
+    // then says whether the plays marked `same` go in too. Without one every
+    // file is taken, without its `same` plays.
+    using CsvPreviewer =
+        std::function<bool(const storage::CsvImport&, const std::string& path, bool& withSame)>;
     void SetCsvPreviewer(CsvPreviewer previewer) { previewCsv_ = std::move(previewer); }
     std::string BlockText(const CellRect& rect) const;
     void Swap(int32_t Gyou1, int32_t Gyou2);

@@ -39,6 +39,7 @@ struct CsvPlay {
     PlayRecord play;
     std::string storeName;  // "(不明)" when the play has no store the list knows
     std::string machineName;
+    bool same = false;  // equal to a play already there (storage/csv_same.h)
 };
 
 struct CsvNote {
@@ -52,6 +53,7 @@ struct CsvImport {
     std::vector<std::string> usedColumns;     // headings read, in file order
     std::vector<std::string> ignoredColumns;  // headings left out
     std::vector<CsvPlay> plays;               // in file order
+    size_t samePlays = 0;                     // plays marked `same`
     // Entries to add to the lists, in the order they first appear.
     std::vector<MasterRecord> newStores;
     std::vector<MasterRecord> newMachines;
