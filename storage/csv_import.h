@@ -79,6 +79,15 @@ CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMDat
 // Id, so a list sorted by Id (as the editors keep it) stays sorted.
 void AddEntries(SMData& list, const std::vector<MasterRecord>& entries);
 
+// True when a row reads like headings whose Japanese was lost: a spreadsheet
+// that saved the file in an encoding without Japanese wrote "?" for every
+// Japanese character, so at least two fields are nothing but "?".
+bool LostJapanese(const CsvRow& fields);
+inline constexpr const char* kLostJapaneseText =
+    "見出しが「?」になっています。表計算ソフトが日本語を「?」に置き換えて保存したため、"
+    "ファイルに日本語が残っていません。\n表計算ソフトで元の表を開き、UTF-8（またはShift-JIS）のCSVとして"
+    "保存し直して下さい。";
+
 // The encoding and separator as the preview names them: "UTF-8（BOM付き）・カンマ区切り".
 std::string DescribeFormat(CsvEncoding encoding, char delimiter);
 

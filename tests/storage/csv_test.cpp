@@ -290,6 +290,11 @@ TEST(CsvImportFiles, BadFilesNameTheLineAndWhatIsWrong) {
     } cases[] = {
         {"no date column", "店名,投資\nA,100\n",
          "1行目: 日付の列が見つかりません。見出しの行に「年」「月」「日」の列か「日付」の列が必要です。"},
+        {"Japanese lost to \"?\"", "?,?,?,?,??,??,??,ID,??,ID,??,????\r\n2024,1,2,?,1000,0,-1000,1,???,2,??,\r\n",
+         std::string("1行目: ") + storage::kLostJapaneseText},
+        {"lost below a title", "Ledgo\n?,??,??\n2024/1/1,1,2\n", std::string("2行目: ") + storage::kLostJapaneseText},
+        {"one \"?\" is no sign", "?,a\n1,2\n",
+         "1行目: 日付の列が見つかりません。見出しの行に「年」「月」「日」の列か「日付」の列が必要です。"},
         {"no amount column", "日付,店名\n2024/1/1,A\n",
          "1行目: 金額の列が見つかりません。見出しの行に「投資」か「回収」の列が必要です。"},
         {"date the calendar rejects", "日付,投資\n2024/1/1,1\n2023/2/29,1\n",
