@@ -147,7 +147,8 @@ SpinLabel::SpinLabel(const QString& name, const QString& text, QWidget* parent)
 }
 
 void SpinLabel::mouseDoubleClickEvent(QMouseEvent* e) {
-    // The second press of a quick pair is a press like the first.
+    // Qt delivers the second press of a quick pair as this event instead of
+    // a press: it is a press like the first.
     e->accept();
     emit pressed(e->button());
     if (e->button() == Qt::LeftButton) emit doubleClicked();
