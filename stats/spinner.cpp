@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "stats/selection.h"
+#include "core/selection.h"
 
 namespace stats {
 
