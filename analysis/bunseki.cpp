@@ -277,6 +277,7 @@ void Bunseki::BuildTabs() {
     chartTab_ = new BChart(BTabs);
     AddTab(chartTab_, ui::Q("グラフ"));
     calendarTab_ = new BCalendar(logic_, app_.Calendar, BTabs);
+    calendarTab_->SetBudget(app_.Plays.Records(), app_.Settings.Budget);
     AddTab(calendarTab_, ui::Q("カレンダー"));
     connect(this, &Bunseki::Refreshed, this, &Bunseki::ShowChartAndCalendar);
     connect(calendarTab_, &BCalendar::DayChosen, this, &Bunseki::BCalendar_DblClick);

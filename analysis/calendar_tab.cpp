@@ -203,6 +203,12 @@ void BCalendar::SetSelection(const std::vector<PlayRecord>& selected, int32_t wa
     if (isVisible()) Refresh();
 }
 
+void BCalendar::SetBudget(const std::vector<PlayRecord>& plays, const BudgetLimits& limits) {
+    data_.SetBudget(plays, limits);
+    dirty_ = true;
+    if (isVisible()) Refresh();
+}
+
 void BCalendar::ShowMonth(analysis::YearMonth ym) {
     month_ = analysis::CalendarData::Clamp(ym);
     dirty_ = true;
