@@ -14,6 +14,7 @@
 #include "entry/csv_preview_text.h"
 #include "entry/entry_grid.h"
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 namespace entry {
 
@@ -21,7 +22,8 @@ namespace entry {
 // kPreviewRows rows, so the table never holds more than it shows.
 class PreviewModel : public QAbstractTableModel {
 public:
-    PreviewModel(const storage::CsvImport& imported, const CalcMonth& calendar) {
+    PreviewModel(const storage::CsvImport& imported, const CalcMonth& calendar, QObject* parent)
+        : QAbstractTableModel(parent) {
         const size_t n = std::min(imported.plays.size(), size_t(kPreviewRows));
         rows_.reserve(n);
         for (size_t i = 0; i < n; ++i) {
@@ -59,7 +61,7 @@ public:
             return QVariant();
         }
         if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return QVariant();
-        if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[size_t(section)].heading);
+        if (role == Qt::DisplayRole) return ui::Q(kColumns[size_t(section)].heading);
         if (role == Qt::TextAlignmentRole) return int(ui::ToQt(kColumns[size_t(section)].headingAlign));
         return QVariant();
     }
@@ -73,9 +75,9 @@ private:
 
 namespace {
 
+// The dialog's controls are laid out by its layout: they are made with no frame.
 QLabel* Label(const char* name, const std::string& text, QWidget* parent) {
-    auto* label = new QLabel(ui::Q(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
+    QLabel* label = ui::MakeLabel(parent, name, ui::Q(text), QRect(), TextDrawing::Plain);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -84,7 +86,7 @@ QLabel* Label(const char* name, const std::string& text, QWidget* parent) {
 QPlainTextEdit* TextBox(const char* name, const char* accessible, const std::string& text, QWidget* parent) {
     auto* box = new QPlainTextEdit(ui::Q(text), parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setAccessibleName(QString::fromUtf8(accessible));
+    box->setAccessibleName(ui::Q(accessible));
     box->setReadOnly(true);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     const int lines = std::clamp(int(box->document()->blockCount()), 2, 6);
@@ -99,7 +101,7 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
                        QWidget* parent)
     : QDialog(parent), imported_(imported), path_(path) {
     setObjectName("CsvPreview");
-    setWindowTitle(QString::fromUtf8("CSVファイルの読み込み"));
+    setWindowTitle(ui::Q("CSVファイルの読み込み"));
     setFont(ui::JapaneseFont(9));
     setSizeGripEnabled(true);
     const entry::CsvPreviewTexts texts = entry::PreviewTexts(imported, path);
@@ -122,10 +124,10 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
     }
     layout->addWidget(Label("ColumnsLabel", texts.columns, this));
 
-    model_ = new entry::PreviewModel(imported, calendar);
+    model_ = new entry::PreviewModel(imported, calendar, this);
     grid_ = new QTableView(this);
     grid_->setObjectName("PreviewGrid");
-    grid_->setAccessibleName(QString::fromUtf8("読み込む成績"));
+    grid_->setAccessibleName(ui::Q("読み込む成績"));
     grid_->setModel(model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
@@ -147,13 +149,9 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("OK");
-    ok->setAccessibleName(QStringLiteral("OK"));
+    QPushButton* ok = ui::MakeButton(this, "OK", ui::Q("OK"), QRect());
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName("Cancel");
-    cancel->setAccessibleName(QString::fromUtf8("キャンセル"));
+    QPushButton* cancel = ui::MakeButton(this, "Cancel", ui::Q("ｷｬﾝｾﾙ"), QRect(), ui::Q("キャンセル"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -165,8 +163,6 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
 
 CsvPreview::~CsvPreview() {
     delete grid_;  // the view goes before the model it shows
-    grid_ = nullptr;
-    delete model_;
 }
 
 bool CsvPreview::WithSame() const { return withSame_ && withSame_->isChecked(); }
