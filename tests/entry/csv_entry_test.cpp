@@ -67,10 +67,8 @@ TEST_F(CsvEntryTest, ExportThenImportIntoAnEmptyLedgerGivesTheSamePlays) {
     std::string bytes;
     ASSERT_TRUE(storage::ReadFileBytes(dir.path() + "/out.csv", bytes));
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,店ID,店名,台ID,台名,コメント,開始,終了,稼働,種別ID,種別
-"
-                         "2024,1,2,火,10000,25000,15000,5,駅前店,3,海物語,\"確変, 3回\",10:00,18:00,8:00,1,4円パチンコ
-"),
+    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,店ID,店名,台ID,台名,コメント,開始,終了,稼働,種別ID,種別\r\n"
+                         "2024,1,2,火,10000,25000,15000,5,駅前店,3,海物語,\"確変, 3回\",10:00,18:00,8:00,1,4円パチンコ\r\n"),
               std::string::npos);
 
     AppObjects empty;
