@@ -52,6 +52,31 @@ bool HasControl(std::string_view text) {
 
 std::string Decimal(int64_t v) { return std::to_string(v); }
 
+// A play's store or machine Id as its cell shows it.
+std::string IdText(int16_t id) { return Decimal(id); }
+
+// The number texts of a play's cells, by column.
+std::optional<PlayNumber> NumberOfColumn(int col) {
+    switch (col) {
+        case kColYear:
+            return PlayNumber::Year;
+        case kColMonth:
+            return PlayNumber::Month;
+        case kColDay:
+            return PlayNumber::Day;
+        case kColYoubi:
+            return PlayNumber::Youbi;
+        case kColToushi:
+            return PlayNumber::Toushi;
+        case kColKaishuu:
+            return PlayNumber::Kaishuu;
+        case kColShuushi:
+            return PlayNumber::Balance;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Balance text for display: whole yen in the balance pattern, held inside 64 bits.
 std::string BalanceText(double v) {
     // Two amounts too large for any field ("1e400" each) leave no balance at all.
@@ -109,18 +134,15 @@ RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::st
     row[kColToushi] = std::move(t.toushi);
     row[kColKaishuu] = std::move(t.kaishuu);
     row[kColShuushi] = std::move(t.balance);
-    row[kColStoreId] = Decimal(p.DSId);
+    row[kColStoreId] = IdText(p.DSId);
     row[kColStoreName] = std::move(t.storeName);
-    row[kColMachineId] = Decimal(p.DMId);
+    row[kColMachineId] = IdText(p.DMId);
     row[kColMachineName] = std::move(t.machineName);
     row[kColComment] = std::move(t.comment);
     return row;
 }
 
-bool StorableText(std::string_view text) {
-    const std::optional<std::string> form = storage::StorableText(text);
-    return form && *form == text;
-}
+bool StorableText(std::string_view text) { return storage::IsStoredForm(text); }
 
 std::optional<std::string> EnteredText(int col, std::string_view text) {
     if (col == kColComment) return storage::StorableText(text);
@@ -128,10 +150,18 @@ std::optional<std::string> EnteredText(int col, std::string_view text) {
     return std::string(text);
 }
 
+namespace {
+
+// EnteredText(col, text) == text, without copying the text.
+bool EnteredAsItStands(int col, std::string_view text) {
+    return col == kColComment ? storage::IsStoredForm(text) : !HasControl(text);
+}
+
+}  // namespace
+
 EntryGrid::EntryGrid(AppObjects& app, ui::Services& services)
     : app_(app), services_(services), appendPlay_(DefaultAppend) {
-    rows_.push_back(std::make_unique<RowCells>());
-    rows_.push_back(std::make_unique<RowCells>());
+    rows_.resize(2);
     for (int c = 0; c < kColumnCount; ++c) At(0)[size_t(c)] = kColumns[size_t(c)].heading;
 }
 
@@ -164,7 +194,6 @@ void EntryGrid::SetupGrid() {
     Notify([](GridObserver& o) { o.BeginReset(); });
     rows_.clear();
     rows_.resize(size_t(app_.Plays.ListCount()) + 6);
-    for (auto& row : rows_) row = std::make_unique<RowCells>();
     for (int c = 0; c < kColumnCount; ++c) At(0)[size_t(c)] = kColumns[size_t(c)].heading;
     row_ = 1;
     col_ = 0;
@@ -183,14 +212,14 @@ std::array<int, kColumnCount> EntryGrid::SetColumnWidths(double gridWidthTwips) 
 }
 
 void EntryGrid::FillGrid() {
-    const std::vector<PlayRecord>& plays = app_.Plays.Records();
+    // The rows' texts are made when they are first needed, from the plays
+    // and names as they are now.
+    shownPlays_ = app_.Plays.Records();
+    shownStores_ = std::make_unique<NameIndex>(app_.StoreList);
+    shownMachines_ = std::make_unique<NameIndex>(app_.MachineList);
+    const std::vector<PlayRecord>& plays = shownPlays_;
     GrowTo(int32_t(plays.size()) + 1);
-    const NameIndex stores(app_.StoreList);
-    const NameIndex machines(app_.MachineList);
-    for (size_t k = 0; k < plays.size(); ++k) {
-        const PlayRecord& p = plays[k];
-        At(int32_t(k + 1)) = PlayCells(p, app_.Calendar, stores.Name(p.DSId), machines.Name(p.DMId));
-    }
+    for (size_t k = 0; k < plays.size(); ++k) rows_[k + 1] = GridRow{nullptr, int32_t(k)};
     if (!plays.empty()) {
         const int32_t last = int32_t(plays.size());
         Notify([last](GridObserver& o) { o.CellsChanged(1, 0, last, kColumnCount - 1); });
@@ -200,13 +229,100 @@ void EntryGrid::FillGrid() {
 
 // ---- Cells -------------------------------------------------------------------
 
+const PlayRecord* EntryGrid::PendingPlay(int32_t row) const {
+    const GridRow& g = rows_[size_t(row)];
+    return g.cells || g.play < 0 ? nullptr : &shownPlays_[size_t(g.play)];
+}
+
+void EntryGrid::MakeCells(GridRow& row) const {
+    if (row.play < 0) {
+        row.cells = std::make_unique<RowCells>();
+        return;
+    }
+    const PlayRecord& p = shownPlays_[size_t(row.play)];
+    row.cells = std::make_unique<RowCells>(
+        PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId)));
+    row.play = -1;
+}
+
+RowCells& EntryGrid::At(int32_t row) {
+    GridRow& g = rows_[size_t(row)];
+    if (!g.cells) MakeCells(g);
+    return *g.cells;
+}
+
+const RowCells& EntryGrid::At(int32_t row) const {
+    static const RowCells kEmptyRow;
+    GridRow& g = rows_[size_t(row)];
+    if (!g.cells) {
+        if (g.play < 0) return kEmptyRow;
+        MakeCells(g);
+    }
+    return *g.cells;
+}
+
+// A row of a play always has text (its amounts are never empty).
+bool EntryGrid::HasText(int32_t row) const {
+    const GridRow& g = rows_[size_t(row)];
+    if (!g.cells) return g.play >= 0;
+    return std::any_of(g.cells->begin(), g.cells->end(), [](const std::string& c) { return !c.empty(); });
+}
+
 const std::string& EntryGrid::Cell(int32_t row, int col) const {
     static const std::string kEmpty;
     if (row < 0 || row >= RowCount() || col < 0 || col >= kColumnCount) return kEmpty;
+    // The texts a play's row takes as they stand need not make the row.
+    if (const PlayRecord* p = PendingPlay(row)) {
+        if (col == kColComment) return p->DComment;
+        if (col == kColStoreName) return shownStores_->Name(p->DSId);
+        if (col == kColMachineName) return shownMachines_->Name(p->DMId);
+    }
     return At(row)[size_t(col)];
 }
 
-double EntryGrid::CellValue(int32_t row, int col) const { return TextValue(Cell(row, col)); }
+const std::string& EntryGrid::TextForWidth(int32_t row, int col) const {
+    if (row >= 1 && row < RowCount() && col >= 0 && col < kColumnCount) {
+        if (const PlayRecord* p = PendingPlay(row)) {
+            if (const std::optional<PlayNumber> n = NumberOfColumn(col)) {
+                NumberText(*p, app_.Calendar, *n, measured_);
+                return measured_;
+            }
+            if (col == kColStoreId || col == kColMachineId) {
+                measured_ = IdText(col == kColStoreId ? p->DSId : p->DMId);
+                return measured_;
+            }
+        }
+    }
+    return Cell(row, col);
+}
+
+double EntryGrid::CellValue(int32_t row, int col) const {
+    // A play's number cells read back as the play's own numbers: an empty
+    // date part is 0, the rest are plain whole numbers.
+    if (row >= 1 && row < RowCount()) {
+        if (const PlayRecord* p = PendingPlay(row)) {
+            switch (col) {
+                case kColYear:
+                    return p->DYear;
+                case kColMonth:
+                    return p->DMonth;
+                case kColDay:
+                    return p->DDay;
+                case kColToushi:
+                    return p->DToushi;
+                case kColKaishuu:
+                    return p->DKaishuu;
+                case kColStoreId:
+                    return p->DSId;
+                case kColMachineId:
+                    return p->DMId;
+                default:
+                    break;
+            }
+        }
+    }
+    return TextValue(Cell(row, col));
+}
 
 void EntryGrid::PutCell(int32_t row, int col, std::string text) {
     if (row < 1 || row >= RowCount() || col < 0 || col >= kColumnCount) return;
@@ -238,8 +354,7 @@ void EntryGrid::GrowTo(int32_t rowCount) {
     if (rowCount <= RowCount()) return;
     const int32_t first = RowCount();
     Notify([first, rowCount](GridObserver& o) { o.BeginInsertRows(first, rowCount - 1); });
-    rows_.reserve(size_t(rowCount));
-    while (RowCount() < rowCount) rows_.push_back(std::make_unique<RowCells>());
+    rows_.resize(size_t(rowCount));
     Notify([](GridObserver& o) { o.EndInsertRows(); });
 }
 
@@ -473,7 +588,7 @@ void EntryGrid::MasterEdited(ComboList list) {
 void EntryGrid::EGyouInsert_Click() {
     const int32_t r = row_;
     Notify([r](GridObserver& o) { o.BeginInsertRows(r, r); });
-    rows_.insert(rows_.begin() + r, std::make_unique<RowCells>());
+    rows_.insert(rows_.begin() + r, GridRow{});
     Notify([](GridObserver& o) { o.EndInsertRows(); });
     MoveSel(col_, r);
 }
@@ -544,16 +659,20 @@ void EntryGrid::EPaste_Click() {
     const int endCol = std::min(c + tabs, kColumnCount - 1);
 
     // Nothing changes when a cell would hold text the file cannot keep.
-    // Comments are taken in the form the file gives back.
+    // Comments are taken in the form the file gives back; the few that
+    // differ from it are kept here, in the order of the cells.
     int32_t badRow = 0;
-    std::vector<std::string> comments;
+    std::vector<std::pair<size_t, std::string>> changed;  // (cell, entered text)
+    size_t cell = 0;
     ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text) {
         if (badRow != 0 || c + dc > endCol) return;
+        ++cell;
+        if (EnteredAsItStands(c + dc, text)) return;
         std::optional<std::string> entered = EnteredText(c + dc, text);
         if (!entered) {
             badRow = r + dr;
-        } else if (c + dc == kColComment) {
-            comments.push_back(std::move(*entered));
+        } else {
+            changed.emplace_back(cell, std::move(*entered));
         }
     });
     if (badRow != 0) {
@@ -564,14 +683,16 @@ void EntryGrid::EPaste_Click() {
     GrowTo(RowCount() + lines);
     SetSelection(r, c, CellRect{r, r + lines, c, endCol});
     IGrid_SelChange();
-    size_t nextComment = 0;
+    size_t nextChanged = 0;
+    cell = 0;
     ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text) {
         if (c + dc > endCol) return;
-        std::string& cell = At(r + dr)[size_t(c + dc)];
-        if (c + dc == kColComment) {
-            cell = std::move(comments[nextComment++]);
+        ++cell;
+        std::string& target = At(r + dr)[size_t(c + dc)];
+        if (nextChanged < changed.size() && changed[nextChanged].first == cell) {
+            target = std::move(changed[nextChanged++].second);
         } else {
-            cell.assign(text);
+            target.assign(text);
         }
     });
     Notify([&](GridObserver& o) { o.CellsChanged(r, c, r + lines, endCol); });
@@ -590,9 +711,7 @@ storage::CsvRow EntryGrid::CsvHeadings() {
 
 int32_t EntryGrid::LastFilledRow() const {
     for (int32_t r = LastRow(); r >= 1; --r) {
-        for (const std::string& cell : At(r)) {
-            if (!cell.empty()) return r;
-        }
+        if (HasText(r)) return r;
     }
     return 0;
 }
@@ -623,8 +742,8 @@ void EntryGrid::ForEachCsvRow(F&& f) const {
     std::string toushi, kaishuu, balance;
     const int32_t last = LastFilledRow();
     for (int32_t r = 1; r <= last; ++r) {
+        if (!HasText(r)) continue;
         const RowCells& cells = At(r);
-        if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) continue;
         for (int c = 0; c < kColumnCount; ++c) fields[size_t(c)] = cells[size_t(c)];
         fields[kColToushi] = ExportAmount(cells[kColToushi], toushi);
         fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
@@ -662,10 +781,7 @@ void EntryGrid::FCsvExport_Click() {
 
 storage::CsvImport EntryGrid::ReadCsv(std::string_view bytes) const {
     int32_t filled = 0;
-    for (int32_t r = 1; r <= LastRow(); ++r) {
-        const RowCells& cells = At(r);
-        if (std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); })) ++filled;
-    }
+    for (int32_t r = 1; r <= LastRow(); ++r) filled += HasText(r);
     return storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
                                  std::max(0, storage::kMaxPlays - filled));
 }
@@ -760,7 +876,7 @@ std::vector<int32_t> EntryGrid::SortOrder(std::vector<SortKey>& keys) const {
 void EntryGrid::ReorderRows(const std::vector<int32_t>& order) {
     const int32_t n = int32_t(order.size());
     if (n < 2) return;
-    std::vector<std::unique_ptr<RowCells>> sorted;
+    std::vector<GridRow> sorted;
     sorted.reserve(rows_.size());
     sorted.push_back(std::move(rows_[0]));
     for (int32_t from : order) sorted.push_back(std::move(rows_[size_t(from)]));

@@ -1,5 +1,8 @@
 #include "storage/field_reader.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace storage {
@@ -63,7 +66,69 @@ bool FieldReader::Next(Field& field) {
     return true;
 }
 
+namespace {
+
+// The number of leading ASCII digits among eight bytes (little-endian, the
+// first byte lowest): a byte is a digit when its high nibble is 3 and adding
+// 6 keeps it so. A carry can only start at a byte that is no digit, so it
+// never hides the first one.
+inline int LeadingDigits(uint64_t w) {
+    constexpr uint64_t kNibbles = 0xF0F0F0F0F0F0F0F0ull;
+    constexpr uint64_t kThrees = 0x3030303030303030ull;
+    const uint64_t notDigit = ((w & kNibbles) ^ kThrees) | (((w + 0x0606060606060606ull) & kNibbles) ^ kThrees);
+    if (notDigit == 0) return 8;
+    return std::countr_zero(notDigit) / 8;
+}
+
+// The value of the first `len` (1..7) digits of `w`: the bytes after them
+// shifted out and zeros (as digits) shifted in front, then the eight digits
+// combined pairwise in three multiplications.
+inline int64_t DigitsValue(uint64_t w, int len) {
+    uint64_t v = w << (8 * (8 - len));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return int64_t(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+}
+
+}  // namespace
+
 bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
+    const char* c = text_.data() + pos_;
+    const char* const end = text_.data() + text_.size();
+    // Each number takes at most a sign, eleven digits (one too many, which
+    // fails) and the comma; eight bytes are read at a time. Far enough from
+    // the end, no step needs a bound.
+    if (end - c < std::ptrdiff_t(count) * 13 + 8) return NextPlainIntegersNearEnd(out, count);
+    for (int k = 0; k < count; ++k) {
+        const bool negative = *c == '-';
+        c += negative;
+        uint64_t w;
+        std::memcpy(&w, c, 8);
+        const int len = LeadingDigits(w);
+        int64_t v = 0;
+        if (len < 8) {
+            if (len == 0) return false;
+            v = DigitsValue(w, len);
+            c += len;
+        } else {
+            // Eight digits or more: rare, one at a time.
+            const char* const from = c;
+            unsigned d;
+            while ((d = unsigned(uint8_t(*c)) - unsigned('0')) <= 9) {
+                v = v * 10 + d;
+                if (++c - from > 10) return false;
+            }
+        }
+        if (*c != ',') return false;
+        out[k] = negative ? -v : v;
+        ++c;
+    }
+    pos_ = size_t(c - text_.data());
+    atLineStart_ = false;
+    return true;
+}
+
+bool FieldReader::NextPlainIntegersNearEnd(int64_t* out, int count) {
     const char* s = text_.data();
     const size_t n = text_.size();
     size_t p = pos_;

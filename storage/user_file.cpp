@@ -296,8 +296,12 @@ std::string FileSafeText(std::string_view text) {
     return Cp932ToUtf8(bytes);
 }
 
+bool IsStoredForm(std::string_view text) { return !NeedsFileSafe(text) && Cp932RoundTrips(text); }
+
 std::optional<std::string> StorableText(std::string_view text) {
     if (NeedsFileSafe(text)) return std::nullopt;
+    // Nearly every text comes back as it is.
+    if (Cp932RoundTrips(text)) return std::string(text);
     std::string bytes;
     if (!Utf8ToCp932(text, bytes)) return std::nullopt;
     std::string back = Cp932ToUtf8(bytes);
