@@ -1,7 +1,9 @@
 #include "entry/entry_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -93,31 +95,73 @@ bool DefaultAppend(std::vector<PlayRecord>& table, PlayRecord&& play) {
     return true;
 }
 
-// Walks pasted block text cell by cell: (row offset, column offset, text).
-// TAB ends a cell; CR, CR LF and a lone LF end a row. A row end as the last
-// thing in the text ends the block: the row after it receives no cell.
+// Bytes of pasted text: TAB, CR and LF split it into cells; any other
+// control character is one no cell may hold (IsControl).
+enum PastedByte : uint8_t { kPlainByte, kTabByte, kLineEndByte, kControlByte };
+struct PastedBytes {
+    PastedByte of[256] = {};
+    constexpr PastedBytes() {
+        for (int b = 0; b < 0x20; ++b) of[b] = kControlByte;
+        of[0x7F] = kControlByte;
+        of['\t'] = kTabByte;
+        of['\r'] = of['\n'] = kLineEndByte;
+    }
+};
+constexpr PastedBytes kPasted;
+
+// The first byte at or after `i` that is not plain, or `n`. Eight bytes at a
+// time: the lowest byte flagged below is always a true one (a borrow only
+// runs upward from a byte that is flagged itself).
+size_t NextSpecialByte(const char* s, size_t i, size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        const uint64_t del = w ^ (kOnes * 0x7F);
+        const uint64_t special = (((w - kOnes * 0x20) & ~w) | ((del - kOnes) & ~del)) & kHighs;
+        if (special != 0) return i + size_t(std::countr_zero(special) / 8);
+    }
+    while (i < n && kPasted.of[uint8_t(s[i])] == kPlainByte) ++i;
+    return i;
+}
+
+// Walks pasted block text cell by cell: (row offset, column offset, text,
+// whether the text holds a control character). TAB ends a cell; CR, CR LF
+// and a lone LF end a row. A row end as the last thing in the text ends the
+// block: the row after it receives no cell. A clipboard can hold a whole
+// ledger, so each byte costs one look into a table.
 template <class F>
 void ForEachPastedCell(std::string_view s, F&& f) {
     int32_t row = 0;
     int col = 0;
     size_t start = 0;
-    for (size_t i = 0; i <= s.size(); ++i) {
-        const char ch = i < s.size() ? s[i] : '\0';
-        if (i < s.size() && ch != '\t' && ch != '\r' && ch != '\n') continue;
-        if (i == s.size()) {
+    bool control = false;
+    const size_t n = s.size();
+    size_t i = 0;
+    for (;;) {
+        i = NextSpecialByte(s.data(), i, n);
+        if (i == n) {
             const bool afterRowEnd = start > 0 && (s[start - 1] == '\r' || s[start - 1] == '\n');
-            if (!(afterRowEnd && start == s.size())) f(row, col, s.substr(start));
-            break;
+            if (!(afterRowEnd && start == n)) f(row, col, s.substr(start), control);
+            return;
         }
-        f(row, col, s.substr(start, i - start));
-        if (ch == '\t') {
+        const PastedByte kind = kPasted.of[uint8_t(s[i])];
+        if (kind == kControlByte) {
+            control = true;
+            ++i;
+            continue;
+        }
+        f(row, col, s.substr(start, i - start), control);
+        control = false;
+        if (kind == kTabByte) {
             ++col;
         } else {
-            if (ch == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
             ++row;
             col = 0;
         }
-        start = i + 1;
+        start = ++i;
     }
 }
 
@@ -152,9 +196,10 @@ std::optional<std::string> EnteredText(int col, std::string_view text) {
 
 namespace {
 
-// EnteredText(col, text) == text, without copying the text.
-bool EnteredAsItStands(int col, std::string_view text) {
-    return col == kColComment ? storage::IsStoredForm(text) : !HasControl(text);
+// EnteredText(col, text) == text, without copying the text; `control`
+// tells whether the text holds a control character.
+bool EnteredAsItStands(int col, std::string_view text, bool control) {
+    return !control && (col != kColComment || storage::IsStoredForm(text));
 }
 
 }  // namespace
@@ -642,12 +687,13 @@ void EntryGrid::EPaste_Click() {
     int tabsInRow = 0;
     int widest = 0;
     int allTabs = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char ch = s[i];
-        if (ch == '\t') {
+    for (size_t i = NextSpecialByte(s.data(), 0, s.size()); i < s.size(); i = NextSpecialByte(s.data(), i + 1, s.size())) {
+        const PastedByte kind = kPasted.of[uint8_t(s[i])];
+        if (kind == kControlByte) continue;
+        if (kind == kTabByte) {
             ++tabsInRow;
             ++allTabs;
-        } else if (ch == '\r' || (ch == '\n' && (i == 0 || s[i - 1] != '\r'))) {
+        } else if (s[i] == '\r' || i == 0 || s[i - 1] != '\r') {
             ++lines;
             widest = std::max(widest, tabsInRow);
             tabsInRow = 0;
@@ -658,22 +704,30 @@ void EntryGrid::EPaste_Click() {
     const int c = col_;
     const int endCol = std::min(c + tabs, kColumnCount - 1);
 
-    // Nothing changes when a cell would hold text the file cannot keep.
-    // Comments are taken in the form the file gives back; the few that
-    // differ from it are kept here, in the order of the cells.
+    // The cells are read once, into rows of their own: nothing changes when
+    // a cell would hold text the file cannot keep. Comments are taken in the
+    // form the file gives back.
+    struct PastedRow {
+        std::unique_ptr<RowCells> cells;
+        uint16_t columns = 0;  // bit k: column k was pasted
+    };
+    std::vector<PastedRow> pasted(size_t(lines) + 1);
     int32_t badRow = 0;
-    std::vector<std::pair<size_t, std::string>> changed;  // (cell, entered text)
-    size_t cell = 0;
-    ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text) {
-        if (badRow != 0 || c + dc > endCol) return;
-        ++cell;
-        if (EnteredAsItStands(c + dc, text)) return;
-        std::optional<std::string> entered = EnteredText(c + dc, text);
-        if (!entered) {
-            badRow = r + dr;
+    ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text, bool control) {
+        const int col = c + dc;
+        if (badRow != 0 || col > endCol) return;
+        PastedRow& row = pasted[size_t(dr)];
+        if (!row.cells) row.cells = std::make_unique<RowCells>();
+        std::string& target = (*row.cells)[size_t(col)];
+        if (EnteredAsItStands(col, text, control)) {
+            target.assign(text);
+        } else if (std::optional<std::string> entered = EnteredText(col, text)) {
+            target = std::move(*entered);
         } else {
-            changed.emplace_back(cell, std::move(*entered));
+            badRow = r + dr;
+            return;
         }
+        row.columns |= uint16_t(1u << col);
     });
     if (badRow != 0) {
         services_.dialogs.MsgBox(std::to_string(badRow) + kPasteRefusedSuffix, ui::Buttons::OK, ui::Icon::Exclamation);
@@ -683,18 +737,20 @@ void EntryGrid::EPaste_Click() {
     GrowTo(RowCount() + lines);
     SetSelection(r, c, CellRect{r, r + lines, c, endCol});
     IGrid_SelChange();
-    size_t nextChanged = 0;
-    cell = 0;
-    ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text) {
-        if (c + dc > endCol) return;
-        ++cell;
-        std::string& target = At(r + dr)[size_t(c + dc)];
-        if (nextChanged < changed.size() && changed[nextChanged].first == cell) {
-            target = std::move(changed[nextChanged++].second);
-        } else {
-            target.assign(text);
+    for (size_t dr = 0; dr < pasted.size(); ++dr) {
+        PastedRow& from = pasted[dr];
+        if (!from.cells) continue;
+        GridRow& to = rows_[size_t(r) + dr];
+        if (!to.cells && to.play < 0) {
+            // An empty row becomes the pasted one as it stands.
+            to.cells = std::move(from.cells);
+            continue;
         }
-    });
+        RowCells& cells = At(r + int32_t(dr));
+        for (int col = 0; col < kColumnCount; ++col) {
+            if (from.columns >> col & 1) cells[size_t(col)] = std::move((*from.cells)[size_t(col)]);
+        }
+    }
     Notify([&](GridObserver& o) { o.CellsChanged(r, c, r + lines, endCol); });
     RefreshInputText();
 }
@@ -861,6 +917,21 @@ std::vector<int32_t> EntryGrid::SortOrder(std::vector<SortKey>& keys) const {
         if (k.d == 0) k.d = 99;
     }
     std::vector<int32_t> order(keys.empty() ? 0 : keys.size() - 1);
+    // Dates as the fields hold them (whole numbers in 16 bits, nearly
+    // always): one packed number per row, its place breaking ties.
+    auto fits = [](double v) { return v >= -32768 && v <= 65535 && v == std::floor(v); };
+    if (std::all_of(keys.begin() + (keys.empty() ? 0 : 1), keys.end(),
+                    [&fits](const SortKey& k) { return fits(k.y) && fits(k.m) && fits(k.d); })) {
+        std::vector<std::pair<uint64_t, int32_t>> packed(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const SortKey& k = keys[i + 1];
+            packed[i] = {uint64_t(k.y + 32768) << 34 | uint64_t(k.m + 32768) << 17 | uint64_t(k.d + 32768),
+                         int32_t(i + 1)};
+        }
+        std::sort(packed.begin(), packed.end());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = packed[i].second;
+        return order;
+    }
     std::iota(order.begin(), order.end(), 1);
     std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
         const SortKey& ka = keys[size_t(a)];
@@ -895,6 +966,17 @@ void EntryGrid::Report(int32_t row, const std::string& note) {
 // The play of row r. False when a number does not fit its field; badCol is
 // then that field's column.
 bool EntryGrid::FieldsOf(int32_t r, PlayRecord& out, int& badCol) const {
+    // A play's row not made yet reads back as that play's numbers (CellValue).
+    if (const PlayRecord* p = PendingPlay(r)) {
+        out.DYear = p->DYear;
+        out.DMonth = p->DMonth;
+        out.DDay = p->DDay;
+        out.DToushi = p->DToushi;
+        out.DKaishuu = p->DKaishuu;
+        out.DSId = p->DSId;
+        out.DMId = p->DMId;
+        return true;
+    }
     auto int16At = [&](int col, int16_t& field) {
         const std::optional<int16_t> v = ToInt16(CellValue(r, col));
         if (!v) badCol = col;

@@ -105,8 +105,12 @@ struct Tables {
     // CP932 form of a BMP code point: < 0x100 one byte, else two; kNoForm when
     // the table does not know it (then iconv is asked).
     std::vector<uint16_t> encode;
+    // One bit per BMP code point: its form decodes to it again.
+    std::vector<uint64_t> roundTrips;
 
-    Tables() : pair(128 * 256), encode(0x10000, kNoForm) {
+    bool RoundTrips(uint32_t cp) const { return roundTrips[cp >> 6] >> (cp & 63) & 1; }
+
+    Tables() : pair(128 * 256), encode(0x10000, kNoForm), roundTrips(0x10000 / 64, 0) {
         Iconv dec("UTF-8", "CP932");
         Iconv enc("CP932", "UTF-8");
         if (!dec.ok() || !enc.ok()) return;
@@ -150,6 +154,13 @@ struct Tables {
             char utf8[3];
             const int len = EncodeUtf8(cp, utf8);
             encode[cp] = FormOf(out, enc.Convert(utf8, size_t(len), out, sizeof out));
+        }
+        for (uint32_t cp = 0; cp < 0x10000; ++cp) {
+            const uint16_t form = encode[cp];
+            if (form == kNoForm) continue;
+            char utf8[3];
+            const PackedChar back = form < 0x100 ? single[form] : pair[size_t((form >> 8) - 0x80) * 256 + (form & 0xFF)];
+            if (back == Pack(utf8, EncodeUtf8(cp, utf8))) roundTrips[cp >> 6] |= uint64_t(1) << (cp & 63);
         }
         // Everything here (and the readers that look for commas and quotes in
         // the raw bytes) relies on ASCII being itself in CP932.
@@ -377,26 +388,35 @@ bool Cp932RoundTrips(std::string_view utf8) {
     const size_t n = utf8.size();
     size_t i = 0;
     while (i < n) {
-        SkipAsciiRun(in, n, i);
-        if (i == n) break;
         const uint8_t b = uint8_t(in[i]);
         if (b < 0x80) {
+            // ASCII is itself both ways.
             ++i;
+            SkipAsciiRun(in, n, i);
             continue;
+        }
+        if ((b & 0xF0) == 0xE0 && i + 2 < n) {
+            // Japanese text is three-byte UTF-8 almost throughout: the short way.
+            const uint8_t c1 = uint8_t(in[i + 1]);
+            const uint8_t c2 = uint8_t(in[i + 2]);
+            const uint32_t cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
+            if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 && cp >= 0x800 && t.RoundTrips(cp)) {
+                i += 3;
+                continue;
+            }
         }
         uint32_t cp = 0;
         size_t skip = 1;
         const size_t len = NextUtf8(utf8, i, cp, skip);
-        const uint16_t form = len != 0 && cp < 0x10000 ? t.encode[cp] : kNoForm;
-        // Characters the tables do not know (or malformed bytes): the whole
-        // text the long way, which says no for what does not encode.
-        if (form == kNoForm) {
-            std::string bytes;
-            return Utf8ToCp932(utf8, bytes) && Cp932ToUtf8(bytes) == utf8;
+        if (len != 0 && cp < 0x10000 && t.RoundTrips(cp)) {
+            i += len;
+            continue;
         }
-        const PackedChar back = form < 0x100 ? t.single[form] : t.pair[size_t((form >> 8) - 0x80) * 256 + (form & 0xFF)];
-        if (back != Pack(in + i, int(len))) return false;
-        i += len;
+        // Characters the tables know do not come back; the rest (and
+        // malformed bytes) the long way, which says no for what does not encode.
+        if (len != 0 && cp < 0x10000 && t.encode[cp] != kNoForm) return false;
+        std::string bytes;
+        return Utf8ToCp932(utf8, bytes) && Cp932ToUtf8(bytes) == utf8;
     }
     return true;
 }
