@@ -487,21 +487,28 @@ void Analysis::Compute(const Conditions& c) {
     const int16_t storeId = itemId(app_.StoreList, c.storeItem);
     const int16_t machineId = itemId(app_.MachineList, c.machineItem);
     const int32_t from = MonthIndex(c.fromYear, c.fromMonth), to = MonthIndex(c.toYear, c.toMonth);
-    // Assigned in place: the comments reuse their buffers from the last time.
+    // Assigned in place: the comments reuse their buffers from the last time,
+    // also after a smaller selection (its records wait in spare_).
     size_t count = 0;
     for (const PlayRecord& r : all) {
         if (storeId != 0 && r.DSId != storeId) continue;
         if (machineId != 0 && r.DMId != machineId) continue;
         const int32_t m = MonthIndex(r.DYear, r.DMonth);
         if (m < from || m > to) continue;
-        if (count < selected_.size()) {
-            selected_[count] = r;
-        } else {
-            selected_.push_back(r);
+        if (count == selected_.size()) {
+            if (spare_.empty()) {
+                selected_.emplace_back();
+            } else {
+                selected_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
         }
-        ++count;
+        selected_[count++] = r;
     }
-    selected_.resize(count);
+    while (selected_.size() > count) {
+        spare_.push_back(std::move(selected_.back()));
+        selected_.pop_back();
+    }
 
     TCache t;
     GroupRow total;
@@ -513,77 +520,87 @@ void Analysis::Compute(const Conditions& c) {
     }
     Finish(total, t);
 
-    const CalcMonth& calendar = app_.Calendar;
-    for (TableKind kind : kTableKinds) {
-        GroupTable& table = tables_[size_t(kind)];
-        KeyIndex& index = index_[size_t(kind)];
-        table.rows.clear();
-        table.total = total;
-        index.Reset(kind == TableKind::Weekday ? 8 : selected_.size());
-        for (size_t i = 0; i < selected_.size(); ++i) {
-            const PlayRecord& r = selected_[i];
-            int weekday = -1;
-            uint64_t key = 0;
-            switch (kind) {
-                case TableKind::Month:
-                    key = uint64_t(IdSlot(r.DYear)) << 16 | IdSlot(r.DMonth);
-                    break;
-                case TableKind::Year:
-                    key = IdSlot(r.DYear);
-                    break;
-                case TableKind::Weekday:
-                    weekday = calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay);
-                    key = uint64_t(weekday < 0 ? 7 : weekday);
-                    break;
-                case TableKind::Store:
-                    key = IdSlot(r.DSId);
-                    break;
-                case TableKind::Machine:
-                    key = IdSlot(r.DMId);
-                    break;
-                case TableKind::Combo:
-                    key = uint64_t(IdSlot(r.DSId)) << 16 | IdSlot(r.DMId);
-                    break;
-            }
-            int32_t& rowOf = index.RowOf(key);
-            if (rowOf < 0) {
-                rowOf = int32_t(table.rows.size());
-                GroupRow& row = table.rows.emplace_back();
-                switch (kind) {
-                    case TableKind::Month:
-                        row.own = MonthKeyText(r.DYear, r.DMonth);
-                        row.order = MonthRowOrder(r.DYear, r.DMonth);
-                        break;
-                    case TableKind::Year:
-                        row.own = std::to_string(r.DYear);
-                        row.order = r.DYear;
-                        break;
-                    case TableKind::Weekday:
-                        row.own =
-                            weekday < 0 ? std::string(kInvalidDate) : std::string(CalcMonth::kYoubi[weekday]) + "曜日";
-                        row.order = int64_t(key);
-                        break;
-                    case TableKind::Store:
-                        row.first = stores_.Name(r.DSId);
-                        row.order = stores_.Order(r.DSId);
-                        break;
-                    case TableKind::Machine:
-                        row.first = machines_.Name(r.DMId);
-                        row.order = machines_.Order(r.DMId);
-                        break;
-                    case TableKind::Combo:
-                        row.first = stores_.Name(r.DSId);
-                        row.second = machines_.Name(r.DMId);
-                        row.order = stores_.Order(r.DSId) * 100000 + machines_.Order(r.DMId);
-                        break;
-                }
-            }
-            table.rows[size_t(rowOf)].stats.Add(figures_[i]);
-        }
-        for (GroupRow& row : table.rows) Finish(row, t);
-    }
+    total_ = total;
+    built_.fill(false);
     overview_ = OverviewText(total.stats);
     BuildRecordsText();
+}
+
+const GroupTable& Analysis::Table(TableKind kind) const {
+    if (!built_[size_t(kind)]) BuildTable(kind);
+    return tables_[size_t(kind)];
+}
+
+void Analysis::BuildTable(TableKind kind) const {
+    built_[size_t(kind)] = true;
+    TCache t;
+    const CalcMonth& calendar = app_.Calendar;
+    GroupTable& table = tables_[size_t(kind)];
+    KeyIndex& index = index_[size_t(kind)];
+    table.rows.clear();
+    table.total = total_;
+    index.Reset(kind == TableKind::Weekday ? 8 : selected_.size());
+    for (size_t i = 0; i < selected_.size(); ++i) {
+        const PlayRecord& r = selected_[i];
+        int weekday = -1;
+        uint64_t key = 0;
+        switch (kind) {
+            case TableKind::Month:
+                key = uint64_t(IdSlot(r.DYear)) << 16 | IdSlot(r.DMonth);
+                break;
+            case TableKind::Year:
+                key = IdSlot(r.DYear);
+                break;
+            case TableKind::Weekday:
+                weekday = calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay);
+                key = uint64_t(weekday < 0 ? 7 : weekday);
+                break;
+            case TableKind::Store:
+                key = IdSlot(r.DSId);
+                break;
+            case TableKind::Machine:
+                key = IdSlot(r.DMId);
+                break;
+            case TableKind::Combo:
+                key = uint64_t(IdSlot(r.DSId)) << 16 | IdSlot(r.DMId);
+                break;
+        }
+        int32_t& rowOf = index.RowOf(key);
+        if (rowOf < 0) {
+            rowOf = int32_t(table.rows.size());
+            GroupRow& row = table.rows.emplace_back();
+            switch (kind) {
+                case TableKind::Month:
+                    row.own = MonthKeyText(r.DYear, r.DMonth);
+                    row.order = MonthRowOrder(r.DYear, r.DMonth);
+                    break;
+                case TableKind::Year:
+                    row.own = std::to_string(r.DYear);
+                    row.order = r.DYear;
+                    break;
+                case TableKind::Weekday:
+                    row.own =
+                        weekday < 0 ? std::string(kInvalidDate) : std::string(CalcMonth::kYoubi[weekday]) + "曜日";
+                    row.order = int64_t(key);
+                    break;
+                case TableKind::Store:
+                    row.first = stores_.Name(r.DSId);
+                    row.order = stores_.Order(r.DSId);
+                    break;
+                case TableKind::Machine:
+                    row.first = machines_.Name(r.DMId);
+                    row.order = machines_.Order(r.DMId);
+                    break;
+                case TableKind::Combo:
+                    row.first = stores_.Name(r.DSId);
+                    row.second = machines_.Name(r.DMId);
+                    row.order = stores_.Order(r.DSId) * 100000 + machines_.Order(r.DMId);
+                    break;
+            }
+        }
+        table.rows[size_t(rowOf)].stats.Add(figures_[i]);
+    }
+    for (GroupRow& row : table.rows) Finish(row, t);
 }
 
 void Analysis::BuildRecordsText() {
