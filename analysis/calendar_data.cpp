@@ -6,12 +6,6 @@
 
 namespace analysis {
 
-namespace {
-
-constexpr const char* kWideSpace = "　";
-
-}  // namespace
-
 void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
     // Each month keeps its vector's room for the next selection: a condition
     // change on a long ledger then allocates nothing here.
@@ -73,14 +67,14 @@ CalendarPage CalendarData::Page(YearMonth ym, const CalcMonth& calendar) const {
             ++c.plays;
             c.balance += balance;
             if (!c.tooltip.empty()) c.tooltip += "\n";
-            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + kWideSpace + Money(balance);
+            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + kIdeographicSpace + Money(balance);
         }
         for (CalendarCell& c : page.cells) {
             if (c.plays > 0) c.text += "\n" + Money(c.balance);
         }
     }
-    page.heading = std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + kWideSpace +
-                   RecordText(page.stats) + kWideSpace + "収支 " + Money(page.stats.balance);
+    page.heading = std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + kIdeographicSpace +
+                   RecordText(page.stats) + kIdeographicSpace + "収支 " + Money(page.stats.balance);
     return page;
 }
 

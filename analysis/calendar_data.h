@@ -16,8 +16,8 @@
 namespace analysis {
 
 // The months the calendar can show: those whose dates the ledger accepts.
-inline constexpr YearMonth kFirstCalendarMonth{1950, 1};
-inline constexpr YearMonth kLastCalendarMonth{2050, 12};
+inline constexpr YearMonth kFirstCalendarMonth{kFirstYear, 1};
+inline constexpr YearMonth kLastCalendarMonth{kLastYear, 12};
 
 struct CalendarCell {
     int32_t day = 0;  // 0: a blank cell before the 1st or after the last day

@@ -13,14 +13,23 @@ void CalcMonth::MonthSet() {
 }
 
 int CalcMonth::WeekdayIndex(int Year, int Month, int Day) const {
-    if (Year < 1950 || Year > 2050 || Month < 1 || Month > 12) return -1;
+    if (Year < kFirstYear || Year > kLastYear || Month < 1 || Month > 12) return -1;
     const bool leap = Year % 4 == 0;
     if (!(leap && Month == 2 && Day == 29)) {
         if (Day < 1 || Day > DaysInMonth[Month]) return -1;
     }
-    int32_t n = (Year - 1950) * 365 + DaysBefore[Month - 1] + (Day - 1) + (Year - 1948) / 4;
+    // Days since 1 January of the first year (a Sunday), with a leap day for
+    // every fourth year from the leap year two before it.
+    static_assert(kFirstYear % 4 == 2);
+    int32_t n = (Year - kFirstYear) * 365 + DaysBefore[Month - 1] + (Day - 1) + (Year - (kFirstYear - 2)) / 4;
     if (leap && Month < 3) n -= 1;
     return int(n % 7);
+}
+
+YearMonth YearMonth::FromIndex(int32_t index) {
+    // Floor division keeps negative indexes (never produced by real dates) sane.
+    const int32_t year = index >= 0 ? index / 12 : -((-index + 11) / 12);
+    return YearMonth{year, index - year * 12 + 1};
 }
 
 const char* CalcMonth::YoubiText(int weekdayIndex) {

@@ -35,6 +35,13 @@ void CountOutcome(int64_t balance, int32_t WakeKin, int32_t& Kachi, int32_t& Mak
 // The name shown for store or machine Id 0 and for an Id no entry has.
 inline constexpr const char* kUnknownName = "(不明)";
 
+// The most plays the file holds.
+inline constexpr int32_t kMaxPlays = 32767;
+// What the store and machine editors give: Ids 1..kMaxListId, names of at
+// most kMaxListNameBytes bytes in CP932.
+inline constexpr int16_t kMaxListId = 999;
+inline constexpr size_t kMaxListNameBytes = 16;
+
 // One store or machine.
 struct MasterRecord {
     int16_t DId = 0;

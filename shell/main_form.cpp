@@ -264,7 +264,7 @@ void MainForm::RefreshSummary() {
     const States& s = app_.Settings;
     titleName_->setText(ui::Q(s.UserName));
     const int64_t plays = int64_t(s.Kachi) + s.Make + s.Wake;
-    ui::FigureFit::SetText(seiseki_, ui::Q("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
+    ui::FigureFit::SetText(seiseki_, ui::Q(RecordText(plays, s.Kachi, s.Make, s.Wake)));
     seiseki_->setAccessibleName(seiseki_->text());
     ui::FigureFit::SetText(hKingaku_, ui::YenText(Money(s.Kingaku)));
 }
@@ -423,6 +423,13 @@ void MainForm::ChangeUser() {
     Form_Activate();
 }
 
+void MainForm::OpenAnalysis(const stats::Conditions& conditions, QWidget& over) {
+    int y = 0, m = 0, d = 0;
+    services_.clock.Today(y, m, d);
+    Bunseki window(app_, services_, analysis::FromStatistics(conditions, app_.Plays, y, m), &over);
+    runModal(window);
+}
+
 void MainForm::OpenPSelect() {
     PSelect dialog(
         app_, services_, [this](const std::string& name) { return LoadUser(name); }, this);
@@ -443,6 +450,7 @@ void MainForm::Open(Window which) {
         case Window::Toukei: {
             Toukei dialog(app_, services_, this);
             dialog.runModal = runModal;
+            dialog.openAnalysis = [this](const stats::Conditions& c, QWidget& over) { OpenAnalysis(c, over); };
             runModal(dialog);
             break;
         }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "core/selection.h"
 #include "storage/file_io.h"
 #include "storage/ledger_lock.h"
 #include "storage/save.h"
@@ -99,6 +100,8 @@ private:
     void BuildMenus();
     void ShowSaveState();
     void Open(Window which);
+    // 詳細分析 on the statistics window's conditions, over that window.
+    void OpenAnalysis(const stats::Conditions& conditions, QWidget& over);
     void OpenPSelect();
     void EndProgram();
     void PlaySound(int kind);

@@ -82,23 +82,31 @@ TEST(FieldReader, PlainIntegersReadWhatTheFieldsRead) {
         }
         text += "\"comment\"\r\n";
         if (round % 2 == 0) text += std::string(100, '9') + ",";
+        // Half the rounds after a header line, as in a file.
+        const bool header = round % 4 < 2;
+        if (header) text = "<Data>\r\n" + text;
         FieldReader fast(text);
+        Field f;
+        if (header) {
+            ASSERT_TRUE(fast.Next(f));
+        }
         int64_t v[7] = {};
         const bool ok = fast.NextPlainIntegers(v, 7);
         if (written) {
             EXPECT_TRUE(ok) << text;
         }
-        Field f;
+        FieldReader slow(text);
+        if (header) {
+            ASSERT_TRUE(slow.Next(f));
+        }
         if (!ok) {
             ASSERT_TRUE(fast.Next(f));
-            FieldReader slow(text);
             Field g;
             ASSERT_TRUE(slow.Next(g));
             EXPECT_EQ(f.value, g.value) << "declined, yet moved: " << text;
             continue;
         }
         ++taken;
-        FieldReader slow(text);
         for (const int64_t x : v) {
             int64_t y = 0;
             ASSERT_TRUE(slow.Next(f) && storage::ReadNumber(f, y)) << text;
