@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/budget.h"
 #include "core/text.h"
 
 namespace analysis {
@@ -19,6 +20,11 @@ void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t
             PlayRecord{r.DYear, r.DMonth, r.DDay, r.DToushi, r.DKaishuu, r.DSId, r.DMId, {}});
         if (!(ym < kFirstCalendarMonth) && !(kLastCalendarMonth < ym)) latest_ = std::max(latest_, ym.Index());
     }
+}
+
+void CalendarData::SetBudget(const std::vector<PlayRecord>& plays, const BudgetLimits& limits) {
+    allPlays_ = &plays;
+    limits_ = limits;
 }
 
 bool CalendarData::HasPlays(YearMonth ym) const {
@@ -75,6 +81,10 @@ CalendarPage CalendarData::Page(YearMonth ym, const CalcMonth& calendar) const {
     }
     page.heading = std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + kIdeographicSpace +
                    RecordText(page.stats) + kIdeographicSpace + "収支 " + Money(page.stats.balance);
+    if (allPlays_ != nullptr && budget::AnyMonthlySet(limits_)) {
+        page.heading +=
+            kIdeographicSpace + budget::MonthUseText(limits_, budget::MonthTotals(*allPlays_, ym.year, ym.month));
+    }
     return page;
 }
 

@@ -65,14 +65,24 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     chart_->setTitleFont(font());
     chart_->setTitleBrush(QColor(0x80, 0x40, 0x00));
 
-    gains_ = new QBarSet(ui::Q("収支（プラス）"));
-    gains_->setObjectName("BChartGain");
-    gains_->setColor(ui::kGainColour);
-    gains_->setBorderColor(ui::kGainColour);
-    losses_ = new QBarSet(ui::Q("収支（マイナス）"));
-    losses_->setObjectName("BChartLoss");
-    losses_->setColor(ui::kLossColour);
-    losses_->setBorderColor(ui::kLossColour);
+    // The bars: gains above zero, losses below, in the colours of gain and loss.
+    struct BarSpec {
+        QBarSet** member;
+        const char* name;
+        const char* caption;
+        const QColor& colour;
+    };
+    const BarSpec bars[] = {
+        {&gains_, "BChartGain", "収支（プラス）", ui::kGainColour},
+        {&losses_, "BChartLoss", "収支（マイナス）", ui::kLossColour},
+    };
+    for (const BarSpec& b : bars) {
+        auto* set = new QBarSet(ui::Q(b.caption));
+        set->setObjectName(b.name);
+        set->setColor(b.colour);
+        set->setBorderColor(b.colour);
+        *b.member = set;
+    }
     bars_ = new QStackedBarSeries;
     bars_->append(gains_);
     bars_->append(losses_);
@@ -86,24 +96,29 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     chart_->addSeries(bars_);
     chart_->addSeries(line_);
 
-    const QFont labelFont = font();
-    axisX_ = new QCategoryAxis;
-    axisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axisX_->setGridLineVisible(false);
-    axisX_->setLabelsFont(labelFont);
-    axisBars_ = new QCategoryAxis;
-    axisBars_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axisBars_->setLabelsFont(labelFont);
-    axisBars_->setTitleFont(labelFont);
-    axisLine_ = new QCategoryAxis;
-    axisLine_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axisLine_->setGridLineVisible(false);
-    axisLine_->setLabelsFont(labelFont);
-    axisLine_->setTitleFont(labelFont);
-    axisLine_->setTitleText(ui::Q("累計収支"));
-    chart_->addAxis(axisX_, Qt::AlignBottom);
-    chart_->addAxis(axisBars_, Qt::AlignLeft);
-    chart_->addAxis(axisLine_, Qt::AlignRight);
+    // The axes: months along the bottom, the bars' amounts on the left, the
+    // running balance on the right; grid lines follow the bars' amounts only.
+    struct AxisSpec {
+        QCategoryAxis** member;
+        Qt::Alignment side;
+        bool gridLines;
+        const char* title;
+    };
+    const AxisSpec axes[] = {
+        {&axisX_, Qt::AlignBottom, false, nullptr},
+        {&axisBars_, Qt::AlignLeft, true, nullptr},
+        {&axisLine_, Qt::AlignRight, false, "累計収支"},
+    };
+    for (const AxisSpec& a : axes) {
+        auto* axis = new QCategoryAxis;
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        axis->setGridLineVisible(a.gridLines);
+        axis->setLabelsFont(font());
+        axis->setTitleFont(font());
+        if (a.title) axis->setTitleText(ui::Q(a.title));
+        *a.member = axis;
+    }
+    for (const AxisSpec& a : axes) chart_->addAxis(*a.member, a.side);
     bars_->attachAxis(axisX_);
     bars_->attachAxis(axisBars_);
     line_->attachAxis(axisX_);

@@ -31,6 +31,11 @@ public:
     bool CalcYoubi(std::string& Youbi, int16_t Year, int16_t Month, int16_t Day) const;
     // Weekday index 0 (Sunday) .. 6, or -1 for a date that is not accepted.
     int WeekdayIndex(int Year, int Month, int Day) const;
+    // Days since 1950-01-01 (a Sunday), or -1 for a date that is not accepted.
+    int32_t DayNumber(int Year, int Month, int Day) const;
+    // The date of a day number; also for days outside the accepted years (a
+    // week that begins before 1950-01-01), with the same leap rule.
+    void DateOfDay(int32_t n, int& Year, int& Month, int& Day) const;
 
     int16_t DaysInMonth[13] = {};  // index 1..12
     int16_t DaysBefore[12] = {};   // index 0..11

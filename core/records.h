@@ -131,6 +131,16 @@ private:
     std::vector<MasterRecord> list_;
 };
 
+// Limits the player sets on what goes into the machines (投資) and on the
+// month's loss, each in yen; 0 means none. core/budget.h holds their rules.
+struct BudgetLimits {
+    int32_t BudgetDay = 0;    // 投資 on one day
+    int32_t BudgetWeek = 0;   // 投資 from Monday to Sunday
+    int32_t BudgetMonth = 0;  // 投資 in one month
+    int32_t LossMonth = 0;    // the month's balance below -LossMonth
+    bool operator==(const BudgetLimits&) const = default;
+};
+
 // The current user, options, summary figures and the modified flag.
 class States {
 public:
@@ -142,6 +152,7 @@ public:
     int32_t WakeKin = 0;
     bool Corrected = false;
     bool Sound = false;
+    BudgetLimits Budget;  // the player's, kept in the user data file
 
     // The "<States>" section of the user data file (as Data's file methods).
     void ReadFileData(const std::string& FileName);

@@ -13,6 +13,7 @@
 #include "entry/csv_preview_text.h"
 #include "entry/entry_grid.h"
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 namespace entry {
 
@@ -20,7 +21,8 @@ namespace entry {
 // kPreviewRows rows, so the table never holds more than it shows.
 class PreviewModel : public QAbstractTableModel {
 public:
-    PreviewModel(const storage::CsvImport& imported, const CalcMonth& calendar) {
+    PreviewModel(const storage::CsvImport& imported, const CalcMonth& calendar, QObject* parent)
+        : QAbstractTableModel(parent) {
         const size_t n = std::min(imported.plays.size(), size_t(kPreviewRows));
         rows_.reserve(n);
         for (size_t i = 0; i < n; ++i) {
@@ -46,7 +48,7 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return QVariant();
-        if (role == Qt::DisplayRole) return QString::fromUtf8(kColumns[size_t(section)].heading);
+        if (role == Qt::DisplayRole) return ui::Q(kColumns[size_t(section)].heading);
         if (role == Qt::TextAlignmentRole) return int(ui::ToQt(kColumns[size_t(section)].headingAlign));
         return QVariant();
     }
@@ -59,9 +61,9 @@ private:
 
 namespace {
 
+// The dialog's controls are laid out by its layout: they are made with no frame.
 QLabel* Label(const char* name, const std::string& text, QWidget* parent) {
-    auto* label = new QLabel(ui::Q(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
+    QLabel* label = ui::MakeLabel(parent, name, ui::Q(text), QRect(), TextDrawing::Plain);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -70,7 +72,7 @@ QLabel* Label(const char* name, const std::string& text, QWidget* parent) {
 QPlainTextEdit* TextBox(const char* name, const char* accessible, const std::string& text, QWidget* parent) {
     auto* box = new QPlainTextEdit(ui::Q(text), parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setAccessibleName(QString::fromUtf8(accessible));
+    box->setAccessibleName(ui::Q(accessible));
     box->setReadOnly(true);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     const int lines = std::clamp(int(box->document()->blockCount()), 2, 6);
@@ -85,7 +87,7 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
                        QWidget* parent)
     : QDialog(parent) {
     setObjectName("CsvPreview");
-    setWindowTitle(QString::fromUtf8("CSVファイルの読み込み"));
+    setWindowTitle(ui::Q("CSVファイルの読み込み"));
     setFont(ui::JapaneseFont(9));
     setSizeGripEnabled(true);
     const entry::CsvPreviewTexts texts = entry::PreviewTexts(imported, path);
@@ -99,10 +101,10 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
     layout->addWidget(summary);
     layout->addWidget(Label("ColumnsLabel", texts.columns, this));
 
-    model_ = new entry::PreviewModel(imported, calendar);
+    model_ = new entry::PreviewModel(imported, calendar, this);
     grid_ = new QTableView(this);
     grid_->setObjectName("PreviewGrid");
-    grid_->setAccessibleName(QString::fromUtf8("読み込む成績"));
+    grid_->setAccessibleName(ui::Q("読み込む成績"));
     grid_->setModel(model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
@@ -124,13 +126,9 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("OK");
-    ok->setAccessibleName(QStringLiteral("OK"));
+    QPushButton* ok = ui::MakeButton(this, "OK", ui::Q("OK"), QRect());
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName("Cancel");
-    cancel->setAccessibleName(QString::fromUtf8("キャンセル"));
+    QPushButton* cancel = ui::MakeButton(this, "Cancel", ui::Q("ｷｬﾝｾﾙ"), QRect(), ui::Q("キャンセル"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -142,8 +140,6 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
 
 CsvPreview::~CsvPreview() {
     delete grid_;  // the view goes before the model it shows
-    grid_ = nullptr;
-    delete model_;
 }
 
 void CsvPreview::OK_Click() { accept(); }

@@ -45,8 +45,13 @@ public:
     void Form_Activate();
     bool Initialized() const { return initialized_; }
 
-    // User name, record line and total balance from Settings.
+    // User name, record line and total balance from Settings, and the budget
+    // line.
     void RefreshSummary();
+    // The line at the window's foot with this month's figures against the
+    // monthly budget limits; there only while one is set. Also runs every
+    // minute, so that it turns to the new month with the clock.
+    void RefreshBudgetLine();
     // Removes the check mark from the seven draw-amount items.
     void WakeKinClear();
     // Loads "<name>.lgd" and shows the user's options in the menus. False,
@@ -91,6 +96,7 @@ private:
     void TitleName_DblClick();
     void CSound_Click();
     void WakeKin_Click(int index);
+    void CBudget_Click();
     void HAbout_Click();
     void Seiseki_MouseUp(Qt::MouseButton button, QPoint globalPos);
 
@@ -98,6 +104,7 @@ private:
 
     void BuildControls();
     void BuildMenus();
+    void BuildBudgetLine();
     void ShowSaveState();
     void Open(Window which);
     // 詳細分析 on the statistics window's conditions, over that window.
@@ -129,4 +136,6 @@ private:
     QAction* cSound_ = nullptr;
     QMenu* cWakeKin_ = nullptr;
     QActionGroup* wakeKinGroup_ = nullptr;  // the seven draw amounts, in menu order
+    QAction* cBudget_ = nullptr;
+    QLabel* budgetLine_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/budget.h"
 #include "core/text.h"
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
@@ -100,6 +101,17 @@ void AppendStates(std::string& out, const States& s) {
     out += "\"WakeKin\",";
     AppendNumber(out, s.WakeKin);
     out += kLineEnd;
+    // A limit that is not set is not written: a ledger without a budget keeps
+    // the file it always had.
+    for (const budget::LimitField& f : budget::kLimitFields) {
+        const int32_t v = s.Budget.*f.field;
+        if (v == 0) continue;
+        out += '"';
+        out += f.key;
+        out += "\",";
+        AppendNumber(out, v);
+        out += kLineEnd;
+    }
     out += kLineEnd;
 }
 
@@ -197,6 +209,10 @@ void ReadStates(std::string_view text, States& s) {
             s.Sound = v == 1;
         } else if (key.value == "WakeKin") {
             s.WakeKin = v;
+        } else {
+            for (const budget::LimitField& f : budget::kLimitFields) {
+                if (key.value == f.key) s.Budget.*f.field = budget::ClampLimit(v);
+            }
         }
     }
 }
@@ -394,6 +410,8 @@ bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp) {
     const bool plays = ReadPlays<Cp932Text>(bytes, app.Plays);
     const bool stores = ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
     const bool machines = ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);
+    // The budget is the player's: a file without it has none, whoever was loaded before.
+    app.Settings.Budget = BudgetLimits();
     ReadStates(bytes, app.Settings);
     app.Recalc();
     return plays && stores && machines && HasSectionOrNothing(bytes);

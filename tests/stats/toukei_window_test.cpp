@@ -344,25 +344,4 @@ TEST_F(ToukeiWindowTest, InvalidDateInTheFirstRefresh) {
     EXPECT_EQ(grid->model()->data(grid->model()->index(0, 3)).toString(), "--");
 }
 
-// Pictures of the window for the documentation, taken only when
-// LEDGO_STATS_SHOTS names a folder.
-TEST_F(ToukeiWindowTest, Screenshots) {
-    const char* dir = std::getenv("LEDGO_STATS_SHOTS");
-    if (!dir) GTEST_SKIP() << "set LEDGO_STATS_SHOTS to a folder to take the pictures";
-    ui::InstallFontFallback();
-    fakes::FillFirstSeason(app);
-    app.Settings.WakeKin = 1000;
-    Toukei w(app, fx.services);
-    w.show();
-    WaitForResults(w);
-    const QString d = QString::fromLocal8Bit(dir);
-    EXPECT_TRUE(w.grab().save(d + "/stats_results.png"));
-    Click(w, "SGraph");
-    EXPECT_TRUE(w.grab().save(d + "/stats_graph.png"));
-    Click(w, "SGStore");
-    EXPECT_TRUE(w.grab().save(d + "/stats_ranking.png"));
-    Click(w, "SAdvice");
-    EXPECT_TRUE(w.grab().save(d + "/stats_advice.png"));
-}
-
 }  // namespace
