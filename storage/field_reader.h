@@ -67,6 +67,8 @@ public:
     bool FindSectionBefore(std::string_view label, std::string_view stop);
 
 private:
+    bool NextPlainIntegersNearEnd(int64_t* out, int count);
+
     std::string_view text_;
     size_t pos_ = 0;
     bool atLineStart_ = true;
