@@ -126,7 +126,7 @@ TEST_F(EntryGridTest, RowsNotYetMadeReadAsTheirTexts) {
     // Row 1 is current when the grid opens and recomputed as typed rows are.
     for (int32_t r = 2; r <= int32_t(plays.size()); ++r) {
         const PlayRecord& p = plays[size_t(r - 1)];
-        const entry::RowCells texts = entry::PlayCells(p, app.Calendar, stores.Name(p.DSId), machines.Name(p.DMId));
+        const entry::RowCells texts = entry::PlayCells(p, app.Calendar, stores.Name(p.DSId), machines.Name(p.DMId), "");
         for (int c = 0; c < entry::kColumnCount; ++c) {
             SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
             EXPECT_EQ(g.TextForWidth(r, c), texts[size_t(c)]);
