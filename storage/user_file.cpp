@@ -134,7 +134,8 @@ void AppendMaster(std::string& out, const SMData& list, std::string_view label) 
 }
 
 bool IsSectionLabel(std::string_view v) {
-    for (const char* label : {kStatesLabel, kStoreLabel, kMachineLabel, kKindLabel, kDetailsLabel, kDataLabel}) {
+    for (const char* label :
+         {kStatesLabel, kStoreLabel, kMachineLabel, kKindLabel, kSpecsLabel, kDetailsLabel, kDataLabel}) {
         if (v == label) return true;
     }
     return false;
@@ -162,6 +163,25 @@ void AppendKinds(std::string& out, const KindData& kinds) {
 }
 
 template <class Out>
+void AppendSpecs(std::string& out, const MachineSpecData& specs) {
+    if (specs.Records().empty()) return;  // a file without specs stays as it was
+    Out::Label(out, kSpecsLabel);
+    out += kLineEnd;
+    for (const MachineSpec& m : specs.Records()) {
+        if (m.DId == 0) continue;
+        char buf[4 * 25];
+        char* e = buf;
+        for (const int64_t v : {int64_t(m.DId), int64_t(m.DOdds), int64_t(m.DAverageBalls), int64_t(m.DPayoutRate)}) {
+            e = PutNumber(e, v);
+            *e++ = ',';
+        }
+        out.append(buf, e - 1);
+        out += kLineEnd;
+    }
+    out += kLineEnd;
+}
+
+template <class Out>
 void AppendDetails(std::string& out, const Data& plays) {
     const std::vector<PlayRecord>& list = plays.Records();
     if (std::none_of(list.begin(), list.end(), [](const PlayRecord& p) { return p.HasDetails(); })) return;
@@ -170,12 +190,16 @@ void AppendDetails(std::string& out, const Data& plays) {
     for (size_t k = 0; k < list.size(); ++k) {
         const PlayRecord& p = list[k];
         if (!p.HasDetails()) continue;
-        char buf[10 * 25];
+        char buf[kDetailsFields * 25];
         char* e = buf;
-        for (const int64_t v : {int64_t(k + 1), int64_t(p.DYear), int64_t(p.DMonth), int64_t(p.DDay),
-                                int64_t(p.DToushi), int64_t(p.DKaishuu), int64_t(p.DStart), int64_t(p.DEnd),
-                                int64_t(p.DMinutes), int64_t(p.DKId)}) {
-            e = PutNumber(e, v);
+        const int64_t fields[kDetailsFields] = {int64_t(k + 1),    int64_t(p.DYear),    int64_t(p.DMonth),
+                                                int64_t(p.DDay),   int64_t(p.DToushi),  int64_t(p.DKaishuu),
+                                                int64_t(p.DStart), int64_t(p.DEnd),     int64_t(p.DMinutes),
+                                                int64_t(p.DKId),   int64_t(p.DSpins),   int64_t(p.DJackpots)};
+        // The counts only when noted: a play with times alone keeps the line it always had.
+        const int count = p.DSpins >= 0 || p.DJackpots >= 0 ? kDetailsFields : kTimeDetailsFields;
+        for (int f = 0; f < count; ++f) {
+            e = PutNumber(e, fields[f]);
             *e++ = ',';
         }
         out.append(buf, e - 1);
@@ -221,6 +245,7 @@ void AppendLedger(std::string& out, const AppObjects& app) {
     AppendMaster<Out>(out, app.StoreList, kStoreLabel);
     AppendMaster<Out>(out, app.MachineList, kMachineLabel);
     AppendKinds<Out>(out, app.KindList);
+    AppendSpecs<Out>(out, app.MachineSpecs);
     AppendDetails<Out>(out, app.Plays);
     AppendPlays<Out>(out, app.Plays);
 }
@@ -336,9 +361,33 @@ bool ReadKinds(std::string_view text, KindData& kinds) {
     return true;
 }
 
-// One "<PlayDetails>" line as read, before it is matched with its play.
+// False when the section stopped at something it could not read, as the
+// kinds do. A line whose figures are out of range is left out.
+bool ReadSpecs(std::string_view text, MachineSpecData& specs) {
+    specs.Clear();
+    FieldReader reader(text);
+    if (!reader.FindSectionBefore(kSpecsLabel, kDataLabel)) return true;
+    Field id;
+    while (reader.Next(id)) {
+        MachineSpec m;
+        if (!ReadNumber(id, m.DId)) return false;
+        if (m.DId == 0) return true;
+        if (!reader.NextNumber(m.DOdds) || !reader.NextNumber(m.DAverageBalls) || !reader.NextNumber(m.DPayoutRate)) {
+            return false;
+        }
+        if (!reader.AtLineStart()) SkipRestOfLine(reader);
+        if (m.DOdds >= 0 && m.DOdds <= kMaxOdds && m.DAverageBalls >= 0 && m.DAverageBalls <= kMaxAverageBalls &&
+            m.DPayoutRate >= 0 && m.DPayoutRate <= kMaxPayoutRate) {
+            specs.Set(m);
+        }
+    }
+    return true;
+}
+
+// One "<PlayDetails>" line as read, before it is matched with its play: the
+// fields of an older line without the counts hold kNotNoted there.
 struct DetailsLine {
-    int32_t v[10];
+    int32_t v[kDetailsFields];
 };
 
 // The run of digits at `q` read eight bytes at a time (the bytes must be
@@ -361,19 +410,21 @@ inline int EightDigits(const char* q, uint64_t& value) {
 // A line as the writers make it: the longest is ten fields of a sign and ten
 // digits with their commas and the line end. With this much text left, no
 // read of the fast path below runs past the end.
-constexpr ptrdiff_t kFastLineRoom = 128;
+constexpr ptrdiff_t kFastLineRoom = 160;
 
-// A details line as this program writes it, read in one pass: ten plain
-// integers (an optional minus sign and at most eight digits) separated by
-// commas, then the line end, or a comma and more fields without a quote up
-// to the line end (fields a later version adds). False, with `p` unchanged,
+// A details line as this program writes it, read in one pass: ten to
+// twelve plain integers (an optional minus sign and at most eight digits)
+// separated by commas, then the line end, or a comma and more fields
+// without a quote up to the line end (fields a later version adds). False, with `p` unchanged,
 // for any other shape and near the end of the text: the caller then reads
 // the line field by field, which reads the same values for this shape.
 bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line) {
     static_assert(std::endian::native == std::endian::little);
     if (end - p < kFastLineRoom) return false;
     const char* q = p;
-    for (int k = 0; k < 10; ++k) {
+    line.v[kTimeDetailsFields] = PlayRecord::kNotNoted;
+    line.v[kTimeDetailsFields + 1] = PlayRecord::kNotNoted;
+    for (int k = 0; k < kDetailsFields; ++k) {
         const bool negative = *q == '-';
         q += negative;
         uint64_t v = 0;
@@ -381,10 +432,9 @@ bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line) {
         if (n == 0 || (n == 8 && unsigned(q[8] - '0') <= 9)) return false;
         q += n;
         line.v[k] = negative ? -int32_t(v) : int32_t(v);
-        if (k < 9) {
-            if (*q != ',') return false;
-            ++q;
-        }
+        if (k + 1 == kDetailsFields || (k + 1 >= kTimeDetailsFields && *q != ',')) break;
+        if (*q != ',') return false;
+        ++q;
     }
     if (*q == ',') {
         const char* lineEnd = q;
@@ -433,7 +483,10 @@ size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Tak
         int64_t v = 0;
         bool ok = !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
         line.v[0] = int32_t(v);
-        for (int k = 1; k < 10 && ok; ++k) {
+        line.v[kTimeDetailsFields] = PlayRecord::kNotNoted;
+        line.v[kTimeDetailsFields + 1] = PlayRecord::kNotNoted;
+        for (int k = 1; k < kDetailsFields && ok; ++k) {
+            if (k >= kTimeDetailsFields && reader.AtLineStart()) break;  // an older line, without the counts
             ok = !reader.AtLineStart() && reader.Next(f) && !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
             line.v[k] = int32_t(v);
         }
@@ -471,12 +524,16 @@ bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
     const bool matches = p != nullptr && !p->HasDetails() && v[1] == p->DYear && v[2] == p->DMonth &&
                          v[3] == p->DDay && v[4] == p->DToushi && v[5] == p->DKaishuu;
     const bool inRange = v[6] >= kNoTime && v[6] < kMinutesPerDay && v[7] >= kNoTime && v[7] < kMinutesPerDay &&
-                         v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= INT16_MIN && v[9] <= INT16_MAX;
+                         v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= INT16_MIN && v[9] <= INT16_MAX &&
+                         v[10] >= PlayRecord::kNotNoted && v[10] <= kMaxSpins &&
+                         v[11] >= PlayRecord::kNotNoted && v[11] <= kMaxJackpots;
     if (!matches || !inRange) return false;
     p->DStart = int16_t(v[6]);
     p->DEnd = int16_t(v[7]);
     p->DMinutes = p->DStart >= 0 && p->DEnd >= 0 ? MinutesBetween(p->DStart, p->DEnd) : int16_t(v[8]);
     p->DKId = int16_t(v[9]);
+    p->DSpins = v[10];
+    p->DJackpots = v[11];
     return true;
 }
 
@@ -652,6 +709,8 @@ void ReadPlaysText(std::string_view text, Data& plays, int32_t* droppedDetails) 
 
 void ReadKindsText(std::string_view text, KindData& kinds) { ReadKinds<Utf8Text>(text, kinds); }
 
+void ReadSpecsText(std::string_view text, MachineSpecData& specs) { ReadSpecs(text, specs); }
+
 bool ReadFileText(const std::string& fileName, std::string& utf8) {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes)) {
@@ -670,7 +729,7 @@ bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp, in
     const bool plays = ReadPlays<Cp932Text>(bytes, app.Plays, droppedDetails);
     const bool stores = ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
     const bool machines = ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);
-    const bool kinds = ReadKinds<Cp932Text>(bytes, app.KindList);
+    const bool kinds = ReadKinds<Cp932Text>(bytes, app.KindList) & ReadSpecs(bytes, app.MachineSpecs);
     // The budget is the player's: a file without it has none, whoever was loaded before.
     app.Settings.Budget = BudgetLimits();
     ReadStates(bytes, app.Settings);
