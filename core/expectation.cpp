@@ -1,5 +1,10 @@
 #include "core/expectation.h"
 
+#include <cmath>
+
+#include "core/play_time.h"
+#include "core/text.h"
+
 namespace {
 
 // Prices and spec figures are kept in hundredths.
@@ -8,6 +13,26 @@ constexpr double kHundredths = 100.0;
 bool HasPrices(const KindRecord& kind) { return kind.DLendPrice > 0 && kind.DExchangePrice > 0; }
 
 }  // namespace
+
+std::string RateText(double rate) {
+    const int64_t tenths = ClampInt64(rate * 10.0);
+    const int64_t tenth = tenths % 10 < 0 ? -(tenths % 10) : tenths % 10;
+    const std::string sign = tenths < 0 && tenths > -10 ? "-" : "";
+    return sign + FormatNumber(tenths / 10, kGroupedPattern) + "." + std::to_string(tenth);
+}
+
+std::optional<int32_t> ReadCount(std::string_view text, int32_t max) {
+    const std::optional<std::string> figures = HalfWidthFigures(text);
+    if (!figures) return std::nullopt;
+    if (figures->empty()) return PlayRecord::kNotNoted;
+    int64_t v = 0;
+    for (const char c : *figures) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+        if (v > max) return std::nullopt;
+    }
+    return int32_t(v);
+}
 
 std::optional<double> SpinRate(const PlayRecord& play) {
     if (play.DSpins < 0 || play.DToushi <= 0) return std::nullopt;

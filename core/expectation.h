@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/records.h"
 
@@ -17,6 +19,13 @@ std::optional<double> SpinRate(const PlayRecord& play);
 // ボーダー: the spins per 1,000 yen at which a pachinko machine pays back
 // what goes in, at the kind's 交換単価; nothing without odds, balls or price.
 std::optional<double> BorderRate(const MachineSpec& spec, const KindRecord& kind);
+
+// 回転率 and ボーダー as shown: one decimal, halves to even ("53.3").
+std::string RateText(double rate);
+
+// A count as typed (spins, jackpots): whole digits, half- or full-width, up
+// to `max`; PlayRecord::kNotNoted for a blank text, nothing for any other.
+std::optional<int32_t> ReadCount(std::string_view text, int32_t max);
 
 // A play's 仕事量 and 運 in yen, unrounded; they add up to its 収支.
 struct PlayWorth {

@@ -41,6 +41,11 @@ const std::array<ColumnInfo, kColumnCount> kColumns = {{
     {"稼働", 750, Align::Right, Align::Centre, 8},
     {"ID", 300, Align::Right, Align::Centre, 0},
     {"種別", 1500, Align::Left, Align::Left, 0},
+    {"回転数", 750, Align::Right, Align::Centre, 7},
+    {"大当り", 600, Align::Right, Align::Centre, 5},
+    {"回転率", 600, Align::Right, Align::Centre, 0},
+    {"仕事量", 1000, Align::Right, Align::Centre, 0},
+    {"運", 1000, Align::Right, Align::Centre, 0},
 }};
 
 bool IsTypedColumn(int col) { return col >= 0 && col < kColumnCount && kColumns[size_t(col)].typeLimit > 0; }
@@ -79,7 +84,8 @@ int PickEntry(const IdArray& ids, const NameArray& names, std::string_view typed
 int TabTarget(int col) {
     // Tab from the comment goes on to the next row as it always did; the
     // details are reached by clicking or the arrow keys, and Tab walks them.
-    static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1, 13, 14, 16, 16, -1};
+    static constexpr int kTab[kColumnCount] = {1,  2,  4,  4,  5,  8,  8,  8,  10, 10, 11,
+                                               -1, 13, 14, 16, 16, 17, 18, -1, -1, -1, -1};
     return col >= 0 && col < kColumnCount ? kTab[col] : -1;
 }
 
@@ -206,8 +212,25 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 
 }  // namespace
 
+namespace {
+
+// A count's cell: empty when not noted.
+std::string CountText(int32_t count) { return count >= 0 ? Decimal(count) : std::string(); }
+
+// The computed cells of the counts: 回転率 from the spins and 投資, 仕事量
+// and 運 from the play's worth, each empty without its figures.
+void PutWorthCells(const PlayRecord& p, const std::optional<PlayWorth>& worth,
+                   const std::function<void(int, std::string)>& put) {
+    const std::optional<double> rate = SpinRate(p);
+    put(kColSpinRate, rate ? RateText(*rate) : std::string());
+    put(kColWork, worth ? BalanceText(worth->work) : std::string());
+    put(kColLuck, worth ? BalanceText(worth->luck) : std::string());
+}
+
+}  // namespace
+
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
-                   const std::string& machineName, const std::string& kindName) {
+                   const std::string& machineName, const std::string& kindName, const std::optional<PlayWorth>& worth) {
     PlayTexts t = TextsOf(p, calendar, storeName, machineName);
     RowCells row;
     row[kColYear] = std::move(t.year);
@@ -230,6 +253,9 @@ RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::st
         row[kColKindId] = Decimal(p.DKId);
         row[kColKindName] = kindName;
     }
+    row[kColSpins] = CountText(p.DSpins);
+    row[kColJackpots] = CountText(p.DJackpots);
+    if (p.DSpins >= 0) PutWorthCells(p, worth, [&row](int col, std::string text) { row[size_t(col)] = std::move(text); });
     return row;
 }
 
@@ -342,7 +368,8 @@ void EntryGrid::MakeCells(GridRow& row) const {
     const PlayRecord& p = shownPlays_[size_t(row.play)];
     row.cells = std::make_unique<RowCells>(
         PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId),
-                  p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string()));
+                  p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string(),
+                  WorthOf(p, app_.KindList, app_.MachineSpecs)));
     row.play = -1;
 }
 
@@ -674,6 +701,21 @@ void EntryGrid::RecalcRow() {
             PutCell(r, kColPlayed, from && to ? TimeText(MinutesBetween(*from, *to)) : std::string());
         }
     }
+    if (c == kColToushi || c == kColKaishuu || c == kColShuushi || c == kColSpins || c == kColJackpots) {
+        RecalcWorth(r);
+    }
+}
+
+void EntryGrid::RecalcWorth(int32_t r) {
+    PlayRecord p;
+    p.DToushi = ClampInt32(CellValue(r, kColToushi));
+    p.DKaishuu = ClampInt32(CellValue(r, kColKaishuu));
+    p.DMId = ClampInt16(CellValue(r, kColMachineId));
+    p.DKId = ClampInt16(CellValue(r, kColKindId));
+    p.DSpins = ReadCount(Cell(r, kColSpins), kMaxSpins).value_or(PlayRecord::kNotNoted);
+    p.DJackpots = ReadCount(Cell(r, kColJackpots), kMaxJackpots).value_or(PlayRecord::kNotNoted);
+    PutWorthCells(p, WorthOf(p, app_.KindList, app_.MachineSpecs),
+                  [this, r](int col, std::string text) { PutCell(r, col, std::move(text)); });
 }
 
 void EntryGrid::FillCombo(ComboList list) {
@@ -726,6 +768,8 @@ void EntryGrid::ICombo_Click(int k) {
         PutCell(row_, idCol, FormatNumber(id, kDigitsOrEmpty));
         PutCell(row_, c, comboItems_[size_t(k)]);
     }
+    // The machine and the kind decide the play's worth.
+    if (c != kColStoreName) RecalcWorth(row_);
     if (comboIndex_ != k) {
         comboIndex_ = k;
         InputBoxChanged();
@@ -820,7 +864,7 @@ void EntryGrid::EPaste_Click() {
     // form the file gives back.
     struct PastedRow {
         std::unique_ptr<RowCells> cells;
-        uint16_t columns = 0;  // bit k: column k was pasted
+        uint32_t columns = 0;  // bit k: column k was pasted
     };
     std::vector<PastedRow> pasted(size_t(lines) + 1);
     int32_t badRow = 0;
@@ -838,7 +882,7 @@ void EntryGrid::EPaste_Click() {
             badRow = r + dr;
             return;
         }
-        row.columns |= uint16_t(1u << col);
+        row.columns |= uint32_t(1u << col);
     });
     if (badRow != 0) {
         services_.dialogs.MsgBox(std::to_string(badRow) + kPasteRefusedSuffix, ui::Buttons::OK, ui::Icon::Exclamation);
@@ -910,7 +954,7 @@ std::string_view ExportAmount(const std::string& text, std::string& scratch) {
 template <class F>
 void EntryGrid::ForEachCsvRow(F&& f) const {
     std::array<std::string_view, kColumnCount> fields;
-    std::string toushi, kaishuu, balance;
+    std::string toushi, kaishuu, balance, work, luck;
     const int32_t last = LastFilledRow();
     for (int32_t r = 1; r <= last; ++r) {
         if (!HasText(r)) continue;
@@ -920,6 +964,10 @@ void EntryGrid::ForEachCsvRow(F&& f) const {
         fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
         balance = storage::PlainAmount(cells[kColShuushi]);
         fields[kColShuushi] = balance;
+        work = storage::PlainAmount(cells[kColWork]);
+        fields[kColWork] = work;
+        luck = storage::PlainAmount(cells[kColLuck]);
+        fields[kColLuck] = luck;
         f(fields);
     }
 }
@@ -1016,7 +1064,8 @@ void EntryGrid::AppendImported(const storage::CsvImport& imported, bool withSame
     int32_t r = first;
     for (const storage::CsvPlay& p : imported.plays) {
         if (p.same && !withSame) continue;
-        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName);
+        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName,
+                            WorthOf(p.play, app_.KindList, app_.MachineSpecs));
     }
     Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
     MoveSel(kColYear, first);
@@ -1135,7 +1184,18 @@ bool EntryGrid::DetailsOf(int32_t r, PlayRecord& out, int& badCol) const {
         out.DStart = p->DStart;
         out.DEnd = p->DEnd;
         out.DMinutes = p->DMinutes;
+        out.DSpins = p->DSpins;
+        out.DJackpots = p->DJackpots;
         return true;
+    }
+    auto countAt = [&](int col, int32_t max, int32_t& field) {
+        const std::optional<int32_t> n = ReadCount(Cell(r, col), max);
+        if (!n) badCol = col;
+        field = n.value_or(PlayRecord::kNotNoted);
+        return n.has_value();
+    };
+    if (!countAt(kColSpins, kMaxSpins, out.DSpins) || !countAt(kColJackpots, kMaxJackpots, out.DJackpots)) {
+        return false;
     }
     auto timeAt = [&](int col, int16_t& field) {
         const std::string& text = Cell(r, col);
@@ -1195,7 +1255,9 @@ bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
             return false;
         }
         if (!DetailsOf(r, play, badCol)) {
-            Report(r, badCol == kColPlayed ? kPlayedNote : kTimeNote);
+            Report(r, badCol == kColPlayed                                 ? kPlayedNote
+                      : badCol == kColSpins || badCol == kColJackpots ? kCountNote
+                                                                      : kTimeNote);
             MoveSel(badCol, r);
             return false;
         }
