@@ -18,7 +18,7 @@ std::string RateText(double rate) {
     const int64_t tenths = ClampInt64(rate * 10.0);
     const int64_t tenth = tenths % 10 < 0 ? -(tenths % 10) : tenths % 10;
     const std::string sign = tenths < 0 && tenths > -10 ? "-" : "";
-    return sign + FormatNumber(tenths / 10, kGroupedPattern) + "." + std::to_string(tenth);
+    return sign + FormatNumber(tenths / 10, kAtLeastOneDigit) + "." + std::to_string(tenth);
 }
 
 std::optional<int32_t> ReadCount(std::string_view text, int32_t max) {

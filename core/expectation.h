@@ -20,7 +20,8 @@ std::optional<double> SpinRate(const PlayRecord& play);
 // what goes in, at the kind's 交換単価; nothing without odds, balls or price.
 std::optional<double> BorderRate(const MachineSpec& spec, const KindRecord& kind);
 
-// 回転率 and ボーダー as shown: one decimal, halves to even ("53.3").
+// 回転率 and ボーダー as shown: one decimal, halves to even ("53.3"), no
+// grouping (a spreadsheet reads it as a number).
 std::string RateText(double rate);
 
 // A count as typed (spins, jackpots): whole digits, half- or full-width, up
