@@ -279,6 +279,8 @@ public:
     const Conditions& CurrentConditions() const { return conditions_; }
     // The chosen plays in play-table order.
     const std::vector<PlayRecord>& Selected() const { return selected_; }
+    // Their figures, one per play in the same order, with their worth.
+    const std::vector<GroupStats::Play>& Figures() const { return figures_; }
     int32_t WakeKin() const { return wakeKin_; }
     const GroupTable& Table(TableKind kind) const;
     const GroupStats& Total() const { return total_.stats; }
