@@ -214,17 +214,26 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 
 namespace {
 
-// A count's cell: empty when not noted.
-std::string CountText(int32_t count) { return count >= 0 ? Decimal(count) : std::string(); }
-
-// The computed cells of the counts: 回転率 from the spins and 投資, 仕事量
-// and 運 from the play's worth, each empty without its figures.
-void PutWorthCells(const PlayRecord& p, const std::optional<PlayWorth>& worth,
-                   const std::function<void(int, std::string)>& put) {
-    const std::optional<double> rate = SpinRate(p);
-    put(kColSpinRate, rate ? RateText(*rate) : std::string());
-    put(kColWork, worth ? BalanceText(worth->work) : std::string());
-    put(kColLuck, worth ? BalanceText(worth->luck) : std::string());
+// The cells of the counts (kColSpins..kColLuck): the counts, empty when not
+// noted; 回転率 from the spins and 投資, 仕事量 and 運 from the play's
+// worth, each empty without its figures.
+std::string CountsCellText(const PlayRecord& p, const std::optional<PlayWorth>& worth, int col) {
+    switch (col) {
+        case kColSpins:
+            return p.DSpins >= 0 ? Decimal(p.DSpins) : std::string();
+        case kColJackpots:
+            return p.DJackpots >= 0 ? Decimal(p.DJackpots) : std::string();
+        case kColSpinRate: {
+            const std::optional<double> rate = SpinRate(p);
+            return rate ? RateText(*rate) : std::string();
+        }
+        case kColWork:
+            return worth ? BalanceText(worth->work) : std::string();
+        case kColLuck:
+            return worth ? BalanceText(worth->luck) : std::string();
+        default:
+            return std::string();
+    }
 }
 
 }  // namespace
@@ -253,9 +262,7 @@ RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::st
         row[kColKindId] = Decimal(p.DKId);
         row[kColKindName] = kindName;
     }
-    row[kColSpins] = CountText(p.DSpins);
-    row[kColJackpots] = CountText(p.DJackpots);
-    if (p.DSpins >= 0) PutWorthCells(p, worth, [&row](int col, std::string text) { row[size_t(col)] = std::move(text); });
+    for (int col = kColSpins; col <= kColLuck; ++col) row[size_t(col)] = CountsCellText(p, worth, col);
     return row;
 }
 
@@ -417,6 +424,10 @@ const std::string& EntryGrid::TextForWidth(int32_t row, int col) const {
             }
             if (col == kColStoreId || col == kColMachineId) {
                 measured_ = IdText(col == kColStoreId ? p->DSId : p->DMId);
+                return measured_;
+            }
+            if (col >= kColSpins && col <= kColLuck) {
+                measured_ = CountsCellText(*p, WorthOf(*p, app_.KindList, app_.MachineSpecs), col);
                 return measured_;
             }
         }
@@ -714,8 +725,8 @@ void EntryGrid::RecalcWorth(int32_t r) {
     p.DKId = ClampInt16(CellValue(r, kColKindId));
     p.DSpins = ReadCount(Cell(r, kColSpins), kMaxSpins).value_or(PlayRecord::kNotNoted);
     p.DJackpots = ReadCount(Cell(r, kColJackpots), kMaxJackpots).value_or(PlayRecord::kNotNoted);
-    PutWorthCells(p, WorthOf(p, app_.KindList, app_.MachineSpecs),
-                  [this, r](int col, std::string text) { PutCell(r, col, std::move(text)); });
+    const std::optional<PlayWorth> worth = WorthOf(p, app_.KindList, app_.MachineSpecs);
+    for (int col = kColSpinRate; col <= kColLuck; ++col) PutCell(r, col, CountsCellText(p, worth, col));
 }
 
 void EntryGrid::FillCombo(ComboList list) {
