@@ -114,10 +114,15 @@ AmountFit FitAmountForms(ui::DrawingSurface& s, int16_t size, double amountRight
         const double x = std::min(amountRight - s.FaceTextWidth(least, form), right - s.FaceTextWidth(least, form + after));
         if (x >= leftLimit) return {form, {Whole(x), least}};
     }
-    // Not even that: the shortest amount alone, the whole line in its tooltip.
-    const std::string& shortest = forms.back();
-    const double x = std::min(amountRight, right) - s.FaceTextWidth(least, shortest + "円");
-    return {shortest, {Whole(std::max(leftLimit, x)), least}, false};
+    // Not even that: the most exact amount that fits alone, the whole line in
+    // its tooltip.
+    // its tooltip; it may stand right of its place, up to the edge.
+    for (const std::string& form : forms) {
+        const double w = s.FaceTextWidth(least, form + "円");
+        const double x = std::max(leftLimit, std::min(amountRight, right) - w);
+        if (ui::Fits(x + w, right) || &form == &forms.back()) return {form, {Whole(x), least}, false};
+    }
+    return {forms.back(), {Whole(leftLimit), least}, false};
 }
 
 // Draws an amount line fitted as above; a shortened figure explains itself.

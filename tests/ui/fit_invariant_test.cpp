@@ -84,8 +84,8 @@ void ExpectColumnsWhole(QTableView& view, const std::vector<int>& columns, const
 }
 
 // No text of the surface runs past its edges or into another text, or is
-// drawn below the least size; a figure shortened to 万 and 億 says in full
-// what it stands for.
+// drawn below the least size; a shortened figure says in full what it
+// stands for.
 void ExpectSurfaceTidy(ui::QtDrawingSurface& s, const std::string& screen) {
     const auto& boxes = s.DrawnBoxes();
     ASSERT_FALSE(boxes.empty()) << screen;
@@ -103,7 +103,7 @@ void ExpectSurfaceTidy(ui::QtDrawingSurface& s, const std::string& screen) {
         }
     }
     for (const auto& [box, exact] : s.Explained()) {
-        EXPECT_TRUE(box.text.find("億") != std::string::npos || box.text.find("万") != std::string::npos) << box.text;
+        EXPECT_NE(box.text, exact);  // shortened: in 万 and 億, or without the words after the amount
         EXPECT_TRUE(s.accessibleDescription().contains(ui::YenText(exact))) << screen << ": " << exact;
     }
 }
