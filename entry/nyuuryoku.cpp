@@ -131,23 +131,23 @@ void Nyuuryoku::BuildWindow() {
 
     // Created back to front; the grid and the input boxes, which carry the
     // window's behaviour, are made after the table.
-    using Spec = ui::ControlSpec<Nyuuryoku>;
+    using Control = ui::ControlSpec<Nyuuryoku>;
     using Kind = ui::ControlKind;
     auto label = [](const char* name, const char* text, ui::TwipsFrame at) {
-        return Spec{.kind = Kind::Label, .name = name, .text = text, .at = at, .drawing = TextDrawing::EmBox};
+        return Control{.kind = Kind::Label, .name = name, .text = text, .at = at, .drawing = TextDrawing::EmBox};
     };
     auto button = [](const char* name, const char* text, ui::TwipsFrame at, void (Nyuuryoku::*click)()) {
-        return Spec{.kind = Kind::Button, .name = name, .text = text, .at = at, .click = click, .tabStop = false};
+        return Control{.kind = Kind::Button, .name = name, .text = text, .at = at, .click = click, .tabStop = false};
     };
     auto picture = [](const char* name, const char* picture, ui::TwipsFrame at, const char* caption,
                       void (Nyuuryoku::*click)()) {
-        return Spec{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
+        return Control{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
                     .picture = picture};
     };
     auto link = [](const char* name, const char* caption, ui::TwipsFrame at, void (Nyuuryoku::*click)()) {
-        return Spec{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click};
+        return Control{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click};
     };
-    const Spec controls[] = {
+    const Control controls[] = {
         {.kind = Kind::Picture, .name = "Image1", .at = kTitleFrame, .spoken = "成績データ入力"},
         {.kind = Kind::Label, .name = "SetsumeiLabel", .at = {4800, 120, 3375, 855}, .points = 8.25,
          .drawing = TextDrawing::EmBox},

@@ -94,18 +94,18 @@ void MainForm::BuildControls() {
     setCentralWidget(client);
 
     // Created back to front: later siblings are drawn over earlier ones.
-    using Spec = ui::ControlSpec<MainForm>;
+    using Control = ui::ControlSpec<MainForm>;
     using Kind = ui::ControlKind;
     // A picture button and the link beside it that does the same.
     auto picture = [](const char* name, const char* picture, ui::TwipsFrame at, const char* caption,
                       void (MainForm::*click)()) {
-        return Spec{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
+        return Control{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
                     .picture = picture};
     };
     auto link = [](const char* name, const char* caption, double points, ui::TwipsFrame at, void (MainForm::*click)()) {
-        return Spec{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click, .points = points};
+        return Control{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click, .points = points};
     };
-    const Spec controls[] = {
+    const Control controls[] = {
         {.kind = Kind::Picture, .name = "Image1", .at = {240, 840, 3060, 3615}, .picture = ":/pictures/main_decor.png"},
         {.kind = Kind::Shape, .name = "Shape1", .at = {3480, 840, 2775, 615}, .fill = Qt::white},
         {.kind = Kind::Shape, .name = "Shape2", .at = {3480, 1680, 2775, 2775}, .fill = QColor(255, 236, 200)},
