@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QShowEvent>
@@ -147,6 +148,9 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     connect(line_, &QLineSeries::hovered, this,
             [this](const QPointF& p, bool on) { ShowTip(on, int(std::lround(p.x()))); });
     connect(chart_, &QChart::plotAreaChanged, this, [this] { Relabel(); });
+    // The scene answers the tooltip event of a resting mouse itself and, its
+    // items having no tooltip, hides ours: the tip of the hovered bar answers it instead.
+    view_->viewport()->installEventFilter(this);
 }
 
 BChart::~BChart() = default;
@@ -257,8 +261,20 @@ QString BChart::BarTip(int index) const {
 
 void BChart::ShowTip(bool on, int index) {
     if (!on) {
+        if (hovered_ == index) hovered_ = -1;
         QToolTip::hideText();
         return;
     }
+    hovered_ = index;
     QToolTip::showText(QCursor::pos(), BarTip(index), view_);
+}
+
+bool BChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::ToolTip) {
+        const QString tip = BarTip(hovered_);
+        if (tip.isEmpty()) return QWidget::eventFilter(watched, event);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, view_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

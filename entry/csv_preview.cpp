@@ -1,6 +1,7 @@
 #include "entry/csv_preview.h"
 
 #include <QAbstractTableModel>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +29,7 @@ public:
         for (size_t i = 0; i < n; ++i) {
             const storage::CsvPlay& p = imported.plays[i];
             rows_.push_back(PlayCells(p.play, calendar, p.storeName, p.machineName));
+            same_.push_back(p.same);
         }
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -44,9 +46,20 @@ public:
             return c == kColShuushi ? ui::YenText(text) : ui::Q(text);
         }
         if (role == Qt::TextAlignmentRole) return int(ui::ToQt(kColumns[size_t(c)].data));
+        // A play that is there already is greyed, like a line left out.
+        if (role == Qt::ForegroundRole && same_[size_t(index.row())]) return QColor(Qt::gray);
         return QVariant();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Vertical && section >= 0 && section < int(rows_.size())) {
+            if (role == Qt::DisplayRole) {
+                return same_[size_t(section)] ? QString::fromUtf8(kSameMark) : QString::number(section + 1);
+            }
+            if (role == Qt::ToolTipRole && same_[size_t(section)]) {
+                return QString::fromUtf8("入力表にある成績か、このファイルの前の行と同じです");
+            }
+            return QVariant();
+        }
         if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return QVariant();
         if (role == Qt::DisplayRole) return ui::Q(kColumns[size_t(section)].heading);
         if (role == Qt::TextAlignmentRole) return int(ui::ToQt(kColumns[size_t(section)].headingAlign));
@@ -55,6 +68,7 @@ public:
 
 private:
     std::vector<RowCells> rows_;
+    std::vector<bool> same_;
 };
 
 }  // namespace entry
@@ -85,7 +99,7 @@ QPlainTextEdit* TextBox(const char* name, const char* accessible, const std::str
 
 CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& path, const CalcMonth& calendar,
                        QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), imported_(imported), path_(path) {
     setObjectName("CsvPreview");
     setWindowTitle(ui::Q("CSVファイルの読み込み"));
     setFont(ui::JapaneseFont(9));
@@ -94,11 +108,20 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label("FileLabel", texts.file, this));
-    QLabel* summary = Label("RowCount", texts.summary, this);
-    QFont bold = summary->font();
+    summary_ = Label("RowCount", texts.summary, this);
+    QFont bold = summary_->font();
     bold.setBold(true);
-    summary->setFont(bold);
-    layout->addWidget(summary);
+    summary_->setFont(bold);
+    layout->addWidget(summary_);
+    if (imported.samePlays > 0) {
+        same_ = Label("SameLabel", texts.same, this);
+        layout->addWidget(same_);
+        withSame_ = new QCheckBox(QString::fromUtf8(entry::kWithSameText), this);
+        withSame_->setObjectName("WithSame");
+        withSame_->setAccessibleName(QString::fromUtf8(entry::kWithSameText));
+        layout->addWidget(withSame_);
+        connect(withSame_, &QCheckBox::toggled, this, &CsvPreview::ShowCounts);
+    }
     layout->addWidget(Label("ColumnsLabel", texts.columns, this));
 
     model_ = new entry::PreviewModel(imported, calendar, this);
@@ -140,6 +163,14 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
 
 CsvPreview::~CsvPreview() {
     delete grid_;  // the view goes before the model it shows
+}
+
+bool CsvPreview::WithSame() const { return withSame_ && withSame_->isChecked(); }
+
+void CsvPreview::ShowCounts() {
+    const entry::CsvPreviewTexts texts = entry::PreviewTexts(imported_, path_, WithSame());
+    summary_->setText(ui::Q(texts.summary));
+    if (same_) same_->setText(ui::Q(texts.same));
 }
 
 void CsvPreview::OK_Click() { accept(); }

@@ -222,9 +222,11 @@ void Nyuuryoku::BuildWindow() {
     resize(ui::Twips(kClientWidth), height());
 
     grid_->AddObserver(this);
-    grid_->SetCsvPreviewer([this](const storage::CsvImport& imported, const std::string& path) {
+    grid_->SetCsvPreviewer([this](const storage::CsvImport& imported, const std::string& path, bool& withSame) {
         CsvPreview preview(imported, path, app_.Calendar, this);
-        return preview.exec() == QDialog::Accepted;
+        if (preview.exec() != QDialog::Accepted) return false;
+        withSame = preview.WithSame();
+        return true;
     });
 }
 

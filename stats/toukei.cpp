@@ -187,11 +187,9 @@ void Toukei::BuildWidgets() {
         option("Jouken", "JYear", "年", {840, 300, 540, 255}, &Toukei::JYear_Click),
         option("Jouken", "JMonth", "月", {1380, 300, 540, 255}, &Toukei::JMonth_Click),
         option("Jouken", "J10", "最近１０回", {1920, 300, 1380, 255}, &Toukei::J10_Click),
-        spinner("JSYear", {3420, 300, 660, 255}, "年", "左クリックで１年前、右クリックで１年後",
-                &Toukei::JSYear_MouseDown),
+        spinner("JSYear", {3420, 300, 660, 255}, "年", stats::kYearSpinTip, &Toukei::JSYear_MouseDown),
         label("Jouken", "JSYearLabel", "年", {4110, 300, 255, 255}),
-        spinner("JSMonth", {4440, 300, 420, 255}, "月", "左クリックで１か月前、右クリックで１か月後",
-                &Toukei::JSMonth_MouseDown),
+        spinner("JSMonth", {4440, 300, 420, 255}, "月", stats::kMonthSpinTip, &Toukei::JSMonth_MouseDown),
         label("Jouken", "JSMonthLabel", "月", {4890, 300, 255, 255}),
         label("Jouken", "Label25", "店名", {120, 620, 480, 300}),
         combo("JStore", "店名", {600, 600, 2340, 315}),
@@ -243,6 +241,16 @@ void Toukei::BuildWidgets() {
         button(kSwitch, "SAdvice", "アドバイス", {60, 1920, 975, 255}, &Toukei::SAdvice_Click),
     };
     ui::MakeControls(this, c, controls);
+    // The boxes' keys, wheel and typed digits besides their clicks.
+    for (auto [name, box] : {std::pair{"JSYear", stats::SpinBox::Year}, std::pair{"JSMonth", stats::SpinBox::Month}}) {
+        auto* l = c->findChild<SpinLabel*>(QString::fromLatin1(name));
+        connect(l, &SpinLabel::stepped, this, [this, box](int steps) { Spin_Wheel(box, steps); });
+        connect(l, &SpinLabel::paged, this, [this, box](int direction) {
+            Spin_Key(box, direction > 0 ? stats::SpinKey::PageUp : stats::SpinKey::PageDown);
+        });
+        connect(l, &SpinLabel::typed, this, [this, box](char digit) { Spin_Type(box, digit); });
+        connect(l, &SpinLabel::typingEnded, this, &Toukei::Spin_TypingEnded);
+    }
     auto find = [c]<class T>(T*& member, const char* name) { member = c->findChild<T*>(QString::fromLatin1(name)); };
     find(TEnd, "TEnd");
     find(SAll, "SAll");
@@ -362,8 +370,8 @@ void Toukei::BuildMenus() {
 // ---- conditions -------------------------------------------------------------
 
 void Toukei::ShowSpinners() {
-    JSYear->setText(QString::number(spinYear_));
-    JSMonth->setText(QString::number(spinMonth_));
+    JSYear->setText(ui::Q(spinTyping_.Shown(stats::SpinBox::Year, spinYear_, spinMonth_)));
+    JSMonth->setText(ui::Q(spinTyping_.Shown(stats::SpinBox::Month, spinYear_, spinMonth_)));
 }
 
 void Toukei::ApplyEnables(const stats::ConditionEnables& e) {
@@ -400,12 +408,36 @@ void Toukei::JMonth_Click() { ApplyEnables(stats::PeriodClicked(stats::Period::M
 void Toukei::J10_Click() { ApplyEnables(stats::PeriodClicked(stats::Period::Recent10)); }
 
 void Toukei::JSYear_MouseDown(int button) {
+    spinTyping_.Clear();
     stats::StepYear(spinYear_, button == 1);
     ShowSpinners();
 }
 
 void Toukei::JSMonth_MouseDown(int button) {
+    spinTyping_.Clear();
     stats::StepMonth(spinYear_, spinMonth_, button == 1);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Key(stats::SpinBox box, stats::SpinKey key) {
+    spinTyping_.Clear();
+    stats::SpinByKey(box, key, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Wheel(stats::SpinBox box, int steps) {
+    spinTyping_.Clear();
+    stats::SpinSteps(box, steps, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Type(stats::SpinBox box, char digit) {
+    spinTyping_.Type(box, digit, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_TypingEnded() {
+    spinTyping_.Clear();
     ShowSpinners();
 }
 

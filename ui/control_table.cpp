@@ -27,8 +27,11 @@ QWidget* MakeControl(QWidget* parent, ControlKind kind, const char* name, const 
         }
         case ControlKind::ClickLabel:
         case ControlKind::Spinner: {
-            ClickLabel* l = MakeClickLabel(parent, name, text, frame, drawing, spoken);
+            ClickLabel* l = kind == ControlKind::Spinner ? MakeSpinLabel(parent, name, frame, spoken)
+                                                          : MakeClickLabel(parent, name, text, frame, drawing, spoken);
             if (!description.isEmpty()) l->setAccessibleDescription(description);
+            // A spinner's description says every way it takes, so it is its tooltip too.
+            if (kind == ControlKind::Spinner) l->setToolTip(description);
             if (!pixmap.isNull()) {
                 l->setPixmap(pixmap);
                 l->setScaledContents(true);

@@ -31,7 +31,7 @@ enum class ControlKind {
     Figure,         // a label whose figure fits its frame, growing into `room`
     ClickLabel,     // a label that reports clicks
     Link,           // an underlined caption that acts as a link
-    Spinner,        // a boxed label pressed with any mouse button
+    Spinner,        // a boxed number pressed with any mouse button (a SpinLabel)
     Picture,        // one of the program's pictures; spoken when it means something
     PictureButton,  // a picture that acts as a button, spoken as its caption
     Shape,          // a framed rectangle behind other controls
