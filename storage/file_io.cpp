@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <cerrno>
 
@@ -24,21 +25,12 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-uint64_t ContentHash(std::string_view bytes) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
+uint64_t ContentHash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    FileStamp unused;
-    return ReadFileBytes(path, bytes, unused);
-}
+namespace {
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, FileStamp& stamp) {
+// The bytes and the stamp, its hash only when `hashed`.
+bool ReadInto(const std::string& path, std::string& bytes, FileStamp& stamp, bool hashed) {
     bytes.clear();
     stamp = FileStamp();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -68,13 +60,24 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, FileStamp& stamp
     if (ok) {
         stamp.exists = true;
         stamp.size = used;
-        stamp.hash = ContentHash(bytes);
+        if (hashed) stamp.hash = ContentHash(bytes);
         stamp.device = uint64_t(st.st_dev);
         stamp.inode = uint64_t(st.st_ino);
         stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         stamp.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     }
     return ok;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+    FileStamp unused;
+    return ReadInto(path, bytes, unused, false);
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, FileStamp& stamp) {
+    return ReadInto(path, bytes, stamp, true);
 }
 
 bool AppendFileBytes(const std::string& path, std::string_view bytes) {
