@@ -368,9 +368,11 @@ bool MainForm::SaveUserData() {
     const std::string fileName = UserFileName(s.UserName);
     // Another program (a sync tool, a restored copy, an editor) may have
     // written the file since it was read; replacing it unasked would lose that.
-    if (storage::CompareWithDisk(fileName, loadedFile_) == storage::DiskChange::kChanged &&
-        services_.dialogs.MsgBox(ChangedOnDiskQuestion(s.UserName), ui::Buttons::YesNo, ui::Icon::Exclamation,
-                                 kChangedOnDiskCaption) != ui::Answer::Yes) {
+    // It is asked here, before the backup turns over, and once more at the
+    // save's last step, which catches a save of another window in between.
+    const bool changed = storage::CompareWithDisk(fileName, loadedFile_) == storage::DiskChange::kChanged;
+    if (changed && services_.dialogs.MsgBox(ChangedOnDiskQuestion(s.UserName), ui::Buttons::YesNo,
+                                            ui::Icon::Exclamation, kChangedOnDiskCaption) != ui::Answer::Yes) {
         ShowSaveState();
         return false;
     }
@@ -387,8 +389,8 @@ bool MainForm::SaveUserData() {
         originalName_.clear();
     }
     const storage::FileStamp expected = loadedFile_;
-    storage::SaveResult result =
-        storage::SaveLedger(app_, fileName, BackupFileName(s.UserName), disk_, &loadedFile_, &expected);
+    storage::SaveResult result = storage::SaveLedger(app_, fileName, BackupFileName(s.UserName), disk_,
+                                                     &loadedFile_, changed ? nullptr : &expected);
     if (result.changedOnDisk) {
         // Changed while this save was being written: another window's save.
         if (services_.dialogs.MsgBox(ChangedOnDiskQuestion(s.UserName), ui::Buttons::YesNo, ui::Icon::Exclamation,

@@ -168,6 +168,50 @@ struct ChangedCase {
     bool saved;  // the file ends with the data in memory
 };
 
+// Two windows on one player whose lock cannot be taken (a folder holds the
+// lock file's name), so neither is kept out: each is told once and goes on.
+// Their saves of a large ledger start together: one replaces the file, the
+// other is asked before it would overwrite that, and answering No leaves it.
+TEST(TwoCopies, OverlappingSavesNeverOverwriteEachOtherUnasked) {
+    Harness h;
+    AppObjects big;
+    big.StoreList.Append({1, "駅前"});
+    const std::string longComment(1000, 'x');
+    for (int i = 0; i < 32766; ++i) big.Plays.DataWrite(2001, 1, 1 + i % 28, 1000 + i, i, 1, 0, longComment);
+    ASSERT_TRUE(storage::SaveLedger(big, "u.lgd", "u.Bak").ok);
+    fs::create_directory(".u.lgd.lock");
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(storage::SaveLedger(big, "u.lgd", "u.Bak").ok);
+    const double saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+
+    const std::vector<std::string> env = {"XDG_STATE_HOME=" + h.dir.statePath()};
+    ChildProcess a({LEDGO_SAVE_CHILD, "u", "A"}, env);
+    ChildProcess b({LEDGO_SAVE_CHILD, "u", "B"}, env);
+    ASSERT_TRUE(a.WaitForLine("loaded", kPatience));
+    ASSERT_TRUE(b.WaitForLine("loaded", kPatience));
+    const std::string told = "box: Ledgo3: 「u」のデータのロック（.u.lgd.lock）を取れませんでした。\r";
+    EXPECT_TRUE(a.WaitForLine(told, kPatience));
+    EXPECT_TRUE(b.WaitForLine(told, kPatience));
+    std::ofstream("go") << "";
+    ASSERT_TRUE(a.WaitForLine("done", kPatience));
+    ASSERT_TRUE(b.WaitForLine("done", kPatience));
+
+    const std::string asked = "box: 保存確認: 「u.lgd」は読み込んだ後に他のプログラムで変更されています。上書きしますか？";
+    const bool aSaved = a.Output().find("result: saved\n") != std::string::npos;
+    const bool bSaved = b.Output().find("result: saved\n") != std::string::npos;
+    EXPECT_NE(aSaved, bSaved) << "exactly one save goes through\nA:\n" << a.Output() << "B:\n" << b.Output();
+    const ChildProcess& loser = aSaved ? b : a;
+    EXPECT_NE(loser.Output().find(asked + "\n"), std::string::npos) << loser.Output();
+    EXPECT_NE(loser.Output().find("result: kept\n"), std::string::npos) << loser.Output();
+
+    AppObjects onDisk;
+    EXPECT_TRUE(storage::LoadUser(onDisk, "u.lgd"));
+    ASSERT_EQ(onDisk.Plays.Records().size(), 32767u);
+    EXPECT_EQ(onDisk.Plays.Records().back().DComment, aSaved ? "A" : "B") << "the file is the saver's ledger";
+    std::printf("[ outcome  ] overlapping saves (%.2f s each): %s saved; %s asked 保存確認, answered No, kept\n",
+                saveSeconds, aSaved ? "A" : "B", aSaved ? "B" : "A");
+}
+
 TEST(ChangedOnDisk, AskedBeforeAnotherProgramsChangeIsReplaced) {
     const ChangedCase cases[] = {
         {"content changed, Yes", DiskEvent::kContentChanged, ui::Answer::Yes, true, true},
