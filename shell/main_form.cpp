@@ -413,10 +413,14 @@ bool MainForm::SaveUserData() {
 }
 
 void MainForm::WriteRecoveryCopy() {
+    if (app_.Settings.Corrected) WriteRecoveryCopy(app_);
+}
+
+void MainForm::WriteRecoveryCopy(const AppObjects& ledger) {
     const States& s = app_.Settings;
-    if (!s.Corrected || s.UserName.empty()) return;
+    if (s.UserName.empty()) return;
     const std::string path = storage::RecoveryFileFor(s.UserName);
-    if (storage::WriteRecoveryCopy(app_, path) || recoveryWarned_) return;
+    if (storage::WriteRecoveryCopy(ledger, path) || recoveryWarned_) return;
     recoveryWarned_ = true;
     services_.dialogs.MsgBox(RecoveryWriteFailedMessage(path.empty() ? storage::RecoveryFolder() : path),
                              ui::Buttons::OK, ui::Icon::Exclamation);
@@ -489,8 +493,14 @@ void MainForm::Open(Window which) {
         case Window::Nyuuryoku: {
             Nyuuryoku dialog(app_, services_, this);
             dialog.runModal = runModal;
+            dialog.writeRecovery = [this](const AppObjects& typed) { WriteRecoveryCopy(typed); };
             runModal(dialog);
-            WriteRecoveryCopy();
+            // The copy now holds what the window stored, or nothing when it stored nothing.
+            if (app_.Settings.Corrected) {
+                WriteRecoveryCopy();
+            } else {
+                RemoveRecoveryCopy();
+            }
             break;
         }
         case Window::Toukei: {

@@ -107,6 +107,8 @@ private:
     void PlaySound(int kind);
     // Recovery copy of the loaded player's modified data; see storage/recovery.h.
     void WriteRecoveryCopy();
+    // The same for a ledger other than the loaded one (the entry window's rows).
+    void WriteRecoveryCopy(const AppObjects& ledger);
     void RemoveRecoveryCopy();
 
     AppObjects& app_;

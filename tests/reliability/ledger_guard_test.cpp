@@ -343,9 +343,12 @@ std::vector<PlayRecord> PlaysLeftByTheChild() {
     };
 }
 
-// Starts the helper on "u" and kills it once its changes are stored.
-void KilledAfterEntering(const fakes::TempWorkDir& dir) {
-    ChildProcess child({LEDGO_ENTRY_CHILD, "u"}, {"XDG_STATE_HOME=" + dir.statePath()});
+// Starts the helper on "u" and kills it once its changes are stored (or,
+// `typing`, while the entry window is still open with them).
+void KilledAfterEntering(const fakes::TempWorkDir& dir, bool typing = false) {
+    std::vector<std::string> argv = {LEDGO_ENTRY_CHILD, "u"};
+    if (typing) argv.push_back("--typing");
+    ChildProcess child(argv, {"XDG_STATE_HOME=" + dir.statePath()});
     ASSERT_TRUE(child.WaitForLine("ready", kPatience)) << "the helper did not store its entries";
     // While it runs it holds the player, like any copy.
     storage::LedgerLock probe;
@@ -395,6 +398,31 @@ TEST(Recovery, AKilledSessionsChangesAreOfferedAndRestoredExactly) {
     storage::LoadUser(saved, "u.lgd");
     EXPECT_EQ(saved.Plays.Records(), PlaysLeftByTheChild());
     std::printf("[ outcome  ] recovery: save wrote them to u.lgd and removed the copy\n");
+}
+
+// Killed with the entry window open and edited, OK never pressed: the
+// window's own copy, written a few seconds after the typing, brings the rows
+// back.
+TEST(Recovery, KilledWhileTypingInTheEntryWindowLosesSecondsNotTheSession) {
+    Harness h;
+    WriteStartLedger("u");
+    const std::string ledger = ReadBytes("u.lgd");
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(KilledAfterEntering(h.dir, true));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_EQ(ReadBytes("u.lgd"), ledger);
+    ASSERT_TRUE(fs::exists(RecoveryFile()));
+
+    h.SetStartUser("u");
+    h.fake.dialogs.SetNextAnswer(ui::Answer::Yes);
+    h.Start();
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.fake.dialogs.shown[0].caption, "復元確認");
+    EXPECT_EQ(h.app.Plays.Records(), PlaysLeftByTheChild());
+    EXPECT_TRUE(h.app.Settings.Corrected);
+    std::printf("[ outcome  ] recovery: killed while typing in the entry window (copy within %.1f s); Yes restored "
+                "%zu plays exactly\n",
+                seconds, h.app.Plays.Records().size());
 }
 
 TEST(Recovery, NoDeletesTheCopyAndKeepsTheLedger) {
