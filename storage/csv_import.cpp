@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -277,6 +278,22 @@ std::string OneLine(std::string_view s) {
     return out;
 }
 
+// Cuts a text to at most `limit` CP932 bytes at a character, blanks at the end dropped.
+void CutToBytes(std::string& text, size_t limit) {
+    size_t bytes = 0;
+    size_t cut = 0;
+    while (cut < text.size()) {
+        const size_t n =
+            std::min(Utf8SequenceLength(static_cast<unsigned char>(text[cut])), text.size() - cut);
+        const size_t w = Cp932Length(std::string_view(text).substr(cut, n));
+        if (bytes + w > limit) break;
+        bytes += w;
+        cut += n;
+    }
+    text.resize(cut);
+    text.resize(Trim(text).size());
+}
+
 // A name as the lists can hold it: one line, storable, at most 16 CP932
 // bytes cut at a character.
 std::string ListName(std::string_view raw, bool& shortened) {
@@ -284,26 +301,7 @@ std::string ListName(std::string_view raw, bool& shortened) {
     std::string safe(Trim(FileSafeText(Trim(OneLine(raw)))));
     shortened = false;
     if (Cp932Length(safe) > kMaxMasterNameBytes) {
-        size_t bytes = 0;
-        size_t cut = 0;
-        while (cut < safe.size()) {
-            size_t n = 1;
-            const unsigned char c = static_cast<unsigned char>(safe[cut]);
-            if (c >= 0xF0) {
-                n = 4;
-            } else if (c >= 0xE0) {
-                n = 3;
-            } else if (c >= 0xC0) {
-                n = 2;
-            }
-            n = std::min(n, safe.size() - cut);
-            const size_t w = Cp932Length(std::string_view(safe).substr(cut, n));
-            if (bytes + w > kMaxMasterNameBytes) break;
-            bytes += w;
-            cut += n;
-        }
-        safe.resize(cut);
-        safe.resize(Trim(safe).size());
+        CutToBytes(safe, kMaxMasterNameBytes);
         shortened = true;
     }
     return safe;
@@ -383,6 +381,26 @@ private:
             return id;
         }
 
+        // A name cut to the list's length stands for the first long name of
+        // this file that was cut to it; another long name cut to the same
+        // is a different entry.
+        bool ClaimedByOther(const std::string& name, const std::string& raw) const {
+            auto it = claimedBy_.find(name);
+            return it != claimedBy_.end() && it->second != raw;
+        }
+        void Claim(const std::string& name, const std::string& raw) { claimedBy_.emplace(name, raw); }
+        // `name` with "~2", "~3", ... at its end (cut to make room) that no
+        // entry has yet.
+        std::string Distinct(const std::string& name) const {
+            for (int k = 2;; ++k) {
+                const std::string end = "~" + std::to_string(k);
+                std::string candidate = name;
+                CutToBytes(candidate, kMaxMasterNameBytes - end.size());
+                candidate += end;
+                if (!Find(candidate) && !claimedBy_.count(candidate)) return candidate;
+            }
+        }
+
         using Resolved = std::pair<int16_t, std::string>;
         const Resolved* Seen(const std::string& raw) const {
             auto it = seen_.find(raw);
@@ -394,6 +412,7 @@ private:
 
     private:
         std::unordered_map<std::string, Resolved> seen_;
+        std::unordered_map<std::string, std::string> claimedBy_;
         const char* what_;
         std::vector<MasterRecord>& added_;
         std::unordered_map<std::string, int16_t> byName_;
@@ -501,7 +520,7 @@ private:
                 return false;
             }
         }
-        const std::string_view rawView = Trim(Field(rec, nameKind));
+        const std::string_view rawView = Trim(WithoutFormulaGuard(Trim(Field(rec, nameKind))));
         if (rawView.empty() || rawView == kUnknown) {
             id = fileId.value_or(0);
             const std::string* known = id != 0 ? names.NameOf(id) : nullptr;
@@ -530,6 +549,10 @@ private:
         }
         bool shortened = false;
         std::string name = ListName(raw, shortened);
+        if (shortened) {
+            if (names.ClaimedByOther(name, raw)) name = names.Distinct(name);
+            names.Claim(name, raw);
+        }
         if (name.empty()) {
             // Nothing printable: as if the file had no name there.
             id = fileId.value_or(0);
@@ -587,7 +610,7 @@ private:
         }
         if (!Master(rec, stores_, Kind::StoreName, Kind::StoreId, p.DSId, cp.storeName)) return;
         if (!Master(rec, machines_, Kind::MachineName, Kind::MachineId, p.DMId, cp.machineName)) return;
-        const std::string_view comment = Field(rec, Kind::Comment);
+        const std::string_view comment = WithoutFormulaGuard(Field(rec, Kind::Comment));
         const std::string oneLine = OneLine(comment);
         p.DComment = FileSafeText(oneLine);
         const bool joined = oneLine != comment;
@@ -617,12 +640,30 @@ private:
 
 }  // namespace
 
+namespace {
+CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, const SMData& machines,
+                              const CalcMonth& calendar, int32_t room);
+}  // namespace
+
 std::string CsvImport::ErrorText() const {
     return errorLine > 0 ? std::to_string(errorLine) + "行目: " + error : error;
 }
 
 CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMData& machines,
                        const CalcMonth& calendar, int32_t room) {
+    try {
+        return ReadCsvPlaysOrThrow(bytes, stores, machines, calendar, room);
+    } catch (const std::bad_alloc&) {
+        CsvImport failed;
+        failed.error = kOutOfMemory;
+        return failed;
+    }
+}
+
+namespace {
+
+CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, const SMData& machines,
+                              const CalcMonth& calendar, int32_t room) {
     CsvImport out;
     if (bytes.size() > size_t(kMaxCsvBytes)) {
         out.error = "ファイルが大きすぎます（64MBまで）。";
@@ -648,6 +689,8 @@ CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMDat
     }
     return out;
 }
+
+}  // namespace
 
 void AddEntries(SMData& list, const std::vector<MasterRecord>& entries) {
     if (entries.empty()) return;
