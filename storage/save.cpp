@@ -455,7 +455,16 @@ SaveResult SaveLedger(const AppObjects& app, const std::string& userFileName, co
         }
         return WriteStep::kDone;
     };
-    switch (WriteViaTemporary(userFile, bytes, true, KeptOrNew(userFile), disk, lastStep)) {
+    // A link that is replaced says nothing about the file that takes its
+    // place: that one is the ledger owner's, with the ordinary mode.
+    FileAttributes attributes = KeptOrNew(userFile);
+    if (userLinkReplaced && ::lstat(userFileName.c_str(), &st) == 0) {
+        attributes = NewFileAttributes();
+        attributes.owner = st.st_uid;
+        attributes.group = st.st_gid;
+        attributes.ownerKnown = true;
+    }
+    switch (WriteViaTemporary(userFile, bytes, true, attributes, disk, lastStep)) {
         case WriteStep::kDone: {
             if (written != nullptr) *written = StampOfWritten(userFile, bytes);
             SaveResult done;
