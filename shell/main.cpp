@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
             std::printf(
                 "Usage: ledgo [--version] [--help]\n"
                 "Ledgo keeps a pachinko player's ledger. The players' files (<name>.lgd and\n"
-                "<name>.Bak) live in the folder Ledgo is started in.\n");
+                "<name>.Bak) live in the folder Ledgo is started in.\n"
+                "The sounds sentaku.wav and supura.wav are played from that folder when it\n"
+                "has them, else from %s\n",
+                ui::DataFolder().toLocal8Bit().constData());
             return 0;
         }
     }

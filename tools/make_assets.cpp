@@ -465,32 +465,6 @@ QImage Arrow() {
     return img;
 }
 
-// The desktop icon: a big ball on the logo's red.
-QImage AppIcon() {
-    const int s = 64;
-    QImage img = Canvas(s, s);
-    QPainter p(&img);
-    Begin(p);
-    QLinearGradient bg(0, 0, s, s);
-    bg.setColorAt(0.0, QColor(220, 40, 50));
-    bg.setColorAt(1.0, QColor(30, 30, 100));
-    p.setPen(QPen(QColor(240, 200, 80), 2));
-    p.setBrush(bg);
-    p.drawRoundedRect(QRectF(2, 2, s - 4, s - 4), 12, 12);
-    Ball(p, QPointF(32, 30), 20);
-    QPainterPath text;
-    text.addText(0, 0, Face(26, true, true), QStringLiteral("L3"));
-    const QRectF r = text.boundingRect();
-    text.translate(32 - r.center().x(), 31 - r.center().y());
-    p.setPen(QPen(QColor(255, 255, 255), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(text);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(190, 30, 50));
-    p.drawPath(text);
-    return img;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -512,7 +486,6 @@ int main(int argc, char** argv) {
         {"end.png", EndIcon()},
         {"player.png", PlayerIcon()},
         {"arrow.png", Arrow()},
-        {"ledgo.png", AppIcon()},
     };
     int failed = 0;
     for (const Item& item : items) {

@@ -7,7 +7,9 @@ The two wave files are synthesised here with the standard library:
 
 The pictures are painted by the small Qt program tools/make_assets.cpp; with
 --pictures this script builds it (target make_assets, not part of `all`) and
-runs it on the offscreen platform.
+runs it on the offscreen platform, and renders the program's icon, drawn by
+hand in ledgo.svg, to ledgo.png (64 px, also the windows' icon), ledgo_128.png
+and ledgo_256.png with rsvg-convert (Debian's librsvg2-bin).
 
   python3 tools/make_assets.py              # wave files only
   python3 tools/make_assets.py --pictures   # wave files and pictures
@@ -22,6 +24,8 @@ import wave
 
 RATE = 22050
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The icon's renders; the sizes of the desktop's hicolor theme folders.
+ICONS = [(64, "ledgo.png"), (128, "ledgo_128.png"), (256, "ledgo_256.png")]
 
 
 def write_wave(path, samples):
@@ -70,10 +74,14 @@ def chime():
 
 
 def pictures(out_dir, build):
-    subprocess.check_call(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release"])
+    subprocess.check_call(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DLEDGO_TESTS=OFF"])
     subprocess.check_call(["cmake", "--build", build, "--target", "make_assets"])
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     subprocess.check_call([os.path.join(build, "make_assets"), out_dir], env=env)
+    svg = os.path.join(ROOT, "assets", "ledgo.svg")
+    for size, name in ICONS:
+        subprocess.check_call(["rsvg-convert", "-w", str(size), "-h", str(size), svg,
+                               "-o", os.path.join(out_dir, name)])
 
 
 def main():

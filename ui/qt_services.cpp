@@ -109,11 +109,20 @@ bool QtDialogs::InputBox(const std::string& prompt, const std::string& caption, 
 QtSound::QtSound() = default;
 QtSound::~QtSound() = default;
 
-QString QtSound::WaveSource(int kind) {
+QString DataFolder() {
+    // The program's own path with links resolved, as the kernel knows it; it
+    // needs no QApplication, so --help can name the folder too.
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    const QString dir = QFileInfo(program.canonicalFilePath()).absolutePath();
+    return QDir::cleanPath(dir + QLatin1Char('/') + QStringLiteral(LEDGO_DATA_FROM_BIN));
+}
+
+QString QtSound::WaveSource(int kind, const QString& dataFolder) {
     const QString name = kind == 1 ? QStringLiteral("sentaku.wav") : QStringLiteral("supura.wav");
-    QFileInfo local(name);
-    if (local.exists() && local.isFile()) return QUrl::fromLocalFile(local.absoluteFilePath()).toString();
-    return QStringLiteral("qrc:/sounds/") + name;
+    for (const QFileInfo& file : {QFileInfo(name), QFileInfo(QDir(dataFolder), name)}) {
+        if (file.isFile()) return QUrl::fromLocalFile(file.absoluteFilePath()).toString();
+    }
+    return {};
 }
 
 void QtSound::Play(int kind) {
@@ -123,6 +132,7 @@ void QtSound::Play(int kind) {
     }
     if (kind != 1 && kind != 2) return;
     const QString source = WaveSource(kind);
+    if (source.isEmpty()) return;  // no wave file anywhere: no sound
     // One effect object: a new sound cuts off the one still playing.
     if (!effect_) effect_ = std::make_unique<QSoundEffect>();
     if (effect_->isPlaying()) effect_->stop();

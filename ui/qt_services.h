@@ -18,15 +18,21 @@ public:
                   std::string& answer) override;
 };
 
+// The folder of the files the program reads at run time (the wave files):
+// share/ledgo beside the bin folder the program runs from, so
+// /usr/share/ledgo for /usr/bin/ledgo. The build folder has the same layout.
+QString DataFolder();
+
 // Wave files come from the working folder when it has them, else from the
-// program's own copies; the beep is the desktop's.
+// data folder; the beep is the desktop's.
 class QtSound : public Sound {
 public:
     QtSound();
     ~QtSound() override;
     void Play(int kind) override;
-    // Where the wave file for a kind is taken from now.
-    static QString WaveSource(int kind);
+    // The URL the wave file for a kind is played from now; empty when neither
+    // folder has it, and then that kind is silent.
+    static QString WaveSource(int kind, const QString& dataFolder = DataFolder());
 
 private:
     std::unique_ptr<QSoundEffect> effect_;

@@ -1,8 +1,7 @@
-// The pictures and wave files compiled into the program, and where the sound
-// service takes the wave files from.
+// The pictures compiled into the program, and where the sound service takes
+// the wave files from.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 #include <QUrl>
 #include <fstream>
@@ -25,18 +24,19 @@ TEST(Assets, PicturesHaveTheSizesOfTheirFrames) {
     }
 }
 
-TEST(Assets, WaveFilesAreBundledAndTheWorkingFolderWins) {
-    InitAssets();
-    fakes::TempWorkDir dir;
+TEST(Assets, WaveFilesComeFromTheWorkingFolderElseTheDataFolder) {
+    fakes::TempWorkDir work;
+    fakes::TempFolder data;  // stands in for share/ledgo
+    const QString dataFolder = QString::fromStdString(data.path());
     for (const int kind : {1, 2}) {
         const QString name = kind == 1 ? QStringLiteral("sentaku.wav") : QStringLiteral("supura.wav");
-        EXPECT_EQ(ui::QtSound::WaveSource(kind), QStringLiteral("qrc:/sounds/") + name);
-        QFile bundled(QStringLiteral(":/sounds/") + name);
-        ASSERT_TRUE(bundled.open(QIODevice::ReadOnly)) << name.toStdString();
-        const QByteArray head = bundled.read(12);
-        EXPECT_TRUE(head.startsWith("RIFF") && head.endsWith("WAVE")) << name.toStdString();
+        EXPECT_EQ(ui::QtSound::WaveSource(kind, dataFolder), QString()) << "neither folder has it: silent";
+
+        std::ofstream((dataFolder + "/" + name).toStdString()) << "RIFF";
+        EXPECT_EQ(QUrl(ui::QtSound::WaveSource(kind, dataFolder)).toLocalFile(), dataFolder + "/" + name);
 
         std::ofstream(name.toStdString()) << "RIFF";
-        EXPECT_EQ(QUrl(ui::QtSound::WaveSource(kind)).toLocalFile(), QString::fromStdString(dir.path()) + "/" + name);
+        EXPECT_EQ(QUrl(ui::QtSound::WaveSource(kind, dataFolder)).toLocalFile(),
+                  QString::fromStdString(work.path()) + "/" + name);
     }
 }
