@@ -43,6 +43,19 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, FileStamp& stamp
     return ReadOrdinaryFile(path, bytes, stamp) == ReadProblem::kNone;
 }
 
+namespace {
+
+// What a file that is not an ordinary one is.
+ReadProblem ProblemOf(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return ReadProblem::kFolder;
+    if (S_ISFIFO(st.st_mode)) return ReadProblem::kFifo;
+    if (S_ISSOCK(st.st_mode)) return ReadProblem::kSocket;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return ReadProblem::kDevice;
+    return ReadProblem::kOther;
+}
+
+}  // namespace
+
 ReadProblem ReadOrdinaryFile(const std::string& path, std::string& bytes, FileStamp& stamp) {
     bytes.clear();
     stamp = FileStamp();
@@ -67,22 +80,12 @@ ReadProblem ReadOrdinaryFile(const std::string& path, std::string& bytes, FileSt
                 break;
         }
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) return ReadProblem::kFolder;
-            if (S_ISFIFO(st.st_mode)) return ReadProblem::kFifo;
-            if (S_ISSOCK(st.st_mode)) return ReadProblem::kSocket;
-            if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return ReadProblem::kDevice;
-        }
-        return ReadProblem::kOther;
+        return ::stat(path.c_str(), &st) == 0 ? ProblemOf(st) : ReadProblem::kOther;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        if (S_ISDIR(st.st_mode)) return ReadProblem::kFolder;
-        if (S_ISFIFO(st.st_mode)) return ReadProblem::kFifo;
-        if (S_ISSOCK(st.st_mode)) return ReadProblem::kSocket;
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return ReadProblem::kDevice;
-        return ReadProblem::kOther;
+        return ProblemOf(st);
     }
     size_t used = 0;
     bool ok = true;

@@ -188,11 +188,22 @@ public:
                 if (!Plays()) return damage_;
             } else if (stage == kMachines && line != kStatesLabel && line != kStoreLabel && line != kMachineLabel &&
                        line != kDataLabel) {
+                if (addedLine_ == 0) {
+                    addedLine_ = file_.Number();
+                    addedHeader_ = line;
+                }
                 if (!Added()) return damage_;
             } else {
                 Fail(line, kUnexpected);
                 return damage_;
             }
+        }
+        // Added sections stand before the plays; without them, what looked
+        // like one is something else (a misspelt "<Data>", say).
+        if (stage < kData && addedLine_ > 0) {
+            damage_.kind = DamageKind::kUnexpected;
+            damage_.line = addedLine_;
+            damage_.seen = std::string(addedHeader_);
         }
         return damage_;
     }
@@ -295,6 +306,8 @@ private:
     }
 
     Lines file_;
+    int32_t addedLine_ = 0;  // the first section this program adds, if any
+    std::string_view addedHeader_;
     bool cp932_;
     Written written_;
     Damage damage_;

@@ -500,7 +500,9 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
         EXPECT_EQ(stores, row.stores);
         const auto& plays = h.app.Plays.Records();
         EXPECT_EQ(plays.empty() ? "" : plays.back().DComment, row.lastComment);
-        if (row.bytes.find("\"WakeKin\",500") != std::string::npos) EXPECT_EQ(h.app.Settings.WakeKin, 500);
+        if (row.bytes.find("\"WakeKin\",500") != std::string::npos) {
+            EXPECT_EQ(h.app.Settings.WakeKin, 500);
+        }
 
         // Saved through the main window (MiseAdd's OK marks the data modified):
         // the old file goes to the backup and the new one holds what was shown.

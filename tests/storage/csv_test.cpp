@@ -316,7 +316,9 @@ TEST(CsvImportFiles, FormulaTextsAreGuardedOnExportAndExactOnImport) {
         ASSERT_TRUE(im.ok()) << im.ErrorText();
         ASSERT_EQ(im.plays.size(), 1u);
         EXPECT_EQ(im.plays[0].play.DComment, c.text);
-        if (storage::Cp932Length(c.text) <= storage::kMaxMasterNameBytes) EXPECT_EQ(im.plays[0].storeName, c.text);
+        if (storage::Cp932Length(c.text) <= storage::kMaxMasterNameBytes) {
+            EXPECT_EQ(im.plays[0].storeName, c.text);
+        }
     }
     // A tab or a line break first: guarded too (the import makes them blanks, as always).
     EXPECT_TRUE(storage::FormulaGuarded("\tx"));

@@ -262,10 +262,36 @@ TEST(SaveKeepsTheFile, ALinkToAnotherUsersFileIsNotWrittenThrough) {
         EXPECT_FALSE(fs::is_symlink(dir / linked)) << "the link became a file of the ledger's own";
         EXPECT_EQ(ReadBytes(lgd), Bytes(Ledger(2)));
         EXPECT_EQ(OwnerOf(dir / linked).uid, ::geteuid());
-        if (std::string(linked) == "u.Bak") EXPECT_EQ(ReadBytes(bak), before);
+        if (std::string(linked) == "u.Bak") {
+            EXPECT_EQ(ReadBytes(bak), before);
+        }
         std::printf("[ outcome  ] %s a link to another user's file: not written through, replaced by a file; told\n",
                     linked);
     }
+}
+
+// A ledger the program may not read is refused as such, never read as empty
+// (as root every file is readable, so the read runs as "nobody").
+TEST(ReadOrdinaryFile, AFileThatMayNotBeReadIsToldApart) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+    TempFolder dir;
+    const std::string lgd = dir / "u.lgd";
+    ASSERT_TRUE(storage::SaveLedger(Ledger(1), lgd, dir / "u.Bak").ok);
+    ASSERT_EQ(::chmod(lgd.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t none[1] = {65534};
+        const bool dropped = ::setgroups(1, none) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        AppObjects app;
+        app.Plays.DataWrite(1999, 1, 1, 1, 1, 0, 0, "前の");
+        const storage::LoadReport r = storage::LoadLedger(app, lgd);
+        ::_exit(dropped && r.problem == storage::ReadProblem::kNoPermission && app.Plays.Records().size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not refused as unreadable, or memory changed";
+    std::printf("[ outcome  ] an unreadable ledger (read as nobody): refused, 読み取りの権限がありません\n");
 }
 
 TEST(CompareWithDisk, TellsAChangedFileFromATouchedOne) {

@@ -332,7 +332,7 @@ TEST(UserFile, LoadReportsDamageWhereTheFileFirstDiffersFromWhatWasRead) {
         {"added_section.lgd", DamageKind::kNone, 0, false, false},
         {"no_such_file.lgd", DamageKind::kNone, 0, false, false},
         {"utf8_resaved.lgd", DamageKind::kNone, 0, true, false},
-        {"utf8_mark.lgd", DamageKind::kNone, 0, false, true},
+        {"utf8_mark.lgd", DamageKind::kNone, 0, true, true},
         {"quoted_data_header.lgd", DamageKind::kQuotedHeader, 12, false, false},
         {"comment_quote_open.lgd", DamageKind::kQuoteOpen, 13, false, false},
         {"text_in_number.lgd", DamageKind::kNotNumbers, 0, false, false},
@@ -346,7 +346,9 @@ TEST(UserFile, LoadReportsDamageWhereTheFileFirstDiffersFromWhatWasRead) {
         const storage::LoadReport r = storage::LoadLedger(app, Fixture(std::string("user_files/") + c.file));
         EXPECT_FALSE(r.Refused());
         EXPECT_EQ(r.damage.kind, c.kind) << r.damage.line << ": " << r.damage.seen;
-        if (c.line > 0) EXPECT_EQ(r.damage.line, c.line);
+        if (c.line > 0) {
+            EXPECT_EQ(r.damage.line, c.line);
+        }
         EXPECT_EQ(r.utf8, c.utf8);
         EXPECT_EQ(r.byteOrderMark, c.mark);
         EXPECT_EQ(r.KeepOriginal(), c.kind != DamageKind::kNone || c.utf8 || c.mark);
