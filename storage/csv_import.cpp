@@ -553,8 +553,9 @@ private:
             if (names.ClaimedByOther(name, raw)) name = names.Distinct(name);
             names.Claim(name, raw);
         }
-        if (name.empty()) {
-            // Nothing printable: as if the file had no name there.
+        if (name.empty() || name == kUnknown) {
+            // Nothing printable, or the list's own "(不明)" once control
+            // characters are gone: as if the file had no name there.
             id = fileId.value_or(0);
             const std::string* known = id != 0 ? names.NameOf(id) : nullptr;
             shown = known ? *known : kUnknown;
