@@ -372,9 +372,12 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
             report.byteOrderMark = true;
             text.remove_prefix(kMark.size());
         }
+        // Bytes that are CP932 as well stay CP932: whatever this program
+        // wrote is always read back as it was written. A text editor's UTF-8
+        // with Japanese in it is almost never CP932 too.
         report.utf8 =
             std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-            IsUtf8(text);
+            IsUtf8(text) && Cp932ToUtf8(text).find("\xEF\xBF\xBD") != std::string::npos;
         // Read into new objects: memory that runs out part-way leaves the
         // loaded ledger as it was.
         Data plays;

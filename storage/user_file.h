@@ -124,8 +124,9 @@ struct LoadReport {
 // (a folder, a FIFO, a device, a file it may not read) is refused and memory
 // stays as it was, as it does when memory runs out. A missing file empties
 // the plays and both lists and leaves the settings as they were.
-// A file that is well-formed UTF-8 with characters beyond ASCII, or begins
-// with a UTF-8 byte-order mark, is read as UTF-8; the mark never hides the
+// A file that is well-formed UTF-8 with characters beyond ASCII and not
+// well-formed CP932 (so a file this program wrote is never taken for UTF-8)
+// is read as UTF-8; a UTF-8 byte-order mark is dropped and never hides the
 // first header. What was read is then checked against the file
 // (storage/load_check.h); `stamp`, when given, is the stamp of the bytes read.
 LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* stamp = nullptr);
