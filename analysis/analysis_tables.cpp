@@ -10,10 +10,6 @@
 
 namespace analysis {
 
-const std::array<const char*, kColumnCount> kHeadings = {
-    "区分", "戦", "勝", "敗", "分", "勝率", "投資", "回収", "収支", "回収率", "平均収支", "95%区間",
-};
-
 namespace {
 
 constexpr const char* kTotalName = "合計";
@@ -22,7 +18,6 @@ constexpr const char* kNoMachine = "(台なし)";
 constexpr const char* kInvalidDate = "--";
 constexpr const char* kNoFigure = "--";
 constexpr const char* kRangeDash = " ～ ";  // blank, fullwidth tilde, blank
-constexpr const char* kGap = "　";          // ideographic space between parts
 
 std::string DateText(const PlayRecord& r) {
     return std::to_string(r.DYear) + "/" + std::to_string(r.DMonth) + "/" + std::to_string(r.DDay);
@@ -83,8 +78,6 @@ size_t IdSlot(int16_t id) { return size_t(int32_t(id) + 32768); }
 
 // ---- conditions ---------------------------------------------------------------
 
-int32_t MonthIndex(int32_t year, int32_t month) { return year * 12 + (std::clamp(month, 1, 12) - 1); }
-
 int64_t MonthRowOrder(int32_t year, int32_t month) { return (int64_t(year) + 32768) * 65536 + (month + 32768); }
 
 namespace {
@@ -98,17 +91,15 @@ Conditions PeriodOf(const std::vector<PlayRecord>& plays, size_t first, int toda
     }
     int32_t lo = std::numeric_limits<int32_t>::max(), hi = std::numeric_limits<int32_t>::min();
     for (size_t i = first; i < plays.size(); ++i) {
-        const int32_t m = MonthIndex(plays[i].DYear, plays[i].DMonth);
+        const int32_t m = YearMonth::Of(plays[i].DYear, plays[i].DMonth).Index();
         lo = std::min(lo, m);
         hi = std::max(hi, m);
     }
-    // Floor division: years before 0 only come from damaged files, but they still split right.
-    auto split = [](int32_t index, int32_t& y, int32_t& m) {
-        y = index >= 0 ? index / 12 : -((-index + 11) / 12);
-        m = index - y * 12 + 1;
-    };
-    split(lo, c.fromYear, c.fromMonth);
-    split(hi, c.toYear, c.toMonth);
+    const YearMonth start = YearMonth::FromIndex(lo), end = YearMonth::FromIndex(hi);
+    c.fromYear = start.year;
+    c.fromMonth = start.month;
+    c.toYear = end.year;
+    c.toMonth = end.month;
     return c;
 }
 
@@ -205,75 +196,63 @@ std::string PercentText(int64_t num, int64_t den) {
     return std::string(tenths < 0 ? "-" : "") + std::to_string(mag / 10) + "." + std::to_string(mag % 10);
 }
 
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+std::string Count(int32_t n, TextForm) { return std::to_string(n); }
+double Ratio(int64_t num, int64_t den) { return den == 0 ? kNone : double(num) / double(den); }
+
+}  // namespace
+
+const std::array<ColumnSpec, kColumnCount> kColumns = {{
+    {"区分",
+     [](const GroupRow& r, TextForm) {
+         const Mark m = MarkOf(r.interval);
+         return r.Name() + (m == Mark::Above ? "★" : m == Mark::Below ? "▼" : "");
+     },
+     [](const GroupRow& r) { return double(r.order); }, false},
+    {"戦", [](const GroupRow& r, TextForm f) { return Count(r.stats.games, f); },
+     [](const GroupRow& r) { return double(r.stats.games); }, false},
+    {"勝", [](const GroupRow& r, TextForm f) { return Count(r.stats.wins, f); },
+     [](const GroupRow& r) { return double(r.stats.wins); }, false},
+    {"敗", [](const GroupRow& r, TextForm f) { return Count(r.stats.losses, f); },
+     [](const GroupRow& r) { return double(r.stats.losses); }, false},
+    {"分", [](const GroupRow& r, TextForm f) { return Count(r.stats.draws, f); },
+     [](const GroupRow& r) { return double(r.stats.draws); }, false},
+    {"勝率", [](const GroupRow& r, TextForm f) { return Rate(r.stats.wins, r.stats.games, f); },
+     [](const GroupRow& r) { return Ratio(r.stats.wins, r.stats.games); }, false},
+    {"投資", [](const GroupRow& r, TextForm f) { return Amount(r.stats.investment, f); },
+     [](const GroupRow& r) { return double(r.stats.investment); }, false},
+    {"回収", [](const GroupRow& r, TextForm f) { return Amount(r.stats.payout, f); },
+     [](const GroupRow& r) { return double(r.stats.payout); }, false},
+    {"収支", [](const GroupRow& r, TextForm f) { return Amount(r.stats.balance, f); },
+     [](const GroupRow& r) { return double(r.stats.balance); }, true},
+    {"回収率", [](const GroupRow& r, TextForm f) { return Rate(r.stats.payout, r.stats.investment, f); },
+     [](const GroupRow& r) { return Ratio(r.stats.payout, r.stats.investment); }, false},
+    {"平均収支",
+     [](const GroupRow& r, TextForm f) {
+         if (r.stats.games == 0) return f == TextForm::Screen ? std::string(kNoFigure) : std::string();
+         return Amount(RoundedQuotient(r.stats.balance, r.stats.games), f);
+     },
+     [](const GroupRow& r) { return Ratio(r.stats.balance, r.stats.games); }, true},
+    // Sorted by the lower end: the surest lead first when descending.
+    {"95%区間",
+     [](const GroupRow& r, TextForm f) {
+         if (!r.interval.valid) return std::string();
+         return Amount(RoundToYen(r.interval.low), f) + kRangeDash + Amount(RoundToYen(r.interval.high), f);
+     },
+     [](const GroupRow& r) { return r.interval.valid ? r.interval.low : kNone; }, false},
+}};
+
 std::string CellText(const GroupRow& row, int column, TextForm form) {
-    const GroupStats& g = row.stats;
-    switch (column) {
-        case kKey: {
-            const Mark m = MarkOf(row.interval);
-            return row.Name() + (m == Mark::Above ? "★" : m == Mark::Below ? "▼" : "");
-        }
-        case kGames:
-            return std::to_string(g.games);
-        case kWins:
-            return std::to_string(g.wins);
-        case kLosses:
-            return std::to_string(g.losses);
-        case kDraws:
-            return std::to_string(g.draws);
-        case kWinRate:
-            return Rate(g.wins, g.games, form);
-        case kInvestment:
-            return Amount(g.investment, form);
-        case kPayout:
-            return Amount(g.payout, form);
-        case kBalance:
-            return Amount(g.balance, form);
-        case kPayoutRate:
-            return Rate(g.payout, g.investment, form);
-        case kAverage:
-            if (g.games == 0) return form == TextForm::Screen ? kNoFigure : "";
-            return Amount(RoundedQuotient(g.balance, g.games), form);
-        case kInterval:
-            if (!row.interval.valid) return "";
-            return Amount(RoundToYen(row.interval.low), form) + kRangeDash +
-                   Amount(RoundToYen(row.interval.high), form);
-        default:
-            return "";
-    }
+    if (column < 0 || column >= kColumnCount) return "";
+    return kColumns[size_t(column)].text(row, form);
 }
 
 double CellValue(const GroupRow& row, int column) {
-    const GroupStats& g = row.stats;
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    switch (column) {
-        case kKey:
-            return double(row.order);
-        case kGames:
-            return g.games;
-        case kWins:
-            return g.wins;
-        case kLosses:
-            return g.losses;
-        case kDraws:
-            return g.draws;
-        case kWinRate:
-            return g.games == 0 ? none : double(g.wins) / g.games;
-        case kInvestment:
-            return double(g.investment);
-        case kPayout:
-            return double(g.payout);
-        case kBalance:
-            return double(g.balance);
-        case kPayoutRate:
-            return g.investment == 0 ? none : double(g.payout) / double(g.investment);
-        case kAverage:
-            return g.games == 0 ? none : double(g.balance) / g.games;
-        case kInterval:
-            // By the lower end: the surest lead first when descending.
-            return row.interval.valid ? row.interval.low : none;
-        default:
-            return none;
-    }
+    if (column < 0 || column >= kColumnCount) return kNone;
+    return kColumns[size_t(column)].value(row);
 }
 
 std::vector<int32_t> SortedOrder(const GroupTable& table, int column, bool descending) {
@@ -304,20 +283,9 @@ std::vector<int32_t> SortedOrder(const GroupTable& table, int column, bool desce
     return order;
 }
 
-SortKey DefaultSort(TableKind kind) {
-    switch (kind) {
-        case TableKind::Month:
-        case TableKind::Year:
-        case TableKind::Weekday:
-            return {kKey, false};
-        default:
-            return {kBalance, true};
-    }
-}
-
 PlainTable TableTexts(const GroupTable& table, const std::vector<int32_t>& order, TextForm form) {
     PlainTable t;
-    for (const char* h : kHeadings) t.headings.emplace_back(h);
+    for (const ColumnSpec& c : kColumns) t.headings.emplace_back(c.heading);
     t.rows.reserve(order.size() + 1);
     auto add = [&](const GroupRow& row) {
         std::vector<std::string> cells(kColumnCount);
@@ -345,7 +313,7 @@ std::string BlockText(const GroupTable& table, const std::vector<int32_t>& order
         }
         out += "\r\n";
     };
-    line([](int32_t c) { return std::string(kHeadings[size_t(c)]); });
+    line([](int32_t c) { return std::string(kColumns[size_t(c)].heading); });
     for (int32_t r = top; r <= bottom; ++r) {
         const GroupRow& row = r < int32_t(order.size()) ? table.rows[size_t(order[size_t(r)])] : table.total;
         line([&](int32_t c) { return CellText(row, c, TextForm::Screen); });
@@ -356,9 +324,10 @@ std::string BlockText(const GroupTable& table, const std::vector<int32_t>& order
 std::string OverviewText(const GroupStats& g) {
     const std::string winRate = g.games == 0 ? kNoFigure : PercentText(g.wins, g.games);
     const std::string payoutRate = g.investment == 0 ? kNoFigure : PercentText(g.payout, g.investment);
-    return std::to_string(g.games) + "戦 (" + std::to_string(g.wins) + "勝 " + std::to_string(g.losses) + "敗 " +
-           std::to_string(g.draws) + "分)" + kGap + "勝率 " + winRate + "%" + kGap + "投資 " + Money(g.investment) +
-           kGap + "回収 " + Money(g.payout) + kGap + "収支 " + Money(g.balance) + kGap + "回収率 " + payoutRate + "%";
+    const std::string gap = kIdeographicSpace;
+    return RecordText(g.games, g.wins, g.losses, g.draws) + gap + "勝率 " + winRate + "%" + gap + "投資 " +
+           Money(g.investment) + gap + "回収 " + Money(g.payout) + gap + "収支 " + Money(g.balance) + gap +
+           "回収率 " + payoutRate + "%";
 }
 
 Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
@@ -458,6 +427,70 @@ int32_t& Analysis::KeyIndex::RowOf(uint64_t key) {
     return rows_[slot];
 }
 
+struct GroupContext {
+    const CalcMonth& calendar;
+    const Analysis::NameLookup& stores;
+    const Analysis::NameLookup& machines;
+};
+
+namespace {
+
+uint64_t PairKey(size_t high, size_t low) { return uint64_t(high) << 16 | low; }
+
+}  // namespace
+
+extern constexpr std::array<Grouping, kTableCount> kGroupings = {{
+    {TableKind::Month, "月別", "BTableMonth", {kKey, false}, 0,
+     [](const GroupContext&, const PlayRecord& r) { return PairKey(IdSlot(r.DYear), IdSlot(r.DMonth)); },
+     [](const GroupContext&, const PlayRecord& r, uint64_t, GroupRow& row) {
+         row.own = MonthKeyText(r.DYear, r.DMonth);
+         row.order = MonthRowOrder(r.DYear, r.DMonth);
+     }},
+    {TableKind::Year, "年別", "BTableYear", {kKey, false}, 0,
+     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DYear)); },
+     [](const GroupContext&, const PlayRecord& r, uint64_t, GroupRow& row) {
+         row.own = std::to_string(r.DYear);
+         row.order = r.DYear;
+     }},
+    // Key 7 gathers the plays whose date the calendar does not have.
+    {TableKind::Weekday, "曜日別", "BTableWeekday", {kKey, false}, 8,
+     [](const GroupContext& c, const PlayRecord& r) {
+         const int weekday = c.calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay);
+         return uint64_t(weekday < 0 ? 7 : weekday);
+     },
+     [](const GroupContext&, const PlayRecord&, uint64_t key, GroupRow& row) {
+         row.own = key == 7 ? std::string(kInvalidDate) : std::string(CalcMonth::kYoubi[key]) + "曜日";
+         row.order = int64_t(key);
+     }},
+    {TableKind::Store, "店別", "BTableStore", {kBalance, true}, 0,
+     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DSId)); },
+     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
+         row.first = c.stores.Name(r.DSId);
+         row.order = c.stores.Order(r.DSId);
+     }},
+    {TableKind::Machine, "台別", "BTableMachine", {kBalance, true}, 0,
+     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DMId)); },
+     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
+         row.first = c.machines.Name(r.DMId);
+         row.order = c.machines.Order(r.DMId);
+     }},
+    {TableKind::Combo, "組み合わせ", "BTableCombo", {kBalance, true}, 0,
+     [](const GroupContext&, const PlayRecord& r) { return PairKey(IdSlot(r.DSId), IdSlot(r.DMId)); },
+     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
+         row.first = c.stores.Name(r.DSId);
+         row.second = c.machines.Name(r.DMId);
+         row.order = c.stores.Order(r.DSId) * 100000 + c.machines.Order(r.DMId);
+     }},
+}};
+
+// Every kind has its entry, at its own position.
+static_assert([] {
+    for (int k = 0; k < kTableCount; ++k) {
+        if (kGroupings[size_t(k)].kind != TableKind(k) || !kGroupings[size_t(k)].title) return false;
+    }
+    return true;
+}());
+
 Analysis::Analysis(const AppObjects& app) : app_(app) {
     stores_.Load(app.StoreList, kNoStore);
     machines_.Load(app.MachineList, kNoMachine);
@@ -486,13 +519,14 @@ void Analysis::Compute(const Conditions& c) {
     };
     const int16_t storeId = itemId(app_.StoreList, c.storeItem);
     const int16_t machineId = itemId(app_.MachineList, c.machineItem);
-    const int32_t from = MonthIndex(c.fromYear, c.fromMonth), to = MonthIndex(c.toYear, c.toMonth);
+    const int32_t from = YearMonth::Of(c.fromYear, c.fromMonth).Index();
+    const int32_t to = YearMonth::Of(c.toYear, c.toMonth).Index();
     // Assigned in place: the comments reuse their buffers from the last time.
     size_t count = 0;
     for (const PlayRecord& r : all) {
         if (storeId != 0 && r.DSId != storeId) continue;
         if (machineId != 0 && r.DMId != machineId) continue;
-        const int32_t m = MonthIndex(r.DYear, r.DMonth);
+        const int32_t m = YearMonth::Of(r.DYear, r.DMonth).Index();
         if (m < from || m > to) continue;
         if (count < selected_.size()) {
             selected_[count] = r;
@@ -513,70 +547,20 @@ void Analysis::Compute(const Conditions& c) {
     }
     Finish(total, t);
 
-    const CalcMonth& calendar = app_.Calendar;
-    for (TableKind kind : kTableKinds) {
-        GroupTable& table = tables_[size_t(kind)];
-        KeyIndex& index = index_[size_t(kind)];
+    const GroupContext context{app_.Calendar, stores_, machines_};
+    for (const Grouping& grouping : kGroupings) {
+        GroupTable& table = tables_[size_t(grouping.kind)];
+        KeyIndex& index = index_[size_t(grouping.kind)];
         table.rows.clear();
         table.total = total;
-        index.Reset(kind == TableKind::Weekday ? 8 : selected_.size());
+        index.Reset(grouping.keyBound > 0 ? size_t(grouping.keyBound) : selected_.size());
         for (size_t i = 0; i < selected_.size(); ++i) {
             const PlayRecord& r = selected_[i];
-            int weekday = -1;
-            uint64_t key = 0;
-            switch (kind) {
-                case TableKind::Month:
-                    key = uint64_t(IdSlot(r.DYear)) << 16 | IdSlot(r.DMonth);
-                    break;
-                case TableKind::Year:
-                    key = IdSlot(r.DYear);
-                    break;
-                case TableKind::Weekday:
-                    weekday = calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay);
-                    key = uint64_t(weekday < 0 ? 7 : weekday);
-                    break;
-                case TableKind::Store:
-                    key = IdSlot(r.DSId);
-                    break;
-                case TableKind::Machine:
-                    key = IdSlot(r.DMId);
-                    break;
-                case TableKind::Combo:
-                    key = uint64_t(IdSlot(r.DSId)) << 16 | IdSlot(r.DMId);
-                    break;
-            }
+            const uint64_t key = grouping.key(context, r);
             int32_t& rowOf = index.RowOf(key);
             if (rowOf < 0) {
                 rowOf = int32_t(table.rows.size());
-                GroupRow& row = table.rows.emplace_back();
-                switch (kind) {
-                    case TableKind::Month:
-                        row.own = MonthKeyText(r.DYear, r.DMonth);
-                        row.order = MonthRowOrder(r.DYear, r.DMonth);
-                        break;
-                    case TableKind::Year:
-                        row.own = std::to_string(r.DYear);
-                        row.order = r.DYear;
-                        break;
-                    case TableKind::Weekday:
-                        row.own =
-                            weekday < 0 ? std::string(kInvalidDate) : std::string(CalcMonth::kYoubi[weekday]) + "曜日";
-                        row.order = int64_t(key);
-                        break;
-                    case TableKind::Store:
-                        row.first = stores_.Name(r.DSId);
-                        row.order = stores_.Order(r.DSId);
-                        break;
-                    case TableKind::Machine:
-                        row.first = machines_.Name(r.DMId);
-                        row.order = machines_.Order(r.DMId);
-                        break;
-                    case TableKind::Combo:
-                        row.first = stores_.Name(r.DSId);
-                        row.second = machines_.Name(r.DMId);
-                        row.order = stores_.Order(r.DSId) * 100000 + machines_.Order(r.DMId);
-                        break;
-                }
+                grouping.start(context, r, key, table.rows.emplace_back());
             }
             table.rows[size_t(rowOf)].stats.Add(figures_[i]);
         }
@@ -603,8 +587,9 @@ void Analysis::BuildRecordsText() {
         return s;
     };
     // A run has no draw inside (a draw ends it), so it ends at first + length − 1.
-    recordsText_ = play("最高収支", rec.best) + kGap + play("最低収支", rec.worst) + "\n" +
-                   run("最長連勝", rec.winRun, rec.winRunFirst) + kGap + run("最長連敗", rec.lossRun, rec.lossRunFirst);
+    recordsText_ = play("最高収支", rec.best) + kIdeographicSpace + play("最低収支", rec.worst) + "\n" +
+                   run("最長連勝", rec.winRun, rec.winRunFirst) + kIdeographicSpace +
+                   run("最長連敗", rec.lossRun, rec.lossRunFirst);
 }
 
 }  // namespace analysis

@@ -14,8 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/calendar.h"
 #include "core/records.h"
-#include "stats/selection.h"
+#include "core/selection.h"
 
 namespace analysis {
 
@@ -35,10 +36,6 @@ struct Conditions {
 inline constexpr const char* kAllStores = "すべての店";
 inline constexpr const char* kAllMachines = "すべての台";
 
-// A month as one ordered number. Months outside 1..12 (only a damaged file
-// has them) count as January or December of their year, so that no play
-// falls outside the whole period.
-int32_t MonthIndex(int32_t year, int32_t month);
 // The key order of a month's row in the 月別 table.
 int64_t MonthRowOrder(int32_t year, int32_t month);
 
@@ -51,11 +48,18 @@ Conditions WholePeriod(const Data& plays, int todayYear, int todayMonth);
 // carry over.
 Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int todayYear, int todayMonth);
 
-enum class TableKind { Month, Year, Weekday, Store, Machine, Combo };
-inline constexpr int kTableCount = 6;
-inline constexpr std::array<TableKind, kTableCount> kTableKinds = {
-    TableKind::Month, TableKind::Year, TableKind::Weekday, TableKind::Store, TableKind::Machine, TableKind::Combo};
+// The groupings, one table each, in the order of their tabs; each has one
+// entry in kGroupings below.
+enum class TableKind { Month, Year, Weekday, Store, Machine, Combo, Count };
+inline constexpr int kTableCount = int(TableKind::Count);
+inline constexpr std::array<TableKind, kTableCount> kTableKinds = [] {
+    std::array<TableKind, kTableCount> kinds{};
+    for (int k = 0; k < kTableCount; ++k) kinds[size_t(k)] = TableKind(k);
+    return kinds;
+}();
 
+// The columns of every group table, in their order; each has one entry in
+// kColumns below.
 enum Column : int {
     kKey,
     kGames,
@@ -69,9 +73,8 @@ enum Column : int {
     kPayoutRate,
     kAverage,
     kInterval,
+    kColumnCount
 };
-inline constexpr int kColumnCount = 12;
-extern const std::array<const char*, kColumnCount> kHeadings;
 
 // Sums of one group. The sum of squared balances is exact in 128 bits, so the
 // variance has no cancellation error however large the amounts.
@@ -152,6 +155,16 @@ std::string CellText(const GroupRow& row, int column, TextForm form = TextForm::
 // The number a column sorts by; NaN where the cell has no number.
 double CellValue(const GroupRow& row, int column);
 
+// One column: its heading, how its cells read and sort, and whether a
+// negative figure shows in the loss colour.
+struct ColumnSpec {
+    const char* heading;
+    std::string (*text)(const GroupRow& row, TextForm form);
+    double (*value)(const GroupRow& row);  // NaN where the cell has no number
+    bool signColoured;
+};
+extern const std::array<ColumnSpec, kColumnCount> kColumns;
+
 // Rows by a column (numbers by value, the key column by the key's own order),
 // equal values in the key's order, cells without a number last either way.
 // The total row is not part of the order: it stays below every row.
@@ -160,8 +173,26 @@ struct SortKey {
     int column;
     bool descending;
 };
+
+// What a grouping reads besides the play (the calendar, the master lists);
+// made by the Analysis that builds the tables.
+struct GroupContext;
+
+// One grouping: the tab that shows it, the key that puts plays together, and
+// the name and order of the row a key starts.
+struct Grouping {
+    TableKind kind;
+    const char* title;       // the tab's caption
+    const char* objectName;  // its table view's name
+    SortKey defaultSort;     // the order the tab opens in
+    int32_t keyBound;        // keys are below this; 0 when they can be as many as plays
+    uint64_t (*key)(const GroupContext& context, const PlayRecord& play);
+    void (*start)(const GroupContext& context, const PlayRecord& play, uint64_t key, GroupRow& row);
+};
+extern const std::array<Grouping, kTableCount> kGroupings;
+inline const Grouping& GroupingOf(TableKind kind) { return kGroupings[size_t(kind)]; }
 // By key for month, year and weekday; by balance, highest first, for the rest.
-SortKey DefaultSort(TableKind kind);
+inline SortKey DefaultSort(TableKind kind) { return GroupingOf(kind).defaultSort; }
 
 // Headings and rows as shown: the rows in `order`, then the total.
 struct PlainTable {
@@ -221,6 +252,7 @@ public:
     std::string MachineName(int16_t id) const;
 
 private:
+    friend struct GroupContext;
     struct NameLookup {
         std::vector<int32_t> position;  // by Id + 32768: 1-based list position, 0 = none
         const SMData* list = nullptr;

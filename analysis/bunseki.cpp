@@ -20,31 +20,20 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "analysis/calendar_tab.h"
 #include "analysis/chart_tab.h"
 #include "analysis/group_table_model.h"
 #include "ui/csv_export.h"
+#include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/widgets.h"
 
 using analysis::TableKind;
 
 namespace {
-
-struct TabInfo {
-    const char* title;
-    const char* name;
-};
-constexpr std::array<TabInfo, analysis::kTableCount> kTabs = {{
-    {"月別", "BTableMonth"},
-    {"年別", "BTableYear"},
-    {"曜日別", "BTableWeekday"},
-    {"店別", "BTableStore"},
-    {"台別", "BTableMachine"},
-    {"組み合わせ", "BTableCombo"},
-}};
 
 // The widest name column before names end in "…" (the whole name is the tooltip).
 constexpr int kMaxKeyWidth = 380;
@@ -254,11 +243,11 @@ void Bunseki::BuildWidgets() {
 
 void Bunseki::BuildTabs() {
     const int rowHeight = QFontMetrics(font()).height() + 6;
-    for (TableKind kind : analysis::kTableKinds) {
-        const TabInfo& info = kTabs[size_t(kind)];
+    for (const analysis::Grouping& info : analysis::kGroupings) {
+        const TableKind kind = info.kind;
         auto* model = new analysis::GroupTableModel(kind, this);
         auto* view = new QTableView(BTabs);
-        view->setObjectName(info.name);
+        view->setObjectName(info.objectName);
         view->setAccessibleName(ui::Q(info.title));
         view->setModel(model);
         view->verticalHeader()->hide();
@@ -288,6 +277,7 @@ void Bunseki::BuildTabs() {
     chartTab_ = new BChart(BTabs);
     AddTab(chartTab_, ui::Q("グラフ"));
     calendarTab_ = new BCalendar(logic_, app_.Calendar, BTabs);
+    calendarTab_->SetBudget(app_.Plays.Records(), app_.Settings.Budget);
     AddTab(calendarTab_, ui::Q("カレンダー"));
     connect(this, &Bunseki::Refreshed, this, &Bunseki::ShowChartAndCalendar);
     connect(calendarTab_, &BCalendar::DayChosen, this, &Bunseki::BCalendar_DblClick);
@@ -322,8 +312,8 @@ void Bunseki::FillCombos() {
 // ---- conditions ---------------------------------------------------------------
 
 void Bunseki::ShowConditions(const analysis::Conditions& c) {
-    const int lowYear = std::min({1950, c.fromYear, c.toYear});
-    const int highYear = std::max({2050, c.fromYear, c.toYear});
+    const int lowYear = std::min({kFirstYear, c.fromYear, c.toYear});
+    const int highYear = std::max({kLastYear, c.fromYear, c.toYear});
     for (QSpinBox* s : {BFromYear, BFromMonth, BToYear, BToMonth}) s->blockSignals(true);
     for (QSpinBox* s : {BFromYear, BToYear})
         s->setRange(std::min(lowYear, s->minimum()), std::max(highYear, s->maximum()));
@@ -356,7 +346,7 @@ void Bunseki::SetConditions(const analysis::Conditions& c) {
 // A period whose start passes its end is brought back: the other end follows.
 void Bunseki::KeepPeriodInOrder(bool fromChanged) {
     const analysis::Conditions c = ReadConditions();
-    if (analysis::MonthIndex(c.fromYear, c.fromMonth) <= analysis::MonthIndex(c.toYear, c.toMonth)) return;
+    if (YearMonth::Of(c.fromYear, c.fromMonth) <= YearMonth::Of(c.toYear, c.toMonth)) return;
     QSpinBox* year = fromChanged ? BToYear : BFromYear;
     QSpinBox* month = fromChanged ? BToMonth : BFromMonth;
     const QSignalBlocker b1(year), b2(month);
@@ -386,16 +376,20 @@ void Bunseki::ShowTable(TableKind kind) {
     FitColumns(kind);
 }
 
-void Bunseki::BTabs_Change(int index) {
-    bool table = false;
+std::optional<TableKind> Bunseki::TableOn(int index) const {
+    const QWidget* page = BTabs->widget(index);
     for (TableKind kind : analysis::kTableKinds) {
-        if (BTabs->widget(index) != views_[size_t(kind)]) continue;
-        ShowTable(kind);
-        table = true;
+        if (page == views_[size_t(kind)]) return kind;
     }
+    return std::nullopt;
+}
+
+void Bunseki::BTabs_Change(int index) {
+    const std::optional<TableKind> kind = TableOn(index);
+    if (kind) ShowTable(*kind);
     // Only the tables are written out; the chart and the calendar have none.
-    BCsvExport->setEnabled(table);
-    if (BCsvExportButton) BCsvExportButton->setEnabled(table);
+    BCsvExport->setEnabled(kind.has_value());
+    BCsvExportButton->setEnabled(kind.has_value());
 }
 
 // Column widths from the widest texts, found among a few rows: the total,
@@ -445,13 +439,14 @@ void Bunseki::FitColumns(TableKind kind) {
     const QFontMetrics cell(view->font());
     QFont headerFont = view->horizontalHeader()->font();
     const QFontMetrics head(headerFont);
-    const int margin = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 12;
+    // The text margins and room to breathe: these columns are read at leisure.
+    const int margin = 2 * ui::CellTextMargin(*view) + 10;
     const int arrow = view->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, view) + 16;
     QFont bold = view->font();
     bold.setBold(true);
     const QFontMetrics boldCell(bold);
     for (int c = 0; c < analysis::kColumnCount; ++c) {
-        int w = head.horizontalAdvance(ui::Q(analysis::kHeadings[size_t(c)])) + arrow;
+        int w = head.horizontalAdvance(ui::Q(analysis::kColumns[size_t(c)].heading)) + arrow;
         for (const analysis::GroupRow* row : rows) {
             const QFontMetrics& fm = row == &table.total ? boldCell : cell;
             w = std::max(w, fm.horizontalAdvance(ui::YenText(analysis::CellText(*row, c))) + margin);
@@ -494,25 +489,20 @@ analysis::PlainTable Bunseki::TableOf(TableKind kind) const {
 }
 
 analysis::PlainTable Bunseki::CurrentTable() const {
-    for (TableKind kind : analysis::kTableKinds) {
-        if (BTabs->currentWidget() == views_[size_t(kind)]) return TableOf(kind);
-    }
-    return {};
+    const std::optional<TableKind> kind = TableOn(BTabs->currentIndex());
+    return kind ? TableOf(*kind) : analysis::PlainTable{};
 }
 
 // ---- copy and close ------------------------------------------------------------------
 
 void Bunseki::BCopy_Click() {
-    for (TableKind kind : analysis::kTableKinds) {
-        QTableView* view = views_[size_t(kind)];
-        if (BTabs->currentWidget() != view) continue;
-        int top = -1, left = -1, bottom = -1, right = -1;
-        if (!SelectedBlock(*view, top, left, bottom, right)) return;
-        services_.clipboard.Clear();
-        services_.clipboard.SetText(
-            analysis::BlockText(logic_.Table(kind), models_[size_t(kind)]->Order(), top, left, bottom, right));
-        return;
-    }
+    const std::optional<TableKind> kind = TableOn(BTabs->currentIndex());
+    if (!kind) return;
+    int top = -1, left = -1, bottom = -1, right = -1;
+    if (!SelectedBlock(*views_[size_t(*kind)], top, left, bottom, right)) return;
+    services_.clipboard.Clear();
+    services_.clipboard.SetText(
+        analysis::BlockText(logic_.Table(*kind), models_[size_t(*kind)]->Order(), top, left, bottom, right));
 }
 
 void Bunseki::BCsvExport_Click() {

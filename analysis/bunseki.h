@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "analysis/analysis_tables.h"
 #include "core/records.h"
@@ -55,7 +56,6 @@ public:
     // current tab, with no headings when that tab holds no table.
     analysis::PlainTable TableOf(analysis::TableKind kind) const;
     analysis::PlainTable CurrentTable() const;
-    QTableView* View(analysis::TableKind kind) const { return views_[size_t(kind)]; }
 
     // Handlers.
     void Conditions_Change();
@@ -84,6 +84,8 @@ private:
     // not on screen wait until their tab is chosen.
     void ShowTable(analysis::TableKind kind);
     void BTabs_Change(int index);
+    // The table on tab `index`; none for the chart, the calendar and added pages.
+    std::optional<analysis::TableKind> TableOn(int index) const;
     void KeepPeriodInOrder(bool fromChanged);
     // The chart and the calendar follow the conditions like the tables.
     void ShowChartAndCalendar();

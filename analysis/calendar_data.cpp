@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
+#include "core/budget.h"
 #include "core/text.h"
 
 namespace analysis {
-
-namespace {
-
-constexpr const char* kWideSpace = "　";
-
-}  // namespace
 
 void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
     byMonth_.clear();
@@ -23,6 +18,11 @@ void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t
             PlayRecord{r.DYear, r.DMonth, r.DDay, r.DToushi, r.DKaishuu, r.DSId, r.DMId, {}});
         if (!(ym < kFirstCalendarMonth) && !(kLastCalendarMonth < ym)) latest_ = std::max(latest_, ym.Index());
     }
+}
+
+void CalendarData::SetBudget(const std::vector<PlayRecord>& plays, const BudgetLimits& limits) {
+    allPlays_ = &plays;
+    limits_ = limits;
 }
 
 bool CalendarData::HasPlays(YearMonth ym) const { return byMonth_.count(ym.Index()) != 0; }
@@ -68,14 +68,18 @@ CalendarPage CalendarData::Page(YearMonth ym, const CalcMonth& calendar) const {
             ++c.plays;
             c.balance += balance;
             if (!c.tooltip.empty()) c.tooltip += "\n";
-            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + kWideSpace + Money(balance);
+            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + kIdeographicSpace + Money(balance);
         }
         for (CalendarCell& c : page.cells) {
             if (c.plays > 0) c.text += "\n" + Money(c.balance);
         }
     }
-    page.heading = std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + kWideSpace +
-                   RecordText(page.stats) + kWideSpace + "収支 " + Money(page.stats.balance);
+    page.heading = std::to_string(ym.year) + "年" + std::to_string(ym.month) + "月" + kIdeographicSpace +
+                   RecordText(page.stats) + kIdeographicSpace + "収支 " + Money(page.stats.balance);
+    if (allPlays_ != nullptr && budget::AnyMonthlySet(limits_)) {
+        page.heading +=
+            kIdeographicSpace + budget::MonthUseText(limits_, budget::MonthTotals(*allPlays_, ym.year, ym.month));
+    }
     return page;
 }
 

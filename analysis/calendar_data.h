@@ -16,8 +16,8 @@
 namespace analysis {
 
 // The months the calendar can show: those whose dates the ledger accepts.
-inline constexpr YearMonth kFirstCalendarMonth{1950, 1};
-inline constexpr YearMonth kLastCalendarMonth{2050, 12};
+inline constexpr YearMonth kFirstCalendarMonth{kFirstYear, 1};
+inline constexpr YearMonth kLastCalendarMonth{kLastYear, 12};
 
 struct CalendarCell {
     int32_t day = 0;  // 0: a blank cell before the 1st or after the last day
@@ -33,7 +33,7 @@ struct CalendarPage {
     int32_t rows = 0;                 // weeks shown, 4..6
     std::vector<CalendarCell> cells;  // rows × 7, Sunday first
     GroupStats stats;                 // every play of the month, also those on a day the month lacks
-    std::string heading;              // "2024年5月　N戦 (W勝 L敗 D分)　収支 \\B"
+    std::string heading;              // "2024年5月　N戦 (W勝 L敗 D分)　収支 \\B　予算 117%"
     const CalendarCell& At(int32_t row, int32_t column) const { return cells[size_t(row * 7 + column)]; }
 };
 
@@ -43,6 +43,10 @@ public:
     explicit CalendarData(const Analysis& names) : names_(names) {}
     // Groups the plays by month; the page of any month is built from its group.
     void SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin);
+    // The player's limits and every play of the ledger (the limits count them
+    // all, whatever the selection): the heading adds how much of the month's
+    // limits is used. `plays` outlives this object.
+    void SetBudget(const std::vector<PlayRecord>& plays, const BudgetLimits& limits);
 
     bool HasPlays(YearMonth ym) const;
     // The latest month that has plays and can be shown; `today` (brought into
@@ -60,6 +64,8 @@ private:
     int32_t latest_ = -1;                                           // index of the latest showable month
     int32_t wakeKin_ = 0;
     const Analysis& names_;
+    const std::vector<PlayRecord>* allPlays_ = nullptr;
+    BudgetLimits limits_;
 };
 
 }  // namespace analysis

@@ -17,19 +17,12 @@ namespace analysis {
 
 namespace {
 
-const QColor kGain(0x1d, 0x4e, 0xd8);
-const QColor kLoss(0xdc, 0x26, 0x26);
-const QColor kSunday(0xdc, 0x26, 0x26);
-const QColor kSaturday(0x1d, 0x4e, 0xd8);
+// Sundays in red, Saturdays in blue, as calendars print them.
+const QColor& kSunday = ui::kLossColour;
+const QColor& kSaturday = ui::kGainColour;
 const QColor kBlank(0xf0, 0xf0, 0xf0);
 
 const char* const kWeekdayHeadings[7] = {"日", "月", "火", "水", "木", "金", "土"};
-
-QColor BalanceColour(int64_t balance) {
-    if (balance > 0) return kGain;
-    if (balance < 0) return kLoss;
-    return Qt::black;
-}
 
 // Day number at the top left, the balance below it on the right in its
 // colour; the balance's font steps down until the figure fits the cell.
@@ -99,7 +92,7 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             return c.day ? ui::YenText(c.text).replace('\n', ' ') : QString();
         case Qt::ForegroundRole:
-            return c.plays ? BalanceColour(c.balance) : QColor(Qt::black);
+            return c.plays ? ui::BalanceColour(c.balance) : QColor(Qt::black);
         case Qt::BackgroundRole:
             return c.day ? QVariant() : QVariant(kBlank);
         case kDayRole:
@@ -206,6 +199,12 @@ void BCalendar::SetSelection(const std::vector<PlayRecord>& selected, int32_t wa
     data_.SetSelection(selected, wakeKin);
     if (!hasSelection_ || !data_.HasPlays(month_)) month_ = data_.OpeningMonth(today);
     hasSelection_ = true;
+    dirty_ = true;
+    if (isVisible()) Refresh();
+}
+
+void BCalendar::SetBudget(const std::vector<PlayRecord>& plays, const BudgetLimits& limits) {
+    data_.SetBudget(plays, limits);
     dirty_ = true;
     if (isVisible()) Refresh();
 }

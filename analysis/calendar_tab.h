@@ -53,6 +53,8 @@ public:
     // at the latest month with plays (at `today` when there is none). The page
     // is built when the tab is next shown.
     void SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin, analysis::YearMonth today);
+    // The heading's budget use, from the player's limits and every play.
+    void SetBudget(const std::vector<PlayRecord>& plays, const BudgetLimits& limits);
     analysis::YearMonth Month() const { return month_; }
     void ShowMonth(analysis::YearMonth ym);
     // The page shown (built now if the tab has not been shown since a change).

@@ -21,8 +21,6 @@
 
 namespace {
 
-const QColor kGain(0x1d, 0x4e, 0xd8);
-const QColor kLoss(0xdc, 0x26, 0x26);
 const QColor kRunning(0x22, 0x22, 0x22);
 
 // Qt Charts gives each side axis at most a fifth of the chart's width and
@@ -69,12 +67,12 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
 
     gains_ = new QBarSet(ui::Q("収支（プラス）"));
     gains_->setObjectName("BChartGain");
-    gains_->setColor(kGain);
-    gains_->setBorderColor(kGain);
+    gains_->setColor(ui::kGainColour);
+    gains_->setBorderColor(ui::kGainColour);
     losses_ = new QBarSet(ui::Q("収支（マイナス）"));
     losses_->setObjectName("BChartLoss");
-    losses_->setColor(kLoss);
-    losses_->setBorderColor(kLoss);
+    losses_->setColor(ui::kLossColour);
+    losses_->setBorderColor(ui::kLossColour);
     bars_ = new QStackedBarSeries;
     bars_->append(gains_);
     bars_->append(losses_);
@@ -205,7 +203,7 @@ void BChart::Relabel() {
         for (int i = 0; i < n; ++i) {
             const analysis::ChartBar& b = data_.bars[size_t(i)];
             // Labels sit on round positions: whole years, quarters, every fifth year.
-            const int position = data_.byYear ? b.year : b.year * 12 + b.month - 1;
+            const int position = data_.byYear ? b.year : YearMonth{b.year, b.month}.Index();
             if (position % step == 0) axisX_->append(ui::Q(b.label), i);
         }
         // A few bars with no round position among them still get a label.

@@ -37,9 +37,7 @@ public:
     QBarSet* GainSet() const { return gains_; }
     QBarSet* LossSet() const { return losses_; }
     QLineSeries* CumulativeLine() const { return line_; }
-    QCategoryAxis* MonthAxis() const { return axisX_; }
     QCategoryAxis* BalanceAxis() const { return axisBars_; }
-    QCategoryAxis* CumulativeAxis() const { return axisLine_; }
     // The tooltip text of bar `index` ("" outside the bars).
     QString BarTip(int index) const;
 

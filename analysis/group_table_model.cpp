@@ -54,14 +54,14 @@ QVariant GroupTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return int(column == kKey ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ForegroundRole:
-            if ((column == kBalance && row->stats.balance < 0) ||
-                (column == kAverage && CellValue(*row, kAverage) < -0.5)) {
-                return QBrush(QColor(200, 0, 0));
+            // A figure that shows a minus sign (the average rounds to whole yen).
+            if (kColumns[size_t(column)].signColoured && CellValue(*row, column) < -0.5) {
+                return QBrush(ui::kLossColour);
             }
             if (column == kKey) {
                 const Mark m = MarkOf(row->interval);
-                if (m == Mark::Above) return QBrush(QColor(0, 0, 200));
-                if (m == Mark::Below) return QBrush(QColor(200, 0, 0));
+                if (m == Mark::Above) return QBrush(ui::kGainColour);
+                if (m == Mark::Below) return QBrush(ui::kLossColour);
             }
             return {};
         case Qt::FontRole:
@@ -81,7 +81,7 @@ QVariant GroupTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant GroupTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && section >= 0 && section < kColumnCount) {
-        if (role == Qt::DisplayRole) return ui::Q(kHeadings[size_t(section)]);
+        if (role == Qt::DisplayRole) return ui::Q(kColumns[size_t(section)].heading);
         if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
         // Names A to Z first, numbers highest first.
         if (role == Qt::InitialSortOrderRole) return int(section == kKey ? Qt::AscendingOrder : Qt::DescendingOrder);

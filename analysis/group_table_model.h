@@ -18,8 +18,7 @@ public:
     // Shows `table`, which must stay alive and unchanged until the next call,
     // in the current sort order.
     void SetTable(const GroupTable* table);
-    const GroupTable* Table() const { return table_; }
-    // The shown order of the group rows (indexes into Table()->rows).
+    // The shown order of the group rows (indexes into the table's rows).
     const std::vector<int32_t>& Order() const { return order_; }
     int SortColumn() const { return sort_.column; }
     bool SortDescending() const { return sort_.descending; }

@@ -88,29 +88,19 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
     return chart;
 }
 
-MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
-    bool any = false;
-    YearMonth lo, hi;
-    for (const PlayRecord& r : selected) {
-        if (r.DMonth < 1 || r.DMonth > 12) continue;
-        const YearMonth ym{r.DYear, r.DMonth};
-        if (!any || ym < lo) lo = ym;
-        if (!any || hi < ym) hi = ym;
-        any = true;
-    }
-    if (!any) {
-        MonthChartData chart;
-        chart.unplaced = int32_t(selected.size());
-        return chart;
-    }
-    return BuildMonthChart(selected, wakeKin, lo, hi);
-}
-
 std::vector<int64_t> AxisTicks::Values() const {
     std::vector<int64_t> v;
     for (int64_t x = first; x <= last; x += step) v.push_back(x);
     return v;
 }
+
+namespace {
+
+// The round multiples of `step` at or below and at or above a value.
+int64_t TickAtOrBelow(int64_t v, int64_t step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step) * step; }
+int64_t TickAtOrAbove(int64_t v, int64_t step) { return v >= 0 ? (v + step - 1) / step * step : -(-v / step) * step; }
+
+}  // namespace
 
 AxisTicks NiceTicks(int64_t lo, int64_t hi, int32_t maxTicks) {
     lo = std::min<int64_t>(lo, 0);
@@ -124,9 +114,7 @@ AxisTicks NiceTicks(int64_t lo, int64_t hi, int32_t maxTicks) {
         bool found = false;
         for (int64_t m : {1, 2, 5}) {
             step = m * magnitude;
-            const int64_t firstTick = lo >= 0 ? lo / step * step : -((-lo + step - 1) / step) * step;
-            const int64_t lastTick = hi >= 0 ? (hi + step - 1) / step * step : -(-hi / step) * step;
-            if ((lastTick - firstTick) / step <= maxTicks) {
+            if ((TickAtOrAbove(hi, step) - TickAtOrBelow(lo, step)) / step <= maxTicks) {
                 found = true;
                 break;
             }
@@ -136,8 +124,8 @@ AxisTicks NiceTicks(int64_t lo, int64_t hi, int32_t maxTicks) {
     }
     AxisTicks t;
     t.step = step;
-    t.first = lo >= 0 ? lo / step * step : -((-lo + step - 1) / step) * step;
-    t.last = hi >= 0 ? (hi + step - 1) / step * step : -(-hi / step) * step;
+    t.first = TickAtOrBelow(lo, step);
+    t.last = TickAtOrAbove(hi, step);
     if (t.last == t.first) t.last = t.first + step;
     return t;
 }

@@ -37,8 +37,6 @@ struct MonthChartData {
 
 // The bars for the period from..to (swapped when given the wrong way round).
 MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t wakeKin, YearMonth from, YearMonth to);
-// The same over the months of the plays themselves (no bars without plays).
-MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t wakeKin);
 
 // Evenly spaced round values (1, 2 or 5 times a power of ten) that cover
 // lo..hi and 0, at most `maxTicks` + 1 of them. Never empty: a flat range

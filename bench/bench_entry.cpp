@@ -9,6 +9,7 @@
 #include <random>
 
 #include "bench/ledger_fixture.h"
+#include "core/budget.h"
 #include "entry/entry_grid.h"
 #include "entry/entry_model.h"
 #include "entry/nyuuryoku.h"
@@ -100,6 +101,19 @@ void BM_EntrySave(benchmark::State& state) {
     if (app.Plays.ListCount() != kept) state.SkipWithError("plays lost");
 }
 BENCHMARK(BM_EntrySave)->Unit(benchmark::kMillisecond);
+
+// What a budget adds to OK: every day, week and month of the ledger before
+// and after, with all four limits set.
+void BM_BudgetCrossings(benchmark::State& state) {
+    const std::vector<PlayRecord>& before = BigLedger().Plays.Records();
+    std::vector<PlayRecord> after = before;
+    after.back().DToushi += 1000;
+    const BudgetLimits limits{5000, 20000, 50000, 30000};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(budget::Crossings(before, after, limits, BigLedger().Calendar));
+    }
+}
+BENCHMARK(BM_BudgetCrossings)->Unit(benchmark::kMillisecond);
 
 // The real window on the offscreen platform, from construction to the
 // grid's first painted frame.

@@ -35,6 +35,13 @@ void CountOutcome(int64_t balance, int32_t WakeKin, int32_t& Kachi, int32_t& Mak
 // The name shown for store or machine Id 0 and for an Id no entry has.
 inline constexpr const char* kUnknownName = "(不明)";
 
+// The most plays the file holds.
+inline constexpr int32_t kMaxPlays = 32767;
+// What the store and machine editors give: Ids 1..kMaxListId, names of at
+// most kMaxListNameBytes bytes in CP932.
+inline constexpr int16_t kMaxListId = 999;
+inline constexpr size_t kMaxListNameBytes = 16;
+
 // One store or machine.
 struct MasterRecord {
     int16_t DId = 0;
@@ -124,6 +131,16 @@ private:
     std::vector<MasterRecord> list_;
 };
 
+// Limits the player sets on what goes into the machines (投資) and on the
+// month's loss, each in yen; 0 means none. core/budget.h holds their rules.
+struct BudgetLimits {
+    int32_t BudgetDay = 0;    // 投資 on one day
+    int32_t BudgetWeek = 0;   // 投資 from Monday to Sunday
+    int32_t BudgetMonth = 0;  // 投資 in one month
+    int32_t LossMonth = 0;    // the month's balance below -LossMonth
+    bool operator==(const BudgetLimits&) const = default;
+};
+
 // The current user, options, summary figures and the modified flag.
 class States {
 public:
@@ -135,6 +152,7 @@ public:
     int32_t WakeKin = 0;
     bool Corrected = false;
     bool Sound = false;
+    BudgetLimits Budget;  // the player's, kept in the user data file
 
     // The "<States>" section of the user data file (as Data's file methods).
     void ReadFileData(const std::string& FileName);

@@ -201,3 +201,8 @@ std::string YenOnScreen(std::string_view text) {
     }
     return out;
 }
+
+std::string RecordText(int64_t games, int64_t wins, int64_t losses, int64_t draws) {
+    return std::to_string(games) + "戦 (" + std::to_string(wins) + "勝 " + std::to_string(losses) + "敗 " +
+           std::to_string(draws) + "分)";
+}

@@ -55,3 +55,9 @@ void PopLastCharacter(std::string& text);
 
 // Money text as a person sees it: the backslash shows as the yen sign.
 std::string YenOnScreen(std::string_view text);
+
+// The record of a set of plays: "N戦 (W勝 L敗 D分)", N their sum.
+std::string RecordText(int64_t games, int64_t wins, int64_t losses, int64_t draws);
+
+// The full-width blank that parts the pieces of a Japanese line.
+inline constexpr char kIdeographicSpace[] = "\xE3\x80\x80";  // "　"

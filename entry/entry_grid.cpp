@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "core/budget.h"
 #include "core/play_text.h"
 #include "core/text.h"
 #include "storage/file_io.h"
@@ -884,9 +885,16 @@ bool EntryGrid::SaveEntries() {
             return false;
         }
     }
+    const std::vector<budget::Overrun> passed =
+        budget::Crossings(app_.Plays.Records(), table, app_.Settings.Budget, app_.Calendar);
     app_.Plays.Replace(std::move(table));
     app_.Settings.Corrected = true;
     app_.Recalc();
+    // Told, not asked: the plays are stored either way.
+    if (!passed.empty()) {
+        services_.dialogs.MsgBox(YenOnScreen(budget::CrossingMessage(passed)), ui::Buttons::OK, ui::Icon::Information,
+                                 budget::kCrossingCaption);
+    }
     return true;
 }
 

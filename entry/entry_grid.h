@@ -229,7 +229,8 @@ public:
     // rows not (yet) valid are left out. Changes nothing.
     std::vector<PlayRecord> PlaysAsTyped() const;
     bool DataCheck();
-    // True when the plays were replaced (the window then closes).
+    // True when the plays were replaced (the window then closes). Says which
+    // budget limits the new plays take past for the first time.
     bool SaveEntries();
 
     // Appends one play to the table being built; false when it cannot be

@@ -46,7 +46,7 @@ void CheckNewNames(const std::vector<MasterRecord>& added, const SMData& list) {
         FUZZ_REQUIRE(m.DId >= 1 && m.DId <= 999);
         FUZZ_REQUIRE(ids.insert(m.DId).second);
         FUZZ_REQUIRE(storage::StorableText(m.DName) == m.DName);
-        FUZZ_REQUIRE(storage::Cp932Length(m.DName) <= storage::kMaxMasterNameBytes);
+        FUZZ_REQUIRE(storage::Cp932Length(m.DName) <= kMaxListNameBytes);
         FUZZ_REQUIRE(!m.DName.empty() && m.DName != "(不明)");
         for (const MasterRecord& old : list.Records()) FUZZ_REQUIRE(old.DName != m.DName);
     }

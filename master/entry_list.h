@@ -15,10 +15,10 @@
 namespace master {
 
 // The name box holds at most this many bytes of the file's code page (CP932).
-inline constexpr size_t kMaxNameBytes = 16;
+inline constexpr size_t kMaxNameBytes = kMaxListNameBytes;
 // Ids the Id box can produce (three characters).
 inline constexpr int kMinEditorId = 1;
-inline constexpr int kMaxEditorId = 999;
+inline constexpr int kMaxEditorId = kMaxListId;
 
 // Why a name cannot go into the list.
 enum class NameProblem {

@@ -8,16 +8,19 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "analysis/bunseki.h"
+#include "core/budget.h"
 #include "core/text.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
 #include "shell/about.h"
+#include "shell/budget_dialog.h"
 #include "shell/import_ver2.h"
 #include "shell/pselect.h"
 #include "shell/users.h"
@@ -72,6 +75,7 @@ MainForm::MainForm(AppObjects& app, ui::Services& services, storage::Disk& disk,
 
     BuildControls();
     BuildMenus();
+    BuildBudgetLine();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(ui::Twips(1000), ui::Twips(1500));
     RefreshSummary();
@@ -231,9 +235,73 @@ void MainForm::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, i] { WakeKin_Click(int(i)); });
     }
 
+    cBudget_ = item(settei, "CBudget", "予算(&B)...", &MainForm::CBudget_Click);
+
     QMenu* help = bar->addMenu(ui::Q("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName("Help");
     item(help, "HAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &MainForm::HAbout_Click);
+}
+
+// The budget line sits below the window's own controls, which keep their
+// places; the window grows by it while it is shown.
+void MainForm::BuildBudgetLine() {
+    QStatusBar* foot = statusBar();
+    foot->setObjectName("BudgetBar");
+    foot->setSizeGripEnabled(false);
+    QPalette pal = foot->palette();
+    pal.setColor(QPalette::Window, kBackground);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    foot->setPalette(pal);
+    foot->setAutoFillBackground(true);
+    budgetLine_ = new QLabel(foot);
+    budgetLine_->setObjectName("BudgetLine");
+    budgetLine_->setTextFormat(Qt::RichText);
+    budgetLine_->setContentsMargins(4, 1, 4, 3);
+    // A long figure makes the type smaller, never the window wider.
+    budgetLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    foot->addWidget(budgetLine_, 1);
+    foot->hide();
+
+    auto* clock = new QTimer(this);
+    clock->setObjectName("BudgetClock");
+    clock->setInterval(60 * 1000);
+    connect(clock, &QTimer::timeout, this, &MainForm::RefreshBudgetLine);
+    clock->start();
+}
+
+void MainForm::RefreshBudgetLine() {
+    const States& s = app_.Settings;
+    QStatusBar* foot = statusBar();
+    if (!budget::AnyMonthlySet(s.Budget)) {
+        foot->hide();
+        return;
+    }
+    int year = 0, month = 0, day = 0;
+    services_.clock.Today(year, month, day);
+    const std::vector<budget::StatusItem> items =
+        budget::MonthStatus(s.Budget, budget::MonthTotals(app_.Plays.Records(), year, month));
+    // One line per limit; the type steps down (not below 8 pt) for a long figure.
+    const int room = centralWidget()->width() - 12;
+    const ui::TextMeasure measure = [this](double size, const std::string& text) {
+        QFont f = font();
+        f.setPointSizeF(size);
+        return ui::TextPixels(f, ui::Q(text));
+    };
+    double points = 9;
+    QStringList lines;
+    QStringList spoken;
+    for (const budget::StatusItem& item : items) {
+        const QString text = ui::YenText(item.text);
+        points = std::min(points, ui::FitPoints(measure, ui::S(text), room, 9, 8));
+        const QString shown = text.toHtmlEscaped();
+        lines << (item.over ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(ui::kLossColour.name(), shown)
+                            : shown);
+        spoken << text;
+    }
+    budgetLine_->setFont(ui::JapaneseFont(points));
+    budgetLine_->setText(lines.join(QStringLiteral("<br>")));
+    budgetLine_->setAccessibleName(spoken.join(QStringLiteral("　")));
+    foot->show();
 }
 
 void MainForm::showEvent(QShowEvent* e) {
@@ -272,9 +340,11 @@ void MainForm::RefreshSummary() {
     const States& s = app_.Settings;
     titleName_->setText(ui::Q(s.UserName));
     const int64_t plays = int64_t(s.Kachi) + s.Make + s.Wake;
-    ui::FigureFit::SetText(seiseki_, ui::Q("%1戦 (%2勝 %3敗 %4分)").arg(plays).arg(s.Kachi).arg(s.Make).arg(s.Wake));
+    ui::FigureFit::SetText(seiseki_, ui::Q(RecordText(plays, s.Kachi, s.Make, s.Wake)));
     seiseki_->setAccessibleName(seiseki_->text());
     ui::FigureFit::SetText(hKingaku_, ui::YenText(Money(s.Kingaku)));
+    cBudget_->setEnabled(!s.UserName.empty());
+    RefreshBudgetLine();
 }
 
 void MainForm::ShowSaveState() {
@@ -480,6 +550,13 @@ void MainForm::ChangeUser() {
     Form_Activate();
 }
 
+void MainForm::OpenAnalysis(const stats::Conditions& conditions, QWidget& over) {
+    int y = 0, m = 0, d = 0;
+    services_.clock.Today(y, m, d);
+    Bunseki window(app_, services_, analysis::FromStatistics(conditions, app_.Plays, y, m), &over);
+    runModal(window);
+}
+
 void MainForm::OpenPSelect() {
     PSelect dialog(
         app_, services_, [this](const std::string& name) { return LoadUser(name); }, this);
@@ -506,6 +583,7 @@ void MainForm::Open(Window which) {
         case Window::Toukei: {
             Toukei dialog(app_, services_, this);
             dialog.runModal = runModal;
+            dialog.openAnalysis = [this](const stats::Conditions& c, QWidget& over) { OpenAnalysis(c, over); };
             runModal(dialog);
             break;
         }
@@ -606,6 +684,14 @@ void MainForm::WakeKin_Click(int index) {
     app_.Settings.WakeKin = kDrawAmounts[size_t(index)].amount;
     app_.Recalc();
     RefreshSummary();
+}
+
+void MainForm::CBudget_Click() {
+    BudgetDialog dialog(app_.Settings.Budget, this);
+    if (runModal(dialog) == QDialog::Accepted && budget::ApplyLimits(app_.Settings, dialog.Limits())) {
+        WriteRecoveryCopy();
+    }
+    Form_Activate();
 }
 
 void MainForm::HAbout_Click() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "core/selection.h"
 #include "storage/file_io.h"
 #include "storage/ledger_lock.h"
 #include "storage/save.h"
@@ -44,8 +45,13 @@ public:
     void Form_Activate();
     bool Initialized() const { return initialized_; }
 
-    // User name, record line and total balance from Settings.
+    // User name, record line and total balance from Settings, and the budget
+    // line.
     void RefreshSummary();
+    // The line at the window's foot with this month's figures against the
+    // monthly budget limits; there only while one is set. Also runs every
+    // minute, so that it turns to the new month with the clock.
+    void RefreshBudgetLine();
     // Removes the check mark from the seven draw-amount items.
     void WakeKinClear();
     // Loads "<name>.lgd" and shows the user's options in the menus. False,
@@ -93,6 +99,7 @@ private:
     void TitleName_DblClick();
     void CSound_Click();
     void WakeKin_Click(int index);
+    void CBudget_Click();
     void HAbout_Click();
     void Seiseki_MouseUp(Qt::MouseButton button, QPoint globalPos);
 
@@ -100,8 +107,11 @@ private:
 
     void BuildControls();
     void BuildMenus();
+    void BuildBudgetLine();
     void ShowSaveState();
     void Open(Window which);
+    // 詳細分析 on the statistics window's conditions, over that window.
+    void OpenAnalysis(const stats::Conditions& conditions, QWidget& over);
     void OpenPSelect();
     void EndProgram();
     void PlaySound(int kind);
@@ -135,4 +145,6 @@ private:
     QAction* cSound_ = nullptr;
     QMenu* cWakeKin_ = nullptr;
     QActionGroup* wakeKinGroup_ = nullptr;  // the seven draw amounts, in menu order
+    QAction* cBudget_ = nullptr;
+    QLabel* budgetLine_ = nullptr;
 };

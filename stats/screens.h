@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/records.h"
-#include "stats/selection.h"
+#include "core/selection.h"
 #include "stats/tables.h"
 #include "ui/drawing_surface.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "stats/selection.h"
+#include "core/selection.h"
 
 namespace stats {
 

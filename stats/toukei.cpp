@@ -23,7 +23,6 @@
 #include <array>
 #include <vector>
 
-#include "analysis/bunseki.h"
 #include "stats/listing_model.h"
 #include "ui/csv_export.h"
 #include "ui/figure_fit.h"
@@ -650,10 +649,7 @@ void Toukei::HGrid_MouseUp(int button, const QPoint& globalPos) {
 }
 
 void Toukei::BJouken_Click() {
-    int y = 0, m = 0, d = 0;
-    services_.clock.Today(y, m, d);
-    Bunseki window(app_, services_, analysis::FromStatistics(ReadConditions(), app_.Plays, y, m), this);
-    runModal(window);
+    if (openAnalysis) openAnalysis(ReadConditions(), *this);
 }
 
 void Toukei::TEnd_Click() { close(); }

@@ -72,6 +72,9 @@ public:
     // Runs a window opened from here until it closes; QDialog::exec() unless
     // a test drives the window itself.
     ModalRunner runModal = ExecModal;
+    // Opens 詳細分析 on these conditions over this window. The shell gives it:
+    // the analysis window sits above this one, so it is never included here.
+    std::function<void(const stats::Conditions&, QWidget& parent)> openAnalysis;
 
     // Steps of opening and refreshing.
     void LoadMasterLists();

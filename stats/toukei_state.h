@@ -8,7 +8,7 @@
 
 #include "core/records.h"
 #include "stats/listing.h"
-#include "stats/selection.h"
+#include "core/selection.h"
 #include "stats/tables.h"
 #include "ui/services.h"
 

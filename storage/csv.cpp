@@ -157,10 +157,6 @@ std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows) {
     return w.Take();
 }
 
-bool WriteCsvFile(const std::string& path, const CsvRow& headings, const std::vector<CsvRow>& rows, Disk& disk) {
-    return WriteFileAtomically(path, CsvText(headings, rows), disk);
-}
-
 std::string PlainAmount(std::string_view shown) {
     std::string out;
     out.reserve(shown.size());
@@ -236,7 +232,7 @@ CsvSplit SplitCsv(std::string_view text, char delimiter) {
     out.delimiter = delimiter;
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        out.error = kOutOfMemory;
+        out.error = kCsvOutOfMemory;
         return out;
     }
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
@@ -251,11 +247,7 @@ CsvSplit SplitCsv(std::string_view text, char delimiter) {
     while (at < text.size()) {
         size_t end = at;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-        if (end == text.size()) {
-            end = text.size();
-        } else {
-            end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
-        }
+        if (end < text.size()) end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
         const std::string_view line = text.substr(at, end - at);
         ++st.line;
         if (st.recordLine == 0 && HasContent(line, delimiter)) st.recordLine = st.line;
@@ -272,11 +264,11 @@ CsvSplit SplitCsv(std::string_view text, char delimiter) {
             out.error = open ? kCsvQuoteOpen : kCsvQuoteMisplaced;
         } else {
             out.errorLine = st.line;
-            out.error = kOutOfMemory;
+            out.error = kCsvOutOfMemory;
         }
     } else if (csv_fini(&parser, OnField, OnRecord, &st) != 0) {
         out.errorLine = st.recordLine != 0 ? st.recordLine : st.line;
-        out.error = csv_error(&parser) == CSV_EPARSE ? kCsvQuoteOpen : kOutOfMemory;
+        out.error = csv_error(&parser) == CSV_EPARSE ? kCsvQuoteOpen : kCsvOutOfMemory;
     }
     csv_free(&parser);
     if (!out.ok()) {

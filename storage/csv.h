@@ -39,10 +39,6 @@ private:
 // The whole file as CsvWriter writes it, the headings first.
 std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows);
 
-// Writes CsvText through the same atomic write as the ledger: the file is
-// either the whole new table or what it was before. False when it failed.
-bool WriteCsvFile(const std::string& path, const CsvRow& headings, const std::vector<CsvRow>& rows,
-                  Disk& disk = RealDisk());
 
 // True when a cell text would be taken for a formula by a spreadsheet: it
 // begins with '=', '+', '-', '@', a TAB or a CR and is not a plain number
@@ -117,5 +113,6 @@ CsvSplit SplitCsv(std::string_view text, char delimiter);
 
 inline constexpr const char* kCsvQuoteOpen = "引用符（\"）が閉じられていません。";
 inline constexpr const char* kCsvQuoteMisplaced = "引用符（\"）の位置が正しくありません。";
+inline constexpr const char* kCsvOutOfMemory = "メモリが足りません。";
 
 }  // namespace storage

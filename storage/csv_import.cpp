@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <new>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,23 +33,26 @@ enum class Kind {
     Other,
 };
 
-constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";
-constexpr const char* kUnknown = "(不明)";
 
 bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
+// Limits as messages quote them: "32,767", "-32,768～32,767".
+std::string Grouped(int64_t v) { return FormatNumber(v, kGroupedPattern); }
+template <class T>
+std::string Range() {
+    return Grouped(std::numeric_limits<T>::min()) + "～" + Grouped(std::numeric_limits<T>::max());
+}
+
 // Without blanks (ASCII and full-width) at either end.
 std::string_view Trim(std::string_view s) {
-    auto fullWidthAt = [&s](size_t i) {
-        return i + 3 <= s.size() && s[i] == '\xE3' && s[i + 1] == '\x80' && s[i + 2] == '\x80';
-    };
+    constexpr std::string_view wide = kIdeographicSpace;
     for (;;) {
         if (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
             s.remove_prefix(1);
-        } else if (!s.empty() && s.front() == '\xE3' && fullWidthAt(0)) {
-            s.remove_prefix(kFullWidthSpace.size());
+        } else if (s.starts_with(wide)) {
+            s.remove_prefix(wide.size());
         } else {
             break;
         }
@@ -56,8 +60,8 @@ std::string_view Trim(std::string_view s) {
     for (;;) {
         if (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
             s.remove_suffix(1);
-        } else if (s.size() >= 3 && s.back() == '\x80' && fullWidthAt(s.size() - 3)) {
-            s.remove_suffix(kFullWidthSpace.size());
+        } else if (s.ends_with(wide)) {
+            s.remove_suffix(wide.size());
         } else {
             break;
         }
@@ -185,22 +189,7 @@ Parsed ParseWhole(std::string_view text, double& value) {
             }
         }
     }
-    std::string s = Narrow(text);
-    std::string t;
-    t.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == ',' || c == '\\' || c == ' ') continue;
-        if (s.compare(i, 2, "\xC2\xA5") == 0) {  // ¥
-            ++i;
-            continue;
-        }
-        if (s.compare(i, 3, "\xEF\xBF\xA5") == 0) {  // ￥
-            i += 2;
-            continue;
-        }
-        t += c;
-    }
+    std::string t = PlainAmount(Narrow(text));
     if (EndsWith(t, "円")) t.resize(t.size() - std::string_view("円").size());
     if (t.empty()) return Parsed::Empty;
     size_t i = 0;
@@ -300,8 +289,8 @@ std::string ListName(std::string_view raw, bool& shortened) {
     // Control characters become blanks here, so the ends are trimmed again.
     std::string safe(Trim(FileSafeText(Trim(OneLine(raw)))));
     shortened = false;
-    if (Cp932Length(safe) > kMaxMasterNameBytes) {
-        CutToBytes(safe, kMaxMasterNameBytes);
+    if (Cp932Length(safe) > kMaxListNameBytes) {
+        CutToBytes(safe, kMaxListNameBytes);
         shortened = true;
     }
     return safe;
@@ -367,11 +356,11 @@ private:
         // A new entry: the Id the file gives when it is free, else the lowest free one.
         std::optional<int16_t> Add(const std::string& name, std::optional<int16_t> wanted) {
             int16_t id = 0;
-            if (wanted && *wanted >= 1 && *wanted <= kMaxNewId && !used_.count(*wanted)) {
+            if (wanted && *wanted >= 1 && *wanted <= kMaxListId && !used_.count(*wanted)) {
                 id = *wanted;
             } else {
-                while (next_ <= kMaxNewId && used_.count(next_)) ++next_;
-                if (next_ > kMaxNewId) return std::nullopt;
+                while (next_ <= kMaxListId && used_.count(next_)) ++next_;
+                if (next_ > kMaxListId) return std::nullopt;
                 id = next_;
             }
             used_.insert(id);
@@ -395,7 +384,7 @@ private:
             for (int k = 2;; ++k) {
                 const std::string end = "~" + std::to_string(k);
                 std::string candidate = name;
-                CutToBytes(candidate, kMaxMasterNameBytes - end.size());
+                CutToBytes(candidate, kMaxListNameBytes - end.size());
                 candidate += end;
                 if (!Find(candidate) && !claimedBy_.count(candidate)) return candidate;
             }
@@ -453,7 +442,7 @@ private:
         const std::optional<int32_t> fits = ToInt32(v);
         if (!fits) {
             Fail(rec.line, std::string(heading) + Quoted(Field(rec, k)) +
-                               "は大きすぎて入りません（-2,147,483,648～2,147,483,647）。");
+                               "は大きすぎて入りません（" + Range<int32_t>() + "）。");
             return false;
         }
         field = *fits;
@@ -495,9 +484,10 @@ private:
             shown = Quoted(text);
         }
         std::string youbi;
-        const bool fits = y >= -32768 && y <= 32767 && m >= -32768 && m <= 32767 && d >= -32768 && d <= 32767;
+        const bool fits = ToInt16(y) && ToInt16(m) && ToInt16(d);
         if (!fits || !calendar_.CalcYoubi(youbi, int16_t(y), int16_t(m), int16_t(d))) {
-            Fail(rec.line, "日付" + shown + "は暦にありません（1950年～2050年の実在する日付が使えます）。");
+            Fail(rec.line, "日付" + shown + "は暦にありません（" + std::to_string(kFirstYear) + "年～" + std::to_string(kLastYear) +
+                               "年の実在する日付が使えます）。");
             return false;
         }
         p.DYear = int16_t(y);
@@ -516,15 +506,13 @@ private:
             if (!Number(rec, idKind, heading.c_str(), v)) return false;
             fileId = ToInt16(v);
             if (!fileId) {
-                Fail(rec.line, heading + Quoted(idText) + "は大きすぎて入りません（-32,768～32,767）。");
+                Fail(rec.line, heading + Quoted(idText) + "は大きすぎて入りません（" + Range<int16_t>() + "）。");
                 return false;
             }
         }
         const std::string_view rawView = Trim(WithoutFormulaGuard(Trim(Field(rec, nameKind))));
-        if (rawView.empty() || rawView == kUnknown) {
-            id = fileId.value_or(0);
-            const std::string* known = id != 0 ? names.NameOf(id) : nullptr;
-            shown = known ? *known : kUnknown;
+        if (rawView.empty() || rawView == kUnknownName) {
+            ByIdOnly(names, fileId, id, shown);
             return true;
         }
         // A name seen before goes where it went then.
@@ -534,13 +522,23 @@ private:
             shown = seen->second;
             return true;
         }
-        if (!Resolve(rec, names, raw, fileId, idText, id, shown)) return false;
-        names.Remember(raw, id, shown);
+        bool named = true;
+        if (!Resolve(rec, names, raw, fileId, idText, id, shown, named)) return false;
+        // A name that stood for no name leaves each row to its own Id.
+        if (named) names.Remember(raw, id, shown);
         return true;
     }
 
+    // A row without a usable name: the store or machine the file's Id names,
+    // shown by its list name, else "(不明)".
+    static void ByIdOnly(Names& names, std::optional<int16_t> fileId, int16_t& id, std::string& shown) {
+        id = fileId.value_or(0);
+        const std::string* known = id != 0 ? names.NameOf(id) : nullptr;
+        shown = known ? *known : kUnknownName;
+    }
+
     bool Resolve(const CsvRecord& rec, Names& names, const std::string& raw, std::optional<int16_t> fileId,
-                 std::string_view idText, int16_t& id, std::string& shown) {
+                 std::string_view idText, int16_t& id, std::string& shown, bool& named) {
         std::string clean = FileSafeText(raw);
         if (const int16_t* found = names.Find(clean)) {
             id = *found;
@@ -553,12 +551,12 @@ private:
             if (names.ClaimedByOther(name, raw)) name = names.Distinct(name);
             names.Claim(name, raw);
         }
-        if (name.empty() || name == kUnknown) {
-            // Nothing printable, or the list's own "(不明)" once control
-            // characters are gone: as if the file had no name there.
-            id = fileId.value_or(0);
-            const std::string* known = id != 0 ? names.NameOf(id) : nullptr;
-            shown = known ? *known : kUnknown;
+        if (name.empty() || name == kUnknownName) {
+            // Nothing printable, or the unknown name once control characters
+            // are gone: as if the file had no name there. "(不明)" is never a
+            // name of the lists.
+            ByIdOnly(names, fileId, id, shown);
+            named = false;
             return true;
         }
         if (const int16_t* found = names.Find(name)) {
@@ -569,12 +567,13 @@ private:
         const std::optional<int16_t> added = names.Add(name, Trim(idText).empty() ? std::nullopt : fileId);
         if (!added) {
             Fail(rec.line, std::string("新しい") + names.What() + "名" + Quoted(raw) + "を登録できません。" +
-                               names.What() + "のID（1～999）に空きがありません。");
+                               names.What() + "のID（1～" + std::to_string(kMaxListId) + "）に空きがありません。");
             return false;
         }
         if (name != raw) {
             Note(rec.line, std::string(names.What()) + "名" + Quoted(raw) + "は" + Quoted(name) +
-                               "として登録します（16バイトまで、保存できない文字は置き換え）。");
+                               "として登録します（" + std::to_string(kMaxListNameBytes) +
+                               "バイトまで、保存できない文字は置き換え）。");
         }
         id = *added;
         shown = name;
@@ -600,7 +599,8 @@ private:
             if (!Amount(rec, Kind::Shuushi, "収支", balance)) return;
             const std::optional<int32_t> payout = ToInt32(double(p.DToushi) + double(balance));
             if (!payout) {
-                Fail(rec.line, "投資と収支から求めた回収が大きすぎて入りません（2,147,483,647まで）。");
+                Fail(rec.line, "投資と収支から求めた回収が大きすぎて入りません（" +
+                               Grouped(std::numeric_limits<int32_t>::max()) + "まで）。");
                 return;
             }
             p.DKaishuu = *payout;
@@ -624,7 +624,7 @@ private:
             Note(rec.line, "コメントの保存できない文字を置き換えました。");
         }
         if (int32_t(out_.plays.size()) >= room_) {
-            Fail(rec.line, "成績は全部で32,767件までのため、この行から先は入りません。");
+            Fail(rec.line, "成績は全部で" + Grouped(kMaxPlays) + "件までのため、この行から先は入りません。");
             return;
         }
         out_.plays.push_back(std::move(cp));
@@ -667,7 +667,7 @@ CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, cons
                               const CalcMonth& calendar, int32_t room) {
     CsvImport out;
     if (bytes.size() > size_t(kMaxCsvBytes)) {
-        out.error = "ファイルが大きすぎます（64MBまで）。";
+        out.error = "ファイルが大きすぎます（" + std::to_string(kMaxCsvBytes / (1024 * 1024)) + "MBまで）。";
         return out;
     }
     const std::string text = DecodeCsvBytes(bytes, out.encoding);

@@ -28,9 +28,7 @@
 namespace storage {
 
 inline constexpr int32_t kMaxCsvBytes = 64 * 1024 * 1024;
-inline constexpr int32_t kMaxPlays = 32767;
-inline constexpr int16_t kMaxNewId = 999;
-inline constexpr size_t kMaxMasterNameBytes = 16;  // the editors' limit, in CP932 bytes
+using ::kMaxPlays;
 inline constexpr size_t kMaxCsvNotes = 1000;       // notes kept; the rest are only counted
 
 // One play read from the file, with the names it will show.

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "core/budget.h"
 #include "core/text.h"
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
@@ -89,6 +90,17 @@ void AppendStates(std::string& out, const States& s) {
     out += "\"WakeKin\",";
     AppendNumber(out, s.WakeKin);
     out += kLineEnd;
+    // A limit that is not set is not written: a ledger without a budget keeps
+    // the file it always had.
+    for (const budget::LimitField& f : budget::kLimitFields) {
+        const int32_t v = s.Budget.*f.field;
+        if (v == 0) continue;
+        out += '"';
+        out += f.key;
+        out += "\",";
+        AppendNumber(out, v);
+        out += kLineEnd;
+    }
     out += kLineEnd;
 }
 
@@ -186,6 +198,10 @@ void ReadStates(std::string_view text, States& s) {
             s.Sound = v == 1;
         } else if (key.value == "WakeKin") {
             s.WakeKin = v;
+        } else {
+            for (const budget::LimitField& f : budget::kLimitFields) {
+                if (key.value == f.key) s.Budget.*f.field = budget::ClampLimit(v);
+            }
         }
     }
 }
@@ -392,6 +408,8 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
             whole = ReadPlays<Cp932Text>(text, plays) & ReadMaster<Cp932Text>(text, kStoreLabel, stores) &
                     ReadMaster<Cp932Text>(text, kMachineLabel, machines);
         }
+        // The budget is the player's: a file without it has none, whoever was loaded before.
+        settings.Budget = BudgetLimits();
         ReadStates(text, settings);
         AppObjects loaded;
         loaded.Plays = std::move(plays);

@@ -18,7 +18,9 @@
 //   only for 1, "WakeKin" is taken as it is (also negative), other keys are
 //   skipped with their value. The pairs also end at the next section header
 //   (a new user's file has no empty line there) and at a value that is not a
-//   number.
+//   number. The budget keys ("BudgetDay", "BudgetWeek", "BudgetMonth",
+//   "LossMonth", core/budget.h) are written only when set and read into
+//   0..budget::kMaxLimit; LoadUser clears the budget before it reads them.
 // - Fields after the last one an item needs are skipped up to the line end.
 // - Master sections: pairs of Id and name until Id 0 (the closing empty line).
 //   An Id that is not a number or does not fit 16 bits ends the section. An Id

@@ -10,7 +10,10 @@
 //                      entry, master, stats, analysis
 //   shell           -> anything
 //
-// Nothing outside shell/ includes shell/.
+// Nothing outside shell/ includes shell/. The order of the window folders
+// holds in both layers, their plain logic and their windows, so two window
+// folders never include each other: a window that opens one before it in the
+// order does so through a callback the shell gives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +93,10 @@ std::string EdgeProblem(const std::string& from, const std::string& fromLayer, c
     const std::string fromFolder = FolderOf(from), toFolder = FolderOf(to);
     if (toFolder == "shell" && fromFolder != "shell") return "only shell/ includes shell/";
     if (fromFolder == "shell") return "";
+    const int fromRank = WindowRank(fromFolder), toRank = WindowRank(toFolder);
+    if (fromRank >= 0 && toRank >= 0 && toRank < fromRank) {
+        return "a window folder includes only the window folders after it";
+    }
     if (fromLayer == "CORE") {
         if (toLayer != "CORE") return "the core includes only the core";
         if (fromFolder == "core" && toFolder == "storage") return "core/ is below storage/";
@@ -102,9 +109,7 @@ std::string EdgeProblem(const std::string& from, const std::string& fromLayer, c
     if (toLayer != "UI") return "";
     if (toFolder == "ui") return "";
     if (fromFolder == "ui") return "the widget kit includes no window";
-    if (toFolder == fromFolder) return "";
-    if (WindowRank(toFolder) > WindowRank(fromFolder)) return "";
-    return "a window folder includes only the window folders after it";
+    return "";
 }
 
 TEST(Layers, EverySourceFileHasExactlyOneListedLayer) {
@@ -163,7 +168,11 @@ TEST(Layers, RuleRefusesUpwardEdges) {
         {"master/entry_editor.cpp", "UI", "entry/nyuuryoku.h", "UI", false},
         {"stats/toukei.cpp", "UI", "analysis/bunseki.h", "UI", true},
         {"analysis/bunseki.cpp", "UI", "stats/toukei.h", "UI", false},
-        {"analysis/bunseki.cpp", "UI", "stats/tables.h", "LOGIC", true},
+        {"analysis/bunseki.cpp", "UI", "stats/tables.h", "LOGIC", false},
+        {"analysis/analysis_tables.h", "LOGIC", "stats/selection.h", "LOGIC", false},
+        {"analysis/bunseki.cpp", "UI", "core/selection.h", "CORE", true},
+        {"entry/entry_grid.cpp", "LOGIC", "master/entry_list.h", "LOGIC", true},
+        {"master/entry_list.cpp", "LOGIC", "entry/entry_grid.h", "LOGIC", false},
         {"stats/toukei.cpp", "UI", "shell/main_form.h", "UI", false},
         {"shell/main_form.cpp", "UI", "analysis/bunseki.h", "UI", true},
     };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/csv.h"
+#include "storage/save.h"
 #include "ui/services.h"
 
 namespace ui {

@@ -22,12 +22,8 @@ namespace ui {
 
 double TextPixels(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 
-TextMeasure MeasureOf(const QFont& font) {
-    return [font](double points, const std::string& text) {
-        QFont f = font;
-        f.setPointSizeF(points);
-        return TextPixels(f, QString::fromStdString(text));
-    };
+int CellTextMargin(const QTableView& view) {
+    return view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
 }
 
 // ---- labels ------------------------------------------------------------------
@@ -127,9 +123,8 @@ GridColumns::GridColumns(QTableView* view, std::vector<int> widths, std::vector<
 }
 
 int GridColumns::NeededWidth(const QString& text) const {
-    // The item view's text margin on both sides, the grid line and a pixel to spare.
-    const int margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
-    return int(std::ceil(TextPixels(view_->font(), text))) + 2 * margin + 2;
+    // The text margins on both sides, the grid line and a pixel to spare.
+    return int(std::ceil(TextPixels(view_->font(), text))) + 2 * CellTextMargin(*view_) + 2;
 }
 
 void GridColumns::Reset() {

@@ -21,8 +21,9 @@ namespace ui {
 
 // Width in pixels of a text as a widget draws it in `font`.
 double TextPixels(const QFont& font, const QString& text);
-// The measure of ui/text_fit.h for a font: sizes in points, widths in pixels.
-TextMeasure MeasureOf(const QFont& font);
+// The room an item view leaves on each side of a cell's text: the style's
+// text margin and a pixel.
+int CellTextMargin(const QTableView& view);
 
 // Keeps a label's figure whole. Made once per label, it remembers the label's
 // laid-out font and frame; `room` is the free space (in the parent's
@@ -39,9 +40,6 @@ public:
     // into the room, on the side its alignment leaves free; else the font
     // steps down further.
     void Fit();
-
-    const QFont& LaidOutFont() const { return font_; }
-    const QRect& LaidOutFrame() const { return frame_; }
 
 private:
     QLabel* label_;

@@ -1,5 +1,5 @@
 // Sizes, fonts and colours of the windows: twips from the window tables
-// become pixels at the screen's logical DPI.
+// become pixels at the screen's logical DPI; the colours of gain and loss.
 #pragma once
 
 #include <QColor>
@@ -13,6 +13,14 @@
 namespace ui {
 
 inline constexpr const char* kJapaneseFace = "ＭＳ Ｐゴシック";
+
+// Gain and loss: one pair for every window (bars, figures, marks).
+inline const QColor kGainColour{0x1d, 0x4e, 0xd8};
+inline const QColor kLossColour{0xdc, 0x26, 0x26};
+// The colour of a balance: gain, loss, or `even` for 0.
+inline QColor BalanceColour(int64_t balance, const QColor& even = Qt::black) {
+    return balance > 0 ? kGainColour : balance < 0 ? kLossColour : even;
+}
 
 // Maps the requested face to the Japanese gothic installed on this system.
 // Call once after the QApplication exists.

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "core/text.h"
+
 namespace ui {
 
 // Width of a text at a size (points); the unit is the caller's, as long as
@@ -32,15 +34,6 @@ inline double FitPoints(const TextMeasure& width, const std::string& text, doubl
     return p;
 }
 
-// Number of bytes of the UTF-8 character that starts with `lead`.
-inline size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 inline constexpr const char* kEllipsis = "…";
 
 // `text` as it is when it fits `room` at `points`, otherwise as many whole
@@ -50,7 +43,7 @@ inline std::string Elide(const TextMeasure& width, const std::string& text, doub
     std::string kept;
     std::string best;
     for (size_t i = 0; i < text.size();) {
-        const size_t n = Utf8Length(static_cast<unsigned char>(text[i]));
+        const size_t n = Utf8SequenceLength(static_cast<unsigned char>(text[i]));
         kept.append(text, i, n);
         i += n;
         if (!Fits(width(points, kept + kEllipsis), room)) break;

@@ -61,6 +61,8 @@ std::string OracleKey(TableKind kind, const PlayRecord& p, const AppObjects& app
         case TableKind::Combo:
             return OracleName(app.StoreList, p.DSId, "(店なし)") + " / " +
                    OracleName(app.MachineList, p.DMId, "(台なし)");
+        case TableKind::Count:
+            break;
     }
     return "";
 }

@@ -1,6 +1,6 @@
 // The 詳細分析 window on the offscreen platform, found by objectNames: the
 // overview and cells after a condition change, sorting with the total kept
-// last, copying, the month selection and the way in from the statistics.
+// last, copying and the month selection.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -16,7 +16,6 @@
 #include <QTest>
 
 #include "analysis/bunseki.h"
-#include "stats/toukei.h"
 #include "storage/csv.h"
 #include "storage/file_io.h"
 #include "support/fakes.h"
@@ -250,34 +249,6 @@ TEST_F(BunsekiTest, CsvExportWritesTheCurrentTabsTable) {
     tabs->setCurrentIndex(0);
     EXPECT_TRUE(Find<QAction>(w, "BCsvExport")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(w, "BCsvExportButton")->isEnabled());
-}
-
-TEST_F(BunsekiTest, StatisticsWindowOpensItWithItsConditions) {
-    Toukei t(app, fx.services);
-    QAction* item = t.findChild<QAction*>("BJouken");
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), QString::fromUtf8("この条件で詳細分析(&A)"));
-    EXPECT_EQ(t.findChild<QMenu*>("MBunseki")->title(), QString::fromUtf8("分析(&A)"));
-    t.findChild<QAbstractButton*>("SJouken")->click();
-    t.findChild<QAbstractButton*>("JYear")->click();
-    t.findChild<QComboBox*>("JMachine")->setCurrentIndex(1);
-    // The year spinner starts at this year (2026 on the fake clock); two
-    // presses of the left button go back to 2024.
-    t.JSYear_MouseDown(1);
-    t.JSYear_MouseDown(1);
-    QString summary, title;
-    analysis::Conditions shown;
-    t.runModal = [&](QDialog& d) {
-        auto& b = static_cast<Bunseki&>(d);
-        title = b.windowTitle();
-        shown = b.ReadConditions();
-        summary = b.findChild<QLabel*>("BSummary")->text();
-        return 0;
-    };
-    item->trigger();
-    EXPECT_EQ(title, QString::fromUtf8("Ledgo３  [詳細分析]"));
-    EXPECT_EQ(shown, (analysis::Conditions{2024, 1, 2024, 12, 0, 1}));
-    EXPECT_TRUE(summary.startsWith(QString::fromUtf8("2戦 (1勝 1敗 0分)"))) << summary.toStdString();
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ TEST_F(CalendarDataTest, HeadingCountsAsTheLedgerDoes) {
     for (const auto& c : april.cells) EXPECT_EQ(c.plays, 0);
 }
 
+TEST_F(CalendarDataTest, HeadingAddsTheMonthsBudgetUseOverEveryPlay) {
+    // The selection is one store's plays; the budget counts the whole ledger.
+    const std::vector<PlayRecord> ledger = {{2024, 5, 3, 20000, 0, 1, 0, ""},
+                                            {2024, 5, 20, 15000, 1000, 2, 0, ""},
+                                            {2024, 6, 1, 1000, 0, 1, 0, ""}};
+    data.SetSelection({ledger[0], ledger[2]}, 0);
+    const std::string plain = data.Page({2024, 5}, calendar).heading;
+    data.SetBudget(ledger, {0, 0, 30000, 0});
+    EXPECT_EQ(data.Page({2024, 5}, calendar).heading, plain + "　予算 117%");
+    EXPECT_EQ(data.Page({2024, 7}, calendar).heading, "2024年7月　0戦 (0勝 0敗 0分)　収支 \\0　予算 0%");
+    data.SetBudget(ledger, {1000, 1000, 0, 0});  // no monthly limit: nothing to add
+    EXPECT_EQ(data.Page({2024, 5}, calendar).heading, plain);
+}
+
 TEST_F(CalendarDataTest, OpensAtTheLatestMonthWithPlaysElseToday) {
     EXPECT_EQ(data.OpeningMonth({2026, 12}), (YearMonth{2026, 12}));
     data.SetSelection({{2019, 3, 1, 0, 0, 0, 0, ""},

@@ -117,7 +117,7 @@ TEST(MonthChartData, BarsMatchAPlainGroupingPerMonthAndPerYear) {
     }
 }
 
-TEST(MonthChartData, PeriodGivenBackwardsAndPeriodFromThePlays) {
+TEST(MonthChartData, PeriodGivenBackwards) {
     std::mt19937 rng(11);
     const std::vector<PlayRecord> plays = RandomPlays(rng, 200, {2021, 3}, {2022, 8});
     const auto forwards = analysis::BuildMonthChart(plays, 0, {2021, 3}, {2022, 8});
@@ -128,11 +128,6 @@ TEST(MonthChartData, PeriodGivenBackwardsAndPeriodFromThePlays) {
         EXPECT_EQ(forwards.bars[i].stats.games, backwards.bars[i].stats.games);
     }
 
-    // Without a period the bars run from the first month with plays to the last.
-    const auto own = analysis::BuildMonthChart(plays, 0);
-    ASSERT_FALSE(own.bars.empty());
-    EXPECT_EQ(own.plays, 200);
-    EXPECT_EQ(analysis::BuildMonthChart({}, 0).bars.size(), 0u);
 }
 
 TEST(MonthChartData, EmptySelectionStillHasEveryMonthOfThePeriod) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 
 #include "core/calendar.h"
 
@@ -29,6 +30,24 @@ TEST(Calendar, WeekdayOfEveryAcceptedDateMatchesChrono) {
             ASSERT_EQ(youbi, "--");
         }
     }
+}
+
+TEST(Calendar, DayNumbersCountFromTheFirstDayAndComeBackAsTheirDates) {
+    using namespace std::chrono;
+    const CalcMonth cal = MakeCalendar();
+    const sys_days epoch{year{1950} / 1 / 1};
+    // From the Monday before the first accepted day: a week may begin there.
+    for (sys_days d = epoch - days{6}; d <= sys_days{year{2050} / 12 / 31}; d += days{1}) {
+        const year_month_day ymd{d};
+        const int y = int(ymd.year()), m = int(unsigned(ymd.month())), dd = int(unsigned(ymd.day()));
+        const int32_t n = int32_t((d - epoch).count());
+        ASSERT_EQ(cal.DayNumber(y, m, dd), y < 1950 ? -1 : n) << y << "-" << m << "-" << dd;
+        int gy = 0, gm = 0, gd = 0;
+        cal.DateOfDay(n, gy, gm, gd);
+        ASSERT_EQ(std::tuple(gy, gm, gd), std::tuple(y, m, dd)) << n;
+    }
+    EXPECT_EQ(cal.DayNumber(1999, 2, 29), -1);
+    EXPECT_EQ(cal.DayNumber(2051, 1, 1), -1);
 }
 
 TEST(Calendar, RejectedTriplesOverwriteTheWeekday) {

@@ -751,6 +751,25 @@ TEST_F(EntryGridTest, SaveStoresDatedRowsWithAmountsInDateOrder) {
     EXPECT_EQ(app.Settings.Kingaku, -303);
 }
 
+TEST_F(EntryGridTest, OkTellsWhichBudgetLimitsTheNewPlaysPassOnce) {
+    app.Settings.Budget = {0, 0, 30000, 0};
+    EntryGrid& g = Open({Play(2024, 5, 3, 20000, 0)});
+    Put(2, {"2024", "5", "10", "", "15000", "0"});
+    fx.dialogs.SetNextAnswer(ui::Answer::OK);
+    EXPECT_TRUE(g.SaveEntries());
+    ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fx.dialogs.shown[0].text, "2024年5月の投資が予算を超えました：\n　¥35,000（予算 ¥30,000、¥5,000 超過）");
+    EXPECT_EQ(fx.dialogs.shown[0].buttons, ui::Buttons::OK);
+    EXPECT_EQ(app.Plays.ListCount(), 2);  // stored either way
+
+    // More plays in a month already over: nothing more to tell.
+    EntryGrid& again = Open(app.Plays.Records());
+    Put(3, {"2024", "5", "20", "", "1000", "0"});
+    EXPECT_TRUE(again.SaveEntries());
+    EXPECT_EQ(fx.dialogs.shown.size(), 1u);
+    EXPECT_EQ(app.Plays.ListCount(), 3);
+}
+
 TEST_F(EntryGridTest, OkOnAnUnchangedGridStoresTheSamePlaysAndSetsCorrected) {
     const std::vector<PlayRecord> plays = {Play(1999, 7, 20, 1000, 5000, 1, 7, "a, b ～"),
                                            Play(2000, 2, 29, 3000, 0, 99, 0, "")};

@@ -1,15 +1,19 @@
 // The main window: start-up, the record, the menus, the prompts that guard
 // modified data, and the save.
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
+#include "analysis/bunseki.h"
 #include "shell/users.h"
 #include "shell_helpers.h"
 #include "storage/user_file.h"
 #include "ui/look.h"
+#include "stats/toukei.h"
 #include "ui/widgets.h"
 
 using shelltest::Child;
@@ -302,6 +306,58 @@ TEST(MainFormWindows, ButtonsLabelsAndMenuItemsOpenTheirWindows) {
             EXPECT_EQ(h.fake.sound.played, c.sounds);
         }
     }
+}
+
+// 詳細分析 from the statistics window's menu: the statistics window asks the
+// shell, which opens it over that window on the conditions it shows.
+TEST(MainFormWindows, StatisticsWindowOpensAnalysisWithItsConditions) {
+    Harness h;
+    WriteUser("taro", 500);
+    h.SetStartUser("taro");
+    h.Start();
+    h.app.StoreList.Append({1, "駅前店"});
+    h.app.MachineList.Append({1, "海物語"});
+    h.app.MachineList.Append({2, "花の慶次"});
+    h.app.Plays.Replace({
+        {2024, 4, 28, 10000, 25000, 1, 1, ""},  // +15000
+        {2024, 5, 3, 5000, 7000, 1, 2, ""},
+        {2024, 5, 4, 5000, 2000, 1, 1, ""},  // -3000
+        {2023, 5, 4, 5000, 2000, 1, 1, ""},
+    });
+    h.app.Recalc();
+    h.opened.clear();
+    QString summary, title;
+    analysis::Conditions shown;
+    QString over;
+    h.during = [&](QDialog& d) {
+        if (d.objectName() == "Toukei") {
+            auto& t = static_cast<Toukei&>(d);
+            QAction* item = t.findChild<QAction*>("BJouken");
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text(), QString::fromUtf8("この条件で詳細分析(&A)"));
+            EXPECT_EQ(t.findChild<QMenu*>("MBunseki")->title(), QString::fromUtf8("分析(&A)"));
+            t.findChild<QAbstractButton*>("SJouken")->click();
+            t.findChild<QAbstractButton*>("JYear")->click();
+            t.findChild<QComboBox*>("JMachine")->setCurrentIndex(1);
+            // The year spinner starts at this year (2026 on the fake clock);
+            // two presses of the left button go back to 2024.
+            t.JSYear_MouseDown(1);
+            t.JSYear_MouseDown(1);
+            item->trigger();
+        } else if (d.objectName() == "Bunseki") {
+            auto& b = static_cast<Bunseki&>(d);
+            title = b.windowTitle();
+            shown = b.ReadConditions();
+            summary = b.findChild<QLabel*>("BSummary")->text();
+            over = b.parentWidget() ? b.parentWidget()->objectName() : QString();
+        }
+    };
+    h.Trigger("RDisp");
+    EXPECT_EQ(h.opened, (std::vector<std::string>{"Toukei", "Bunseki"}));
+    EXPECT_EQ(title, QString::fromUtf8("Ledgo３  [詳細分析]"));
+    EXPECT_EQ(shown, (analysis::Conditions{2024, 1, 2024, 12, 0, 1}));
+    EXPECT_TRUE(summary.startsWith(QString::fromUtf8("2戦 (1勝 1敗 0分)"))) << summary.toStdString();
+    EXPECT_EQ(over, "Toukei");
 }
 
 TEST(MainFormWindows, PictureButtonShowsPressedLook) {

@@ -1,7 +1,7 @@
 // Conditions, the selection walk and the summary texts.
 #include <gtest/gtest.h>
 
-#include "stats/selection.h"
+#include "core/selection.h"
 #include "stats/toukei_state.h"
 #include "support/fakes.h"
 

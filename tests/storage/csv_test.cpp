@@ -87,22 +87,6 @@ TEST(CsvWrite, PlainAmounts) {
     for (const auto& [shown, plain] : cases) EXPECT_EQ(storage::PlainAmount(shown), plain) << shown;
 }
 
-TEST(CsvWrite, GoesThroughTheAtomicWrite) {
-    struct FailingRename : storage::Disk {
-        bool Rename(const std::string&, const std::string&) override { return false; }
-    } disk;
-    char folder[] = "/tmp/ledgo-csv-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/out.csv";
-    ASSERT_TRUE(storage::WriteCsvFile(path, {"a"}, {{"1"}}));
-    EXPECT_FALSE(storage::WriteCsvFile(path, {"a"}, {{"2"}}, disk));
-    std::string bytes;
-    ASSERT_TRUE(storage::ReadFileBytes(path, bytes));
-    EXPECT_EQ(bytes, "\xEF\xBB\xBF" "a\r\n1\r\n");  // the old file stays whole
-    std::remove(path.c_str());
-    rmdir(folder);
-}
-
 // ---- encodings, separators, splitting ------------------------------------------------
 
 TEST(CsvRead, EncodingFromTheBytes) {
@@ -316,7 +300,7 @@ TEST(CsvImportFiles, FormulaTextsAreGuardedOnExportAndExactOnImport) {
         ASSERT_TRUE(im.ok()) << im.ErrorText();
         ASSERT_EQ(im.plays.size(), 1u);
         EXPECT_EQ(im.plays[0].play.DComment, c.text);
-        if (storage::Cp932Length(c.text) <= storage::kMaxMasterNameBytes) {
+        if (storage::Cp932Length(c.text) <= storage::kMaxListNameBytes) {
             EXPECT_EQ(im.plays[0].storeName, c.text);
         }
     }
@@ -334,6 +318,25 @@ TEST(CsvRead, BlankLinesReserveNothing) {
     EXPECT_EQ(split.spans.capacity(), 0u);
     Lists lists;
     EXPECT_EQ(Read(blank, lists).error, "ファイルにデータがありません。");
+}
+
+// A name that is "(不明)" once its control characters are gone stands for no
+// name: the row goes by its own Id, and nothing joins the lists.
+TEST(CsvImportFiles, TheUnknownNameHiddenBehindControlCharactersAddsNothing) {
+    std::string bytes = "日付,投資,店ID,店名\n";
+    bytes += std::string("2024/1/1,1,0,(不明)") + '\0' + '\0' + "\n";
+    bytes += std::string("2024/1/2,1,2,(不明)") + '\0' + "\n";
+    bytes += std::string("2024/1/3,1,0,\"(不明)") + '\x01' + "\"\n";
+    bytes += std::string("2024/1/4,1,2,(不明)") + '\0' + '\0' + "\n";
+    const CsvImport im = Read(bytes, Lists());
+    ASSERT_TRUE(im.ok()) << im.ErrorText();
+    EXPECT_TRUE(im.newStores.empty());
+    ASSERT_EQ(im.plays.size(), 4u);
+    const std::pair<int16_t, const char*> expected[] = {{0, "(不明)"}, {2, "エスパス"}, {0, "(不明)"}, {2, "エスパス"}};
+    for (size_t i = 0; i < im.plays.size(); ++i) {
+        EXPECT_EQ(im.plays[i].play.DSId, expected[i].first) << i;
+        EXPECT_EQ(im.plays[i].storeName, expected[i].second) << i;
+    }
 }
 
 TEST(CsvImportFiles, RowsLeftOutAreNotedAndTheRestRead) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/budget.h"
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
 #include "storage/save.h"
@@ -408,6 +409,120 @@ TEST(UserFile, PlayReaderReadsLikeTheFieldByFieldModel) {
         rowsRead += d.ListCount();
     }
     EXPECT_GT(rowsRead, 2000);  // the rounds do reach past their first rows
+}
+
+// The file's reading model as the design writes it, plainly: a stream of
+// fields, each ending at a comma or a line end; a field that begins with a
+// double quote runs to the next one; blanks before a field are skipped; an
+// empty line is one empty field; an empty number is 0.
+class DesignFields {
+public:
+    explicit DesignFields(std::string text) : t_(std::move(text)) {}
+    bool Next(std::string& f) {
+        if (i_ >= t_.size()) return false;
+        while (i_ < t_.size() && t_[i_] == ' ') ++i_;
+        f.clear();
+        if (i_ < t_.size() && t_[i_] == '"') {
+            const size_t close = t_.find('"', i_ + 1);
+            const size_t end = close == std::string::npos ? t_.size() : close;
+            f = t_.substr(i_ + 1, end - i_ - 1);
+            i_ = std::min(t_.size(), end + 1);
+        }
+        while (i_ < t_.size() && t_[i_] != ',' && t_[i_] != '\r' && t_[i_] != '\n') f += t_[i_++];
+        if (i_ < t_.size() && t_[i_] == ',') {
+            ++i_;
+        } else if (i_ < t_.size() && t_[i_] == '\r') {
+            i_ += t_.compare(i_, 2, "\r\n") == 0 ? 2 : 1;
+        } else if (i_ < t_.size()) {
+            ++i_;
+        }
+        return true;
+    }
+    bool Find(const std::string& section) {
+        std::string f;
+        while (Next(f)) {
+            if (f == section) return true;
+        }
+        return false;
+    }
+
+private:
+    std::string t_;
+    size_t i_ = 0;
+};
+
+long long DesignNumber(const std::string& f) { return f.empty() ? 0 : std::stoll(f); }
+
+// The design's four readers over a decoded file.
+AppObjects DesignRead(const std::string& text) {
+    AppObjects app;
+    std::string key, value, name;
+    DesignFields states(text);
+    if (states.Find("<States>")) {
+        while (states.Next(key) && !key.empty() && states.Next(value)) {
+            if (key == "Sound") app.Settings.Sound = DesignNumber(value) == 1;
+            if (key == "WakeKin") app.Settings.WakeKin = int32_t(DesignNumber(value));
+        }
+    }
+    for (const auto& [label, list] : {std::pair{"<StoreData>", &app.StoreList}, {"<MachineData>", &app.MachineList}}) {
+        DesignFields f(text);
+        if (!f.Find(label)) continue;
+        while (f.Next(value) && DesignNumber(value) != 0 && f.Next(name)) list->Append({int16_t(DesignNumber(value)), name});
+    }
+    DesignFields plays(text);
+    if (plays.Find("<Data>")) {
+        std::string v[8];
+        for (;;) {
+            int n = 0;
+            while (n < 8 && plays.Next(v[n])) ++n;
+            if (n < 8) break;
+            app.Plays.DataWrite(int16_t(DesignNumber(v[0])), int16_t(DesignNumber(v[1])), int16_t(DesignNumber(v[2])),
+                                int32_t(DesignNumber(v[3])), int32_t(DesignNumber(v[4])), int16_t(DesignNumber(v[5])),
+                                int16_t(DesignNumber(v[6])), v[7]);
+        }
+    }
+    return app;
+}
+
+TEST(UserFile, BudgetKeysReadBackAndTheDesignReadersReadTheFileAsBefore) {
+    TempFolder dir;
+    AppObjects saved;
+    FillLedger(saved);
+    saved.Settings.Budget = {3000, 5000, 20000, 15000};
+    ASSERT_TRUE(storage::SaveLedger(saved, dir / "u.lgd", dir / "u.Bak").ok);
+    const std::string text = storage::LedgerText(saved);
+    EXPECT_NE(text.find("\"WakeKin\",500\r\n\"BudgetDay\",3000\r\n\"BudgetWeek\",5000\r\n\"BudgetMonth\",20000\r\n"
+                        "\"LossMonth\",15000\r\n\r\n<StoreData>"),
+              std::string::npos)
+        << text;
+
+    // A player loaded after another keeps only the budget of their own file.
+    AppObjects loaded;
+    loaded.Settings.Budget = {1, 2, 3, 4};
+    LoadUser(loaded, dir / "u.lgd");
+    EXPECT_EQ(loaded.Settings.Budget, saved.Settings.Budget);
+    AppObjects none;
+    FillLedger(none);
+    EXPECT_EQ(storage::LedgerText(none).find("Budget"), std::string::npos);  // nothing written while unset
+    ASSERT_TRUE(storage::SaveLedger(none, dir / "n.lgd", dir / "n.Bak").ok);
+    LoadUser(loaded, dir / "n.lgd");
+    EXPECT_EQ(loaded.Settings.Budget, BudgetLimits());
+
+    // What the design's readers make of the file is the ledger, budget or not.
+    std::string decoded;
+    ASSERT_TRUE(storage::ReadFileText(dir / "u.lgd", decoded));
+    const AppObjects design = DesignRead(decoded);
+    ExpectSameLedger(design, saved);
+    ASSERT_TRUE(storage::ReadFileText(dir / "n.lgd", decoded));
+    ExpectSameLedger(DesignRead(decoded), design);
+
+    // Hand-edited values: out of range reads as the nearest end, and a key
+    // read once more wins, as every other key.
+    States s;
+    storage::ReadStatesText("<States>\r\n\"BudgetDay\",-5\r\n\"LossMonth\",2000000000\r\n\"BudgetWeek\",7\r\n"
+                            "\"BudgetWeek\",8000\r\n\r\n",
+                            s);
+    EXPECT_EQ(s.Budget, (BudgetLimits{0, 8000, 0, budget::kMaxLimit}));
 }
 
 TEST(UserFile, NewUserFileIsCreatedOnceAndLoadsAsNewUser) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
 #include "shell/about.h"
+#include "shell/budget_dialog.h"
 #include "shell/main_form.h"
 #include "shell/pselect.h"
 #include "stats/toukei.h"
@@ -24,7 +26,8 @@ namespace {
 // Parts that Qt makes inside a control (a view's corner button, a combo's list).
 bool InsideAControl(QWidget* w, QWidget* window) {
     for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-        if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QMenuBar*>(p)) {
+        if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QMenuBar*>(p) ||
+            qobject_cast<QAbstractSpinBox*>(p)) {
             return true;
         }
     }
@@ -33,7 +36,7 @@ bool InsideAControl(QWidget* w, QWidget* window) {
 
 bool Operable(QWidget* w) {
     return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
-           qobject_cast<QAbstractItemView*>(w) || qobject_cast<ClickLabel*>(w);
+           qobject_cast<QAbstractItemView*>(w) || qobject_cast<ClickLabel*>(w) || qobject_cast<QAbstractSpinBox*>(w);
 }
 
 void ExpectNamed(QWidget& window) {
@@ -76,6 +79,8 @@ TEST(ControlNames, EveryOperableControlIsNamedAndSpoken) {
     }
     About about;
     ExpectNamed(about);
+    BudgetDialog budget({0, 0, 30000, 0});
+    ExpectNamed(budget);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ void ExpectWhole(QObject& window, const char* name, const std::string& ledger) {
 // view's margins fit the column.
 void ExpectColumnsWhole(QTableView& view, const std::vector<int>& columns, const std::string& ledger) {
     const QFontMetricsF fm(view.font());
-    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const int margin = ui::CellTextMargin(view);
     QAbstractItemModel* m = view.model();
     for (int c : columns) {
         double widest = 0;

@@ -1,11 +1,13 @@
-// The shared effect sounds, waits and file test.
+// The shared effect sounds, waits, file test and CSV export.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "storage/file_io.h"
 #include "support/fakes.h"
+#include "ui/csv_export.h"
 #include "ui/utilities.h"
 
 TEST(FileExists, OnlyExistingFilesThatAreNoFolders) {
@@ -47,4 +49,27 @@ TEST(WaitSeconds, KeepsProcessingEventsForTheTimeAsked) {
     EXPECT_GE(clock.now - start, 0.5 - 1e-9);
     EXPECT_LT(clock.now - start, 0.5 + clock.step + 1e-9);
     EXPECT_GE(clock.processed, 5);
+}
+
+// The export writes through the atomic write: a failed write leaves the old
+// file whole, and the player is told, with the file's name.
+TEST(ExportCsv, WritesAtomicallyAndReportsAFailedWrite) {
+    struct FailingRename : storage::Disk {
+        bool Rename(const std::string&, const std::string&) override { return false; }
+    } failing;
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    const std::string path = (std::filesystem::current_path() / "out.csv").string();
+    fx.files.SetNextPath(path);
+    ASSERT_TRUE(ui::ExportCsv(fx.services, "taro", {"a"}, {{"1"}}));
+    EXPECT_TRUE(fx.dialogs.shown.empty());
+    fx.files.SetNextPath(path);
+    fx.dialogs.SetNextAnswer(ui::Answer::OK);
+    EXPECT_FALSE(ui::ExportCsv(fx.services, "taro", {"a"}, {{"2"}}, failing));
+    ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+    EXPECT_NE(fx.dialogs.shown[0].text.find("「" + path + "」に書き出せませんでした。"), std::string::npos)
+        << fx.dialogs.shown[0].text;
+    std::string bytes;
+    ASSERT_TRUE(storage::ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" "a\r\n1\r\n");  // the old file stays whole
 }

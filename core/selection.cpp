@@ -1,4 +1,4 @@
-#include "stats/selection.h"
+#include "core/selection.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -117,8 +117,7 @@ SummaryTexts ShowSummary(const SelectionTotals& t) {
     SummaryTexts s;
     const int32_t games = t.wins + t.losses + t.draws;
     s.Kikan = t.period;
-    s.Seiseki = std::to_string(games) + "戦 (" + std::to_string(t.wins) + "勝 " + std::to_string(t.losses) + "敗 " +
-                std::to_string(t.draws) + "分)";
+    s.Seiseki = RecordText(games, t.wins, t.losses, t.draws);
     s.Kachikin = Money(t.balance);
     s.Toushi = Money(t.investment);
     s.Kaishuu = Money(t.payout);
