@@ -113,6 +113,6 @@ CsvSplit SplitCsv(std::string_view text, char delimiter);
 
 inline constexpr const char* kCsvQuoteOpen = "引用符（\"）が閉じられていません。";
 inline constexpr const char* kCsvQuoteMisplaced = "引用符（\"）の位置が正しくありません。";
-inline constexpr const char* kCsvOutOfMemory = "メモリが足りません。";
+inline constexpr const char* kCsvOutOfMemory = kOutOfMemory;
 
 }  // namespace storage

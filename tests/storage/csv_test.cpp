@@ -300,7 +300,7 @@ TEST(CsvImportFiles, FormulaTextsAreGuardedOnExportAndExactOnImport) {
         ASSERT_TRUE(im.ok()) << im.ErrorText();
         ASSERT_EQ(im.plays.size(), 1u);
         EXPECT_EQ(im.plays[0].play.DComment, c.text);
-        if (storage::Cp932Length(c.text) <= storage::kMaxListNameBytes) {
+        if (storage::Cp932Length(c.text) <= kMaxListNameBytes) {
             EXPECT_EQ(im.plays[0].storeName, c.text);
         }
     }
