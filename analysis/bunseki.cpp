@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "analysis/calendar_tab.h"
 #include "analysis/chart_tab.h"
@@ -77,7 +78,7 @@ QSpinBox* MakeYear(QWidget* parent, const char* name, const char* accessible) {
 
 }  // namespace
 
-Bunseki::Bunseki(AppObjects& app, ui::Services& services, QWidget* parent)
+Bunseki::Bunseki(const AppObjects& app, ui::Services& services, QWidget* parent)
     : Bunseki(
           app, services,
           [&] {
@@ -87,7 +88,7 @@ Bunseki::Bunseki(AppObjects& app, ui::Services& services, QWidget* parent)
           }(),
           parent) {}
 
-Bunseki::Bunseki(AppObjects& app, ui::Services& services, const analysis::Conditions& start, QWidget* parent)
+Bunseki::Bunseki(const AppObjects& app, ui::Services& services, const analysis::Conditions& start, QWidget* parent)
     : QDialog(parent), app_(app), services_(services), logic_(app) {
     setObjectName("Bunseki");
     setWindowTitle(ui::Q("Ledgo３  [詳細分析]"));
@@ -120,53 +121,81 @@ Bunseki::~Bunseki() = default;
 void Bunseki::BuildWidgets() {
     auto* top = new QVBoxLayout(this);
 
+    // The conditions row, left to right. Boxes are named after the members
+    // they fill; a heading is the buddy of the box after it.
+    enum class Item { Caption, Year, Month, Choice, Gap };
+    struct RowSpec {
+        Item item;
+        const char* name;
+        const char* text;  // a caption's text, a box's spoken name
+        int size = 0;      // a gap's width; a box's stretch
+    };
+    const RowSpec row[] = {
+        {Item::Caption, "BPeriodLabel", "期間"},
+        {Item::Year, "BFromYear", "期間の始めの年"},
+        {Item::Caption, "BFromYearUnit", "年"},
+        {Item::Month, "BFromMonth", "期間の始めの月"},
+        {Item::Caption, "BFromMonthUnit", "月 ～"},
+        {Item::Year, "BToYear", "期間の終わりの年"},
+        {Item::Caption, "BToYearUnit", "年"},
+        {Item::Month, "BToMonth", "期間の終わりの月"},
+        {Item::Caption, "BToMonthUnit", "月"},
+        {Item::Gap, "", "", 16},
+        {Item::Caption, "BStoreLabel", "店"},
+        {Item::Choice, "BStore", "店", 1},
+        {Item::Gap, "", "", 8},
+        {Item::Caption, "BMachineLabel", "台"},
+        {Item::Choice, "BMachine", "台", 1},
+    };
     auto* conditions = new QHBoxLayout;
-    auto label = [this](const char* text) { return new QLabel(ui::Q(text), this); };
-    QLabel* periodLabel = label("期間");
-    BFromYear = MakeYear(this, "BFromYear", "期間の始めの年");
-    auto* fromMonth = new MonthSpinBox(this);
-    BFromMonth = fromMonth;
-    BFromMonth->setObjectName("BFromMonth");
-    BFromMonth->setAccessibleName(ui::Q("期間の始めの月"));
-    BToYear = MakeYear(this, "BToYear", "期間の終わりの年");
-    auto* toMonth = new MonthSpinBox(this);
-    BToMonth = toMonth;
-    BToMonth->setObjectName("BToMonth");
-    BToMonth->setAccessibleName(ui::Q("期間の終わりの月"));
-    fromMonth->carry = [this](int years) { BFromYear->setValue(BFromYear->value() + years); };
-    toMonth->carry = [this](int years) { BToYear->setValue(BToYear->value() + years); };
-    periodLabel->setBuddy(BFromYear);
-    BStore = new QComboBox(this);
-    BStore->setObjectName("BStore");
-    BStore->setAccessibleName(ui::Q("店"));
-    BStore->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    BStore->setMinimumContentsLength(12);
-    BMachine = new QComboBox(this);
-    BMachine->setObjectName("BMachine");
-    BMachine->setAccessibleName(ui::Q("台"));
-    BMachine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    BMachine->setMinimumContentsLength(12);
-    QLabel* storeLabel = label("店");
-    storeLabel->setBuddy(BStore);
-    QLabel* machineLabel = label("台");
-    machineLabel->setBuddy(BMachine);
-
-    conditions->addWidget(periodLabel);
-    conditions->addWidget(BFromYear);
-    conditions->addWidget(label("年"));
-    conditions->addWidget(BFromMonth);
-    conditions->addWidget(label("月 ～"));
-    conditions->addWidget(BToYear);
-    conditions->addWidget(label("年"));
-    conditions->addWidget(BToMonth);
-    conditions->addWidget(label("月"));
-    conditions->addSpacing(16);
-    conditions->addWidget(storeLabel);
-    conditions->addWidget(BStore, 1);
-    conditions->addSpacing(8);
-    conditions->addWidget(machineLabel);
-    conditions->addWidget(BMachine, 1);
+    QLabel* caption = nullptr;  // a heading waiting for its box
+    QSpinBox* year = nullptr;   // the year a month box carries into
+    for (const RowSpec& r : row) {
+        QWidget* made = nullptr;
+        switch (r.item) {
+            case Item::Caption: {
+                QLabel* label = ui::MakeLabel(this, r.name, ui::Q(r.text), QRect(), TextDrawing::Plain);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                conditions->addWidget(label);
+                // Headings name the box after them; units do not.
+                caption = std::string_view(r.name).ends_with("Label") ? label : nullptr;
+                continue;
+            }
+            case Item::Year:
+                made = year = MakeYear(this, r.name, r.text);
+                break;
+            case Item::Month: {
+                auto* month = new MonthSpinBox(this);
+                month->setObjectName(r.name);
+                month->setAccessibleName(ui::Q(r.text));
+                month->carry = [year](int years) { year->setValue(year->value() + years); };
+                made = month;
+                break;
+            }
+            case Item::Choice: {
+                auto* combo = new QComboBox(this);
+                combo->setObjectName(r.name);
+                combo->setAccessibleName(ui::Q(r.text));
+                combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                combo->setMinimumContentsLength(12);
+                made = combo;
+                break;
+            }
+            case Item::Gap:
+                conditions->addSpacing(r.size);
+                continue;
+        }
+        if (caption) caption->setBuddy(made);
+        caption = nullptr;
+        conditions->addWidget(made, r.size);
+    }
     top->addLayout(conditions);
+    BFromYear = findChild<QSpinBox*>("BFromYear");
+    BFromMonth = findChild<QSpinBox*>("BFromMonth");
+    BToYear = findChild<QSpinBox*>("BToYear");
+    BToMonth = findChild<QSpinBox*>("BToMonth");
+    BStore = findChild<QComboBox*>("BStore");
+    BMachine = findChild<QComboBox*>("BMachine");
 
     for (QSpinBox* s : {BFromYear, BFromMonth}) {
         connect(s, &QSpinBox::valueChanged, this, [this] {
@@ -183,36 +212,49 @@ void Bunseki::BuildWidgets() {
     connect(BStore, &QComboBox::currentIndexChanged, this, &Bunseki::Conditions_Change);
     connect(BMachine, &QComboBox::currentIndexChanged, this, &Bunseki::Conditions_Change);
 
-    BSummary = new QLabel(this);
-    BSummary->setObjectName("BSummary");
+    // The overview on one line: wrapping could part a figure from its label,
+    // so the window keeps at least this width.
+    BSummary = ui::MakeLabel(this, "BSummary", QString(), QRect(), TextDrawing::Plain);
+    BSummary->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     BSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont big = font();
     big.setPointSizeF(font().pointSizeF() * 1.2);
     big.setBold(true);
     BSummary->setFont(big);
-    // One line: wrapping could part a figure from its label, so the window
-    // keeps at least this width.
     BSummary->setWordWrap(false);
     top->addWidget(BSummary);
 
-    BRecords = new QLabel(this);
-    BRecords->setObjectName("BRecords");
+    BRecords = ui::MakeLabel(this, "BRecords", QString(), QRect(), TextDrawing::Plain);
+    BRecords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     BRecords->setTextInteractionFlags(Qt::TextSelectableByMouse);
     BRecords->setWordWrap(true);
     top->addWidget(BRecords);
 
-    BCopy = new QAction(ui::Q("ｺﾋﾟｰ(&C)"), this);
-    BCopy->setObjectName("BCopy");
-    BCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    BCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(BCopy, &QAction::triggered, this, &Bunseki::BCopy_Click);
+    // The commands of the tables' menu.
+    struct CommandSpec {
+        QAction** member;
+        const char* name;
+        const char* text;
+        void (Bunseki::*handler)();
+        QKeySequence key;
+    };
+    const CommandSpec commands[] = {
+        {&BCopy, "BCopy", "ｺﾋﾟｰ(&C)", &Bunseki::BCopy_Click, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {&BCsvExport, "BCsvExport", "CSVファイルに書き出し(&E)...", &Bunseki::BCsvExport_Click, {}},
+    };
     BPopup = new QMenu(this);
     BPopup->setObjectName("BPopup");
-    BPopup->addAction(BCopy);
-    BCsvExport = new QAction(ui::Q("CSVファイルに書き出し(&E)..."), this);
-    BCsvExport->setObjectName("BCsvExport");
-    connect(BCsvExport, &QAction::triggered, this, &Bunseki::BCsvExport_Click);
-    BPopup->addAction(BCsvExport);
+    for (const CommandSpec& c : commands) {
+        auto* action = new QAction(ui::Q(c.text), this);
+        action->setObjectName(c.name);
+        if (!c.key.isEmpty()) {
+            action->setShortcut(c.key);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        connect(action, &QAction::triggered, this, c.handler);
+        BPopup->addAction(action);
+        *c.member = action;
+    }
 
     BTabs = new QTabWidget(this);
     BTabs->setObjectName("BTabs");
@@ -222,20 +264,16 @@ void Bunseki::BuildWidgets() {
     top->addWidget(BTabs, 1);
 
     auto* bottom = new QHBoxLayout;
-    auto* legend = new QLabel(ui::Q("★ 平均収支の95%区間がすべてプラス　▼ すべてマイナス"), this);
-    legend->setObjectName("BLegend");
+    QLabel* legend = ui::MakeLabel(this, "BLegend", ui::Q("★ 平均収支の95%区間がすべてプラス　▼ すべてマイナス"),
+                                   QRect(), TextDrawing::Plain);
+    legend->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     legend->setWordWrap(true);
     bottom->addWidget(legend, 1);
-    BCsvExportButton = new QPushButton(ui::Q("CSVファイルに書き出し..."), this);
-    BCsvExportButton->setObjectName("BCsvExportButton");
-    BCsvExportButton->setAccessibleName(ui::Q("CSVファイルに書き出し"));
-    BCsvExportButton->setAutoDefault(false);
+    BCsvExportButton = ui::MakeButton(this, "BCsvExportButton", ui::Q("CSVファイルに書き出し..."), QRect(),
+                                      ui::Q("CSVファイルに書き出し"));
     connect(BCsvExportButton, &QPushButton::clicked, BCsvExport, &QAction::trigger);
     bottom->addWidget(BCsvExportButton);
-    BClose = new QPushButton(ui::Q("閉じる"), this);
-    BClose->setObjectName("BClose");
-    BClose->setAccessibleName(ui::Q("閉じる"));
-    BClose->setAutoDefault(false);
+    BClose = ui::MakeButton(this, "BClose", ui::Q("閉じる"), QRect());
     connect(BClose, &QPushButton::clicked, this, &Bunseki::BClose_Click);
     bottom->addWidget(BClose);
     top->addLayout(bottom);
@@ -274,21 +312,21 @@ void Bunseki::BuildTabs() {
         BTabs->addTab(view, ui::Q(info.title));
     }
     // Pages that are not tables go here, after "組み合わせ", with AddTab.
-    chartTab_ = new BChart(BTabs);
-    AddTab(chartTab_, ui::Q("グラフ"));
-    calendarTab_ = new BCalendar(logic_, app_.Calendar, BTabs);
-    calendarTab_->SetBudget(app_.Plays.Records(), app_.Settings.Budget);
-    AddTab(calendarTab_, ui::Q("カレンダー"));
+    BChartTab = new BChart(BTabs);
+    AddTab(BChartTab, ui::Q("グラフ"));
+    BCalendarTab = new BCalendar(logic_, app_.Calendar, BTabs);
+    BCalendarTab->SetBudget(app_.Plays.Records(), app_.Settings.Budget);
+    AddTab(BCalendarTab, ui::Q("カレンダー"));
     connect(this, &Bunseki::Refreshed, this, &Bunseki::ShowChartAndCalendar);
-    connect(calendarTab_, &BCalendar::DayChosen, this, &Bunseki::BCalendar_DblClick);
+    connect(BCalendarTab, &BCalendar::DayChosen, this, &Bunseki::BCalendar_DblClick);
 }
 
 void Bunseki::ShowChartAndCalendar() {
     const analysis::Conditions& c = logic_.CurrentConditions();
-    chartTab_->SetSelection(logic_.Selected(), logic_.WakeKin(), {c.fromYear, c.fromMonth}, {c.toYear, c.toMonth});
+    BChartTab->SetSelection(logic_.Selected(), logic_.WakeKin(), {c.fromYear, c.fromMonth}, {c.toYear, c.toMonth});
     int year = 0, month = 0, day = 0;
     services_.clock.Today(year, month, day);
-    calendarTab_->SetSelection(logic_.Selected(), logic_.WakeKin(), {year, month});
+    BCalendarTab->SetSelection(logic_.Selected(), logic_.WakeKin(), {year, month});
 }
 
 void Bunseki::BCalendar_DblClick(int year, int month, int) { SelectMonth(year, month); }

@@ -31,9 +31,10 @@ class Bunseki : public QDialog {
     Q_OBJECT
 public:
     // Opens on the whole period with every store and machine.
-    Bunseki(AppObjects& app, ui::Services& services, QWidget* parent = nullptr);
+    Bunseki(const AppObjects& app, ui::Services& services, QWidget* parent = nullptr);
     // Opens on the given conditions (the statistics window's, for one).
-    Bunseki(AppObjects& app, ui::Services& services, const analysis::Conditions& start, QWidget* parent = nullptr);
+    Bunseki(const AppObjects& app, ui::Services& services, const analysis::Conditions& start,
+            QWidget* parent = nullptr);
     ~Bunseki() override;
 
     const analysis::Analysis& Logic() const { return logic_; }
@@ -57,6 +58,14 @@ public:
     analysis::PlainTable TableOf(analysis::TableKind kind) const;
     analysis::PlainTable CurrentTable() const;
 
+    BChart* ChartTab() const { return BChartTab; }
+    BCalendar* CalendarTab() const { return BCalendarTab; }
+
+signals:
+    // Every change of the figures: opening, each condition change.
+    void Refreshed();
+
+private:
     // Handlers.
     void Conditions_Change();
     void BCopy_Click();
@@ -66,14 +75,6 @@ public:
     // A day with plays double-clicked in the calendar: its month in 月別.
     void BCalendar_DblClick(int year, int month, int day);
 
-    BChart* ChartTab() const { return chartTab_; }
-    BCalendar* CalendarTab() const { return calendarTab_; }
-
-signals:
-    // Every change of the figures: opening, each condition change.
-    void Refreshed();
-
-private:
     void BuildWidgets();
     // The one place where the tabs of BTabs are made, in their order.
     void BuildTabs();
@@ -90,7 +91,7 @@ private:
     // The chart and the calendar follow the conditions like the tables.
     void ShowChartAndCalendar();
 
-    AppObjects& app_;
+    const AppObjects& app_;
     ui::Services& services_;
     analysis::Analysis logic_;
 
@@ -108,8 +109,8 @@ private:
     QAction* BCopy = nullptr;
     QAction* BCsvExport = nullptr;
     QMenu* BPopup = nullptr;
-    BChart* chartTab_ = nullptr;
-    BCalendar* calendarTab_ = nullptr;
+    BChart* BChartTab = nullptr;
+    BCalendar* BCalendarTab = nullptr;
     std::array<QTableView*, analysis::kTableCount> views_{};
     std::array<analysis::GroupTableModel*, analysis::kTableCount> models_{};
     std::array<bool, analysis::kTableCount> stale_{};

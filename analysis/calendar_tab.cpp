@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "ui/look.h"
+#include "ui/widgets.h"
 
 namespace analysis {
 
@@ -128,24 +129,31 @@ BCalendar::BCalendar(const analysis::Analysis& names, const CalcMonth& calendar,
     setObjectName("BCalendar");
     setAccessibleName(ui::Q("カレンダー"));
 
-    prev_ = new QPushButton(ui::Q("◀"));
-    prev_->setObjectName("BPrevMonth");
-    prev_->setAccessibleName(ui::Q("前の月"));
-    prev_->setToolTip(ui::Q("前の月"));
-    next_ = new QPushButton(ui::Q("▶"));
-    next_->setObjectName("BNextMonth");
-    next_->setAccessibleName(ui::Q("次の月"));
-    next_->setToolTip(ui::Q("次の月"));
-    for (QPushButton* b : {prev_, next_}) {
+    // A month back and a month on; held down, they repeat.
+    struct StepSpec {
+        QPushButton** member;
+        const char* name;
+        const char* arrow;
+        const char* spoken;
+        void (BCalendar::*click)();
+    };
+    const StepSpec steps[] = {
+        {&prev_, "BPrevMonth", "◀", "前の月", &BCalendar::BPrevMonth_Click},
+        {&next_, "BNextMonth", "▶", "次の月", &BCalendar::BNextMonth_Click},
+    };
+    for (const StepSpec& step : steps) {
+        // Nobody's default: Enter in the window is not a month step.
+        QPushButton* b = ui::MakeButton(this, step.name, ui::Q(step.arrow), QRect(), ui::Q(step.spoken));
+        b->setToolTip(ui::Q(step.spoken));
         b->setAutoRepeat(true);
-        b->setAutoDefault(false);  // Enter in the window is not a month step
-        QFont arrow = b->font();   // the Japanese faces draw the triangles small
+        QFont arrow = b->font();  // the Japanese faces draw the triangles small
         arrow.setPointSizeF(arrow.pointSizeF() * 1.6);
         b->setFont(arrow);
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 32);
+        connect(b, &QPushButton::clicked, this, step.click);
+        *step.member = b;
     }
-    heading_ = new QLabel;
-    heading_->setObjectName("BCalendarMonth");
+    heading_ = ui::MakeLabel(this, "BCalendarMonth", QString(), QRect(), TextDrawing::Plain);
     heading_->setAlignment(Qt::AlignCenter);
     heading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont hf = font();
@@ -188,8 +196,6 @@ BCalendar::BCalendar(const analysis::Analysis& names, const CalcMonth& calendar,
     layout->addLayout(top);
     layout->addWidget(table_, 1);
 
-    connect(prev_, &QPushButton::clicked, this, &BCalendar::BPrevMonth_Click);
-    connect(next_, &QPushButton::clicked, this, &BCalendar::BNextMonth_Click);
     connect(table_, &QTableView::doubleClicked, this, &BCalendar::BCalendarTable_DblClick);
 
     month_ = analysis::CalendarData::Clamp(analysis::YearMonth{2000, 1});

@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QShowEvent>
@@ -65,14 +66,24 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     chart_->setTitleFont(font());
     chart_->setTitleBrush(QColor(0x80, 0x40, 0x00));
 
-    gains_ = new QBarSet(ui::Q("収支（プラス）"));
-    gains_->setObjectName("BChartGain");
-    gains_->setColor(ui::kGainColour);
-    gains_->setBorderColor(ui::kGainColour);
-    losses_ = new QBarSet(ui::Q("収支（マイナス）"));
-    losses_->setObjectName("BChartLoss");
-    losses_->setColor(ui::kLossColour);
-    losses_->setBorderColor(ui::kLossColour);
+    // The bars: gains above zero, losses below, in the colours of gain and loss.
+    struct BarSpec {
+        QBarSet** member;
+        const char* name;
+        const char* caption;
+        const QColor& colour;
+    };
+    const BarSpec bars[] = {
+        {&gains_, "BChartGain", "収支（プラス）", ui::kGainColour},
+        {&losses_, "BChartLoss", "収支（マイナス）", ui::kLossColour},
+    };
+    for (const BarSpec& b : bars) {
+        auto* set = new QBarSet(ui::Q(b.caption));
+        set->setObjectName(b.name);
+        set->setColor(b.colour);
+        set->setBorderColor(b.colour);
+        *b.member = set;
+    }
     bars_ = new QStackedBarSeries;
     bars_->append(gains_);
     bars_->append(losses_);
@@ -86,24 +97,29 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     chart_->addSeries(bars_);
     chart_->addSeries(line_);
 
-    const QFont labelFont = font();
-    axisX_ = new QCategoryAxis;
-    axisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axisX_->setGridLineVisible(false);
-    axisX_->setLabelsFont(labelFont);
-    axisBars_ = new QCategoryAxis;
-    axisBars_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axisBars_->setLabelsFont(labelFont);
-    axisBars_->setTitleFont(labelFont);
-    axisLine_ = new QCategoryAxis;
-    axisLine_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axisLine_->setGridLineVisible(false);
-    axisLine_->setLabelsFont(labelFont);
-    axisLine_->setTitleFont(labelFont);
-    axisLine_->setTitleText(ui::Q("累計収支"));
-    chart_->addAxis(axisX_, Qt::AlignBottom);
-    chart_->addAxis(axisBars_, Qt::AlignLeft);
-    chart_->addAxis(axisLine_, Qt::AlignRight);
+    // The axes: months along the bottom, the bars' amounts on the left, the
+    // running balance on the right; grid lines follow the bars' amounts only.
+    struct AxisSpec {
+        QCategoryAxis** member;
+        Qt::Alignment side;
+        bool gridLines;
+        const char* title;
+    };
+    const AxisSpec axes[] = {
+        {&axisX_, Qt::AlignBottom, false, nullptr},
+        {&axisBars_, Qt::AlignLeft, true, nullptr},
+        {&axisLine_, Qt::AlignRight, false, "累計収支"},
+    };
+    for (const AxisSpec& a : axes) {
+        auto* axis = new QCategoryAxis;
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        axis->setGridLineVisible(a.gridLines);
+        axis->setLabelsFont(font());
+        axis->setTitleFont(font());
+        if (a.title) axis->setTitleText(ui::Q(a.title));
+        *a.member = axis;
+    }
+    for (const AxisSpec& a : axes) chart_->addAxis(*a.member, a.side);
     bars_->attachAxis(axisX_);
     bars_->attachAxis(axisBars_);
     line_->attachAxis(axisX_);
@@ -132,6 +148,9 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     connect(line_, &QLineSeries::hovered, this,
             [this](const QPointF& p, bool on) { ShowTip(on, int(std::lround(p.x()))); });
     connect(chart_, &QChart::plotAreaChanged, this, [this] { Relabel(); });
+    // The scene answers the tooltip event of a resting mouse itself and, its
+    // items having no tooltip, hides ours: the tip of the hovered bar answers it instead.
+    view_->viewport()->installEventFilter(this);
 }
 
 BChart::~BChart() = default;
@@ -242,8 +261,20 @@ QString BChart::BarTip(int index) const {
 
 void BChart::ShowTip(bool on, int index) {
     if (!on) {
+        if (hovered_ == index) hovered_ = -1;
         QToolTip::hideText();
         return;
     }
+    hovered_ = index;
     QToolTip::showText(QCursor::pos(), BarTip(index), view_);
+}
+
+bool BChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::ToolTip) {
+        const QString tip = BarTip(hovered_);
+        if (tip.isEmpty()) return QWidget::eventFilter(watched, event);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, view_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -41,8 +41,12 @@ public:
     // The tooltip text of bar `index` ("" outside the bars).
     QString BarTip(int index) const;
 
+    // The bar (or point of the line) under the mouse, -1 when none.
+    int Hovered() const { return hovered_; }
+
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Rebuild();
@@ -56,6 +60,7 @@ private:
     int yTicks_ = 0;
     int barLabelWidth_ = 0;
     int lineLabelWidth_ = 0;
+    int hovered_ = -1;
 
     QStackedWidget* pages_ = nullptr;
     QLabel* empty_ = nullptr;

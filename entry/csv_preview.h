@@ -8,6 +8,7 @@
 #include "core/records.h"
 #include "storage/csv_import.h"
 
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QTableView;
@@ -25,8 +26,17 @@ public:
 
     void OK_Click();
     void Cancel_Click();
+    // "同じ成績も読み込む": the plays that are there already go in too.
+    bool WithSame() const;
 
 private:
+    void ShowCounts();
+
+    const storage::CsvImport& imported_;
+    std::string path_;
+    QLabel* summary_ = nullptr;
+    QLabel* same_ = nullptr;
+    QCheckBox* withSame_ = nullptr;
     entry::PreviewModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
 };

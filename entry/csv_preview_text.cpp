@@ -26,13 +26,13 @@ std::string NewNames(const char* what, const std::vector<MasterRecord>& added) {
 
 }  // namespace
 
-CsvPreviewTexts PreviewTexts(const storage::CsvImport& imported, const std::string& path) {
+CsvPreviewTexts PreviewTexts(const storage::CsvImport& imported, const std::string& path, bool withSame) {
     CsvPreviewTexts t;
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     t.file = "ファイル: " + name + "（" + storage::DescribeFormat(imported.encoding, imported.delimiter) + "）";
 
-    const size_t n = imported.plays.size();
+    const size_t n = imported.plays.size() - (withSame ? 0 : imported.samePlays);
     if (n == 0) {
         t.summary = "追加できる成績がありません。";
     } else {
@@ -41,6 +41,13 @@ CsvPreviewTexts PreviewTexts(const storage::CsvImport& imported, const std::stri
         if (n > size_t(kPreviewRows)) {
             t.summary += "（下の表は最初の" + std::to_string(kPreviewRows) + "件）";
         }
+    }
+
+    if (imported.samePlays > 0) {
+        t.same = FormatNumber(int64_t(imported.samePlays), kGroupedPattern) +
+                 "件は入力表にある成績か、このファイルの前の行と同じです（表では「" + kSameMark + "」）。" +
+                 (withSame ? "同じ成績も読み込みます。"
+                           : std::string("読み込みません。読み込むときは「") + kWithSameText + "」にチェックを付けて下さい。");
     }
 
     t.columns = "読み込む列: " + Joined(imported.usedColumns, "、");

@@ -12,6 +12,7 @@
 #include "core/budget.h"
 #include "core/play_text.h"
 #include "core/text.h"
+#include "storage/csv_same.h"
 #include "storage/file_io.h"
 #include "storage/user_file.h"
 #include "ui/csv_export.h"
@@ -37,6 +38,35 @@ const std::array<ColumnInfo, kColumnCount> kColumns = {{
 bool IsTypedColumn(int col) { return col >= 0 && col < kColumnCount && kColumns[size_t(col)].typeLimit > 0; }
 
 bool IsChosenColumn(int col) { return col == kColStoreName || col == kColMachineName; }
+
+namespace {
+
+bool StartsWithFolded(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char a = text[i], b = prefix[i];
+        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int PickEntry(const IdArray& ids, const NameArray& names, std::string_view typed) {
+    if (typed.empty()) return 0;
+    const int32_t n = SpareLastCount(ids);
+    for (int32_t k = 1; k <= n; ++k) {
+        const int16_t id = ids[size_t(k)];
+        const std::string& name = size_t(k) < names.size() ? names[size_t(k)] : std::string();
+        if (StartsWithFolded(FormatNumber(id, kAtLeastOneDigit), typed) ||
+            StartsWithFolded(FormatNumber(id, kThreeDigits), typed) || StartsWithFolded(name, typed)) {
+            return int(k);
+        }
+    }
+    return 0;
+}
 
 int TabTarget(int col) {
     static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1};
@@ -278,6 +308,7 @@ void EntryGrid::SelectFromView(int32_t row, int col, CellRect selection) {
 
 void EntryGrid::IGrid_SelChange() {
     replaceOnType_ = true;
+    pickTyped_.clear();
     if (IsTypedColumn(col_)) {
         box_ = InputBox::Text;
         inputText_ = Cell(row_, col_);
@@ -324,6 +355,10 @@ void EntryGrid::IGrid_KeyPress(std::string_view k) {
         StartEdit();
         return;
     }
+    if (IsChosenColumn(col_) && box_ == InputBox::Combo) {
+        PickByTyping(k);
+        return;
+    }
     if (!IsTypedColumn(col_)) {
         Beep();
         return;
@@ -352,6 +387,26 @@ void EntryGrid::IGrid_KeyPress(std::string_view k) {
     }
     PutCell(row_, col_, std::move(text));
     RecalcRow();
+}
+
+void EntryGrid::PickByTyping(std::string_view k) {
+    std::string typed = pickTyped_;
+    if (k == "\b") {
+        PopLastCharacter(typed);
+    } else if (!k.empty() && static_cast<unsigned char>(k[0]) >= 0x20 && k[0] != 0x7F) {
+        typed += k;
+    } else {
+        Beep();
+        return;
+    }
+    const bool stores = col_ == kColStoreName;
+    const int k1 = typed.empty() ? 0 : PickEntry(stores ? storeIds_ : machineIds_, stores ? storeNames_ : machineNames_, typed);
+    if (!typed.empty() && k1 == 0) {
+        Beep();  // nothing starts so: what was typed so far stays
+        return;
+    }
+    pickTyped_ = std::move(typed);
+    if (k1 > 0) ICombo_Click(k1);
 }
 
 void EntryGrid::TypeText(std::string_view text) {
@@ -586,6 +641,9 @@ void EntryGrid::FCSV_Click() { services_.dialogs.MsgBox(kCsvText, ui::Buttons::O
 storage::CsvRow EntryGrid::CsvHeadings() {
     storage::CsvRow h;
     for (const ColumnInfo& c : kColumns) h.emplace_back(c.heading);
+    // The grid's two "ID" headings would be ambiguous in a spreadsheet.
+    h[size_t(kColStoreId)] = kStoreIdHeading;
+    h[size_t(kColMachineId)] = kMachineIdHeading;
     return h;
 }
 
@@ -667,8 +725,21 @@ storage::CsvImport EntryGrid::ReadCsv(std::string_view bytes) const {
         const RowCells& cells = At(r);
         if (std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); })) ++filled;
     }
-    return storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
-                                 std::max(0, storage::kMaxPlays - filled));
+    storage::CsvImport imported = storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
+                                                        std::max(0, storage::kMaxPlays - filled));
+    if (!imported.ok()) return imported;
+    // The plays as the grid holds them now: the ledger and what is not stored yet.
+    std::vector<PlayRecord> rows;
+    rows.reserve(size_t(filled));
+    for (int32_t r = 1; r <= LastRow(); ++r) {
+        PlayRecord p;
+        int badCol = -1;
+        if (!FieldsOf(r, p, badCol)) continue;
+        p.DComment = Cell(r, kColComment);
+        rows.push_back(std::move(p));
+    }
+    storage::MarkSamePlays(imported, rows);
+    return imported;
 }
 
 void EntryGrid::FCsvImport_Click() {
@@ -695,25 +766,28 @@ void EntryGrid::FCsvImport_Click() {
         refuse(imported.ErrorText());
         return;
     }
-    if (previewCsv_ && !previewCsv_(imported, path)) return;
-    AppendImported(imported);
+    bool withSame = false;
+    if (previewCsv_ && !previewCsv_(imported, path, withSame)) return;
+    AppendImported(imported, withSame);
 }
 
-void EntryGrid::AppendImported(const storage::CsvImport& imported) {
+void EntryGrid::AppendImported(const storage::CsvImport& imported, bool withSame) {
     if (!imported.newStores.empty() || !imported.newMachines.empty()) {
         storage::AddEntries(app_.StoreList, imported.newStores);
         storage::AddEntries(app_.MachineList, imported.newMachines);
         app_.Settings.Corrected = true;
         LoadNameLists();
     }
-    if (imported.plays.empty()) return;
+    const size_t taken = withSame ? imported.plays.size() : imported.plays.size() - imported.samePlays;
+    if (taken == 0) return;
     const int32_t first = LastFilledRow() + 1;
-    const int32_t last = first + int32_t(imported.plays.size()) - 1;
+    const int32_t last = first + int32_t(taken) - 1;
     // Five empty rows stay below, as when the window opens.
     GrowTo(last + 6);
-    for (size_t i = 0; i < imported.plays.size(); ++i) {
-        const storage::CsvPlay& p = imported.plays[i];
-        At(first + int32_t(i)) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName);
+    int32_t r = first;
+    for (const storage::CsvPlay& p : imported.plays) {
+        if (p.same && !withSame) continue;
+        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName);
     }
     Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
     MoveSel(kColYear, first);

@@ -55,6 +55,11 @@ inline constexpr int kBaseWidthSum = 8850;
 bool IsTypedColumn(int col);
 bool IsChosenColumn(int col);
 
+// The entry of a store or machine list picked by typing: the first k (1..n)
+// whose Id, with or without leading zeros, or whose name starts with `typed`
+// (ASCII letters in either case); 0 when none does.
+int PickEntry(const IdArray& ids, const NameArray& names, std::string_view typed);
+
 // Tab moves to this column on the same row; -1 means column 0 of the next row.
 int TabTarget(int col);
 
@@ -68,6 +73,8 @@ inline constexpr const char* kDeleteRowText = "この行を削除します。\r\
 inline constexpr const char* kDeleteRowCaption = "確認";
 inline constexpr const char* kCsvText = "Excelや1-2-3からのデータの入出力はｺﾋﾟｰ&ﾍﾟｰｽﾄで簡単に行えます。";
 inline constexpr const char* kCsvCaption = "説明";
+inline constexpr const char* kStoreIdHeading = "店ID";
+inline constexpr const char* kMachineIdHeading = "台ID";
 inline constexpr const char* kCsvImportCaption = "CSVファイルから読み込み";
 inline constexpr const char* kCsvImportFilter =
     "CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)";
@@ -163,7 +170,10 @@ public:
     void IGrid_SelChange();
     void StartEdit();
     // One typed character (UTF-8, one code point); "\t" Tab, "\r" Enter, "\b" Backspace.
+    // In a store or machine name cell, what is typed picks the entry (PickEntry).
     void IGrid_KeyPress(std::string_view k);
+    // What has been typed into the current name cell to pick an entry.
+    const std::string& PickTyped() const { return pickTyped_; }
     // Every character of a text, one after the other (an input method's commit).
     void TypeText(std::string_view text);
     // The user changed the text box. False when the text was refused: the
@@ -210,14 +220,18 @@ public:
     static storage::CsvRow CsvHeadings();
     // The last row holding any text (0 when none).
     int32_t LastFilledRow() const;
-    // Reads a CSV file for appending; the lists are only read.
+    // Reads a CSV file for appending; the lists are only read. Plays equal to
+    // a row of the grid or an earlier one of the file are marked `same`.
     storage::CsvImport ReadCsv(std::string_view bytes) const;
     // Adds the new names to the lists (marking the data modified) and the
-    // plays as rows after the last filled row, recomputed as typed rows.
-    void AppendImported(const storage::CsvImport& imported);
-    // Shows what a file will add; true when the player agreed. Without one
-    // every file is taken.
-    using CsvPreviewer = std::function<bool(const storage::CsvImport&, const std::string& path)>;
+    // plays as rows after the last filled row, recomputed as typed rows; the
+    // plays marked `same` only `withSame`.
+    void AppendImported(const storage::CsvImport& imported, bool withSame = false);
+    // Shows what a file will add; true when the player agreed, `withSame`
+    // then says whether the plays marked `same` go in too. Without one every
+    // file is taken, without its `same` plays.
+    using CsvPreviewer =
+        std::function<bool(const storage::CsvImport&, const std::string& path, bool& withSame)>;
     void SetCsvPreviewer(CsvPreviewer previewer) { previewCsv_ = std::move(previewer); }
     std::string BlockText(const CellRect& rect) const;
     void Swap(int32_t Gyou1, int32_t Gyou2);
@@ -242,6 +256,7 @@ private:
     RowCells& At(int32_t row) { return *rows_[size_t(row)]; }
     const RowCells& At(int32_t row) const { return *rows_[size_t(row)]; }
     void Beep();
+    void PickByTyping(std::string_view k);
     void PutCell(int32_t row, int col, std::string text);
     void EmptyRect(const CellRect& rect);
     void GrowTo(int32_t rowCount);
@@ -284,6 +299,7 @@ private:
     InputBox box_ = InputBox::None;
     std::string inputText_;
     bool inTextChange_ = false;  // the text box itself is changing the cell
+    std::string pickTyped_;
     ComboList comboList_ = ComboList::None;
     std::vector<std::string> comboItems_;
     int comboIndex_ = -1;

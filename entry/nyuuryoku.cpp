@@ -26,6 +26,7 @@
 #include "entry/entry_model.h"
 #include "entry/entry_view.h"
 #include "master/entry_editor.h"
+#include "ui/control_table.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/utilities.h"
@@ -39,16 +40,10 @@ using entry::InputBox;
 // Client area and the fixed outer height, in twips.
 constexpr double kClientWidth = 9225;
 constexpr double kClientHeight = 5055;
+constexpr ui::TwipsFrame kTitleFrame{720, 120, 3720, 825};
 constexpr double kMinimumWidth = 8100;  // the OK and cancel buttons stay in sight
 constexpr double kGridMargin = 500;     // window width - grid width
 const QColor kBackground(255, 255, 240);
-
-// A button of this window: the grid is the only stop of the Tab key.
-QPushButton* Button(QWidget* parent, const char* name, const char* text, const QRect& frame) {
-    QPushButton* button = ui::MakeButton(parent, name, ui::Q(text), frame);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 // The title picture: a banner with the window's purpose.
 QPixmap TitlePicture(const QSize& size) {
@@ -158,21 +153,50 @@ void Nyuuryoku::BuildWindow() {
     client_->setFixedHeight(ui::Twips(kClientHeight));
     layout->addWidget(client_);
 
-    const QRect titleFrame = ui::TwipsRect(720, 120, 3720, 825);
-    ui::MakePicture(client_, "Image1", TitlePicture(titleFrame.size()), titleFrame, ui::Q("成績データ入力"));
-
-    setsumei_ = ui::MakeLabel(client_, "SetsumeiLabel", QString(), ui::TwipsRect(4800, 120, 3375, 855));
-    setsumei_->setFont(ui::JapaneseFont(8.25));
-
-    ui::MakeShape(client_, "Shape1", Qt::white, Qt::black, ui::TwipsRect(1920, 1080, 5055, 495));
-    ui::MakePicture(client_, "Image2", QPixmap(QStringLiteral(":/pictures/input.png")),
-                    ui::TwipsRect(2160, 1140, 480, 360));
-
-    QLabel* label2 = ui::MakeLabel(client_, "Label2", ui::Q("入力ボックス"), ui::TwipsRect(2640, 1260, 1095, 255));
-    label2->setAlignment(Qt::AlignCenter);
-    QPalette blue = label2->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    label2->setPalette(blue);
+    // Created back to front; the grid and the input boxes, which carry the
+    // window's behaviour, are made after the table.
+    using Spec = ui::ControlSpec<Nyuuryoku>;
+    using Kind = ui::ControlKind;
+    auto label = [](const char* name, const char* text, ui::TwipsFrame at) {
+        return Spec{.kind = Kind::Label, .name = name, .text = text, .at = at, .drawing = TextDrawing::EmBox};
+    };
+    auto button = [](const char* name, const char* text, ui::TwipsFrame at, void (Nyuuryoku::*click)()) {
+        return Spec{.kind = Kind::Button, .name = name, .text = text, .at = at, .click = click, .tabStop = false};
+    };
+    auto picture = [](const char* name, const char* picture, ui::TwipsFrame at, const char* caption,
+                      void (Nyuuryoku::*click)()) {
+        return Spec{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
+                    .picture = picture};
+    };
+    auto link = [](const char* name, const char* caption, ui::TwipsFrame at, void (Nyuuryoku::*click)()) {
+        return Spec{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click};
+    };
+    const Spec controls[] = {
+        {.kind = Kind::Picture, .name = "Image1", .at = kTitleFrame, .spoken = "成績データ入力"},
+        {.kind = Kind::Label, .name = "SetsumeiLabel", .at = {4800, 120, 3375, 855}, .points = 8.25,
+         .drawing = TextDrawing::EmBox},
+        {.kind = Kind::Shape, .name = "Shape1", .at = {1920, 1080, 5055, 495}, .fill = Qt::white},
+        {.kind = Kind::Picture, .name = "Image2", .at = {2160, 1140, 480, 360}, .picture = ":/pictures/input.png"},
+        {.kind = Kind::Label, .name = "Label2", .text = "入力ボックス", .at = {2640, 1260, 1095, 255},
+         .align = Qt::AlignCenter, .drawing = TextDrawing::EmBox, .textColour = QColor(0, 0, 255)},
+        label("Label4", "※", {7200, 1080, 255, 255}),
+        label("Label1", "移動：TAB、ｶｰｿﾙｷｰ", {7440, 1080, 1695, 255}),
+        label("Label3", "入力：Enterｷｰ", {7440, 1320, 1335, 255}),
+        button("ISort", "ｿｰﾄ", {240, 1320, 975, 255}, &Nyuuryoku::ISort_Click),
+        picture("MMiseAdd", ":/pictures/store.png", {1560, 4440, 375, 375}, "店ﾃﾞｰﾀ追加", &Nyuuryoku::MMiseAdd_Click),
+        link("MLMiseAdd", "店ﾃﾞｰﾀ追加", {1320, 4800, 975, 255}, &Nyuuryoku::MMiseAdd_Click),
+        picture("MDaiAdd", ":/pictures/machine.png", {2520, 4440, 375, 375}, "台ﾃﾞｰﾀ追加", &Nyuuryoku::MDaiAdd_Click),
+        link("MLDaiAdd", "台ﾃﾞｰﾀ追加", {2280, 4800, 975, 255}, &Nyuuryoku::MDaiAdd_Click),
+        button("ISave", "OK", {5280, 4560, 975, 375}, &Nyuuryoku::ISave_Click),
+        button("ICancel", "ｷｬﾝｾﾙ", {6840, 4560, 975, 375}, &Nyuuryoku::ICancel_Click),
+    };
+    ui::MakeControls(this, client_, controls);
+    auto* image1 = ui::Made<QLabel>(client_, "Image1");
+    image1->setPixmap(TitlePicture(image1->size()));
+    setsumei_ = ui::Made<QLabel>(client_, "SetsumeiLabel");
+    for (PictureButton* picture : client_->findChildren<PictureButton*>()) {
+        connect(picture, &PictureButton::pressed, this, [this] { PlaySound(services_.sound, app_.Settings, 1); });
+    }
 
     itext_ = new QLineEdit(client_);
     itext_->setObjectName("IText");
@@ -193,13 +217,6 @@ void Nyuuryoku::BuildWindow() {
     icombo_->hide();
     connect(icombo_, &QComboBox::activated, this, [this](int k) { Run([&] { grid_->ICombo_Click(k); }); });
 
-    ui::MakeLabel(client_, "Label4", ui::Q("※"), ui::TwipsRect(7200, 1080, 255, 255));
-    ui::MakeLabel(client_, "Label1", ui::Q("移動：TAB、ｶｰｿﾙｷｰ"), ui::TwipsRect(7440, 1080, 1695, 255));
-    ui::MakeLabel(client_, "Label3", ui::Q("入力：Enterｷｰ"), ui::TwipsRect(7440, 1320, 1335, 255));
-
-    QPushButton* sort = Button(client_, "ISort", "ｿｰﾄ", ui::TwipsRect(240, 1320, 975, 255));
-    connect(sort, &QPushButton::clicked, this, &Nyuuryoku::ISort_Click);
-
     view_ = new entry::EntryView(client_);
     view_->setAccessibleName(ui::Q("成績表"));
     view_->setFont(ui::JapaneseFont(9));
@@ -216,29 +233,6 @@ void Nyuuryoku::BuildWindow() {
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Nyuuryoku::OnViewSelectionChanged);
     connect(view_, &entry::EntryView::rightButtonReleased, this, [this](const QPoint& at) { henshuu_->popup(at); });
 
-    const QString mCaption = ui::Q("店ﾃﾞｰﾀ追加");
-    const QString dCaption = ui::Q("台ﾃﾞｰﾀ追加");
-    PictureButton* mise = ui::MakePictureButton(client_, "MMiseAdd", QPixmap(QStringLiteral(":/pictures/store.png")),
-                                                ui::TwipsRect(1560, 4440, 375, 375), mCaption);
-    ClickLabel* miseLabel =
-        ui::MakeLinkLabel(client_, "MLMiseAdd", mCaption, ui::TwipsRect(1320, 4800, 975, 255), client_->font());
-    PictureButton* dai = ui::MakePictureButton(client_, "MDaiAdd", QPixmap(QStringLiteral(":/pictures/machine.png")),
-                                               ui::TwipsRect(2520, 4440, 375, 375), dCaption);
-    ClickLabel* daiLabel =
-        ui::MakeLinkLabel(client_, "MLDaiAdd", dCaption, ui::TwipsRect(2280, 4800, 975, 255), client_->font());
-    for (PictureButton* picture : {mise, dai}) {
-        connect(picture, &PictureButton::pressed, this, [this] { PlaySound(services_.sound, app_.Settings, 1); });
-    }
-    connect(mise, &PictureButton::clicked, this, &Nyuuryoku::MMiseAdd_Click);
-    connect(miseLabel, &ClickLabel::clicked, this, &Nyuuryoku::MMiseAdd_Click);
-    connect(dai, &PictureButton::clicked, this, &Nyuuryoku::MDaiAdd_Click);
-    connect(daiLabel, &ClickLabel::clicked, this, &Nyuuryoku::MDaiAdd_Click);
-
-    QPushButton* save = Button(client_, "ISave", "OK", ui::TwipsRect(5280, 4560, 975, 375));
-    QPushButton* cancel = Button(client_, "ICancel", "ｷｬﾝｾﾙ", ui::TwipsRect(6840, 4560, 975, 375));
-    connect(save, &QPushButton::clicked, this, &Nyuuryoku::ISave_Click);
-    connect(cancel, &QPushButton::clicked, this, &Nyuuryoku::ICancel_Click);
-
     BuildMenus();
 
     // The grid is the only stop of the Tab key and has the focus at opening.
@@ -252,9 +246,11 @@ void Nyuuryoku::BuildWindow() {
     resize(ui::Twips(kClientWidth), height());
 
     grid_->AddObserver(this);
-    grid_->SetCsvPreviewer([this](const storage::CsvImport& imported, const std::string& path) {
+    grid_->SetCsvPreviewer([this](const storage::CsvImport& imported, const std::string& path, bool& withSame) {
         CsvPreview preview(imported, path, app_.Calendar, this);
-        return preview.exec() == QDialog::Accepted;
+        if (preview.exec() != QDialog::Accepted) return false;
+        withSame = preview.WithSame();
+        return true;
     });
 }
 

@@ -7,8 +7,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
+#include <algorithm>
+#include <optional>
 
+#include "core/text.h"
 #include "storage/cp932.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
@@ -82,6 +87,29 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRec
     return label;
 }
 
+// The Id box shows its three digits whole: where the face draws digits wider
+// than the box was laid out for, its font steps down.
+void FitDigits(QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QMargins margins = box->textMargins();
+    // QLineEdit keeps two pixels free on each side of its text, and room for
+    // the cursor after it (else it scrolls the first digit away).
+    const int cursor = box->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, box);
+    const double room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() -
+                        margins.left() - margins.right() - 4 - cursor;
+    const ui::TextMeasure widest = [](double points, const std::string&) {
+        const QFontMetricsF fm(ui::JapaneseFont(points));
+        double w = 0;
+        for (char d = '0'; d <= '9'; ++d) w = std::max(w, fm.horizontalAdvance(QString(3, QChar(d))));
+        return w;
+    };
+    const double points = ui::FitPoints(widest, "000", room, box->font().pointSizeF(), ui::kLegiblePoints);
+    box->setFont(ui::JapaneseFont(points));
+}
+
 }  // namespace
 
 EntryEditor::EntryEditor(Kind kind, AppObjects& app, ui::Services& services, QWidget* parent)
@@ -136,6 +164,8 @@ void EntryEditor::BuildWindow() {
     DId->setAttribute(Qt::WA_InputMethodEnabled, false);
     DId->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
     DId->setAccessibleName(QStringLiteral("ID"));
+    DId->setToolTip(ui::Q("1～999の番号"));
+    FitDigits(DId);
     idHeading->setBuddy(DId);
 
     QLabel* nameHeading =
@@ -146,6 +176,7 @@ void EntryEditor::BuildWindow() {
     DName->setValidator(new NameBytesValidator(DName));
     DName->setAttribute(Qt::WA_InputMethodEnabled, true);
     DName->setAccessibleName(ui::Q(t.nameWord));
+    DName->setToolTip(ui::Q(master::kNameLimitText));
     nameHeading->setBuddy(DName);
 
     ui::MakePicture(this, "Yajirushi", QPixmap(QStringLiteral(":/pictures/arrow.png")),
@@ -156,6 +187,10 @@ void EntryEditor::BuildWindow() {
     OK = ui::MakeButton(this, "OK", QStringLiteral("OK"), ui::TwipsRect(t.okLeft, 2520, 735, 255));
     Cancel = ui::MakeButton(this, "Cancel", QStringLiteral("ｷｬﾝｾﾙ"), ui::TwipsRect(t.cancelLeft, 2520, 735, 255),
                             QStringLiteral("キャンセル"));
+
+    // Enter adds (a focused button answers Enter itself); Esc does nothing.
+    for (QPushButton* b : {DAdd, DDel, OK, Cancel}) b->setAutoDefault(true);
+    DAdd->setDefault(true);
 
     QWidget::setTabOrder(DId, DName);
     QWidget::setTabOrder(DName, DAdd);
@@ -204,10 +239,15 @@ void EntryEditor::DAdd_Click() {
     const int added = list_.Add(ui::S(DId->text()), ui::S(DName->text()));
     if (added < 0) return;
     ShowList(added);
-    // The boxes keep their contents, the name in the form it was stored in.
-    std::string idText, name;
-    list_.Fields(added, idText, name);
-    if (ui::S(DName->text()) != name) DName->setText(ui::Q(name));
+    // Ready for the next entry: the next free Id offered, the name to type.
+    DName->clear();
+    ShowNextId();
+    DName->setFocus();
+}
+
+void EntryEditor::ShowNextId() {
+    const std::optional<int16_t> next = list_.NextFreeId();
+    DId->setText(next ? ui::Q(FormatNumber(*next, kThreeDigits)) : QString());
 }
 
 void EntryEditor::DDel_Click() {
@@ -224,7 +264,7 @@ void EntryEditor::OK_Click() {
 void EntryEditor::Cancel_Click() { reject(); }
 
 void EntryEditor::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }

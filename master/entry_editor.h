@@ -24,7 +24,7 @@ public:
     Kind kind() const { return kind_; }
 
 protected:
-    // No button answers Enter or Esc by itself.
+    // Esc does nothing; Enter presses the focused button, else 追加.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -38,6 +38,8 @@ private:
 
     // Shows the working list again; no line is selected afterwards.
     void ShowList(int scrollTo = -1);
+    // The Id box offers the next free Id.
+    void ShowNextId();
     SMData& EditedList();
 
     Kind kind_;

@@ -161,10 +161,46 @@ int EntryList::Add(std::string_view idText, const std::string& name) {
     if (!id) return -1;
     if (!CheckEntry(*id, name)) return -1;
     if (!NameStorable(name)) return -1;
+    const std::string stored = storage::StorableText(name).value_or(name);
+    if (!ConfirmSameName(*id, stored)) return -1;
     if (!ConfirmReplace(*id)) return -1;
     // Kept as the file gives it back ("〜" as "～"), so the line shows now what
     // the name will be after the next save.
-    return Insert(MasterRecord{*id, storage::StorableText(name).value_or(name)});
+    return Insert(MasterRecord{*id, stored});
+}
+
+std::optional<int16_t> EntryList::NextFreeId() const {
+    // entries_ is sorted by Id: the next one after the highest, as a player
+    // numbering in order expects; a gap further down only once 999 is taken.
+    int highest = 0;
+    for (const MasterRecord& e : entries_) {
+        if (e.DId <= kMaxEditorId) highest = std::max<int>(highest, e.DId);
+    }
+    if (highest < kMaxEditorId) return int16_t(std::max(highest + 1, kMinEditorId));
+    std::vector<bool> used(size_t(kMaxEditorId) + 1, false);
+    for (const MasterRecord& e : entries_) {
+        if (e.DId >= kMinEditorId && e.DId <= kMaxEditorId) used[size_t(e.DId)] = true;
+    }
+    for (int id = kMinEditorId; id <= kMaxEditorId; ++id) {
+        if (!used[size_t(id)]) return int16_t(id);
+    }
+    return std::nullopt;
+}
+
+const MasterRecord* EntryList::SameName(std::string_view name, int id) const {
+    for (const MasterRecord& e : entries_) {
+        if (e.DId != id && e.DName == name) return &e;
+    }
+    return nullptr;
+}
+
+bool EntryList::ConfirmSameName(int id, const std::string& name) {
+    // Two blank names are no cause for confusion.
+    const MasterRecord* other = name.empty() ? nullptr : SameName(name, id);
+    if (!other) return true;
+    const ui::Answer a = dialogs_.MsgBox("「" + name + "」は ID " + std::to_string(other->DId) + " にもあります。追加しますか？",
+                                         ui::Buttons::OKCancel, ui::Icon::Question, "確認");
+    return a == ui::Answer::OK;
 }
 
 bool EntryList::Delete(int index) {

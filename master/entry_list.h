@@ -16,6 +16,8 @@ namespace master {
 
 // The name box holds at most this many bytes of the file's code page (CP932).
 inline constexpr size_t kMaxNameBytes = kMaxListNameBytes;
+// The name box's limit as a player counts it.
+inline constexpr const char* kNameLimitText = "全角8文字（半角16文字）まで";
 // Ids the Id box can produce (three characters).
 inline constexpr int kMinEditorId = 1;
 inline constexpr int kMaxEditorId = kMaxListId;
@@ -69,6 +71,16 @@ public:
 
     // 削除: asks, then removes line `index`; false when nothing was removed.
     bool Delete(int index);
+
+    // The Id the Id box offers for the next entry: the lowest free Id above
+    // the highest one listed, else the lowest free one; nothing when 1..999
+    // are all taken.
+    std::optional<int16_t> NextFreeId() const;
+    // The first entry other than Id `id` that has this name.
+    const MasterRecord* SameName(std::string_view name, int id) const;
+    // True when no entry under another Id has this name, or the user agreed
+    // to a second entry with it.
+    bool ConfirmSameName(int id, const std::string& name);
 
     // True when the entry may be added without a message: an Id in 1..999 and
     // a name without separators.

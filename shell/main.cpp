@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(LEDGO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("ledgo"));
     ui::InstallFontFallback();
+    ui::InstallQtTranslations();
     ui::QtServices services;
     AppObjects app;  // Plays, MachineList, StoreList, Settings, Calendar
     MainForm form(app, services.services);

@@ -27,6 +27,7 @@
 #include "stats/toukei.h"
 #include "storage/recovery.h"
 #include "storage/user_file.h"
+#include "ui/control_table.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/utilities.h"
@@ -96,92 +97,88 @@ void MainForm::BuildControls() {
     setCentralWidget(client);
 
     // Created back to front: later siblings are drawn over earlier ones.
-    QLabel* image1 = ui::MakePicture(client, "Image1", QPixmap(QStringLiteral(":/pictures/main_decor.png")),
-                                     ui::TwipsRect(240, 840, 3060, 3615));
+    using Spec = ui::ControlSpec<MainForm>;
+    using Kind = ui::ControlKind;
+    // A picture button and the link beside it that does the same.
+    auto picture = [](const char* name, const char* picture, ui::TwipsFrame at, const char* caption,
+                      void (MainForm::*click)()) {
+        return Spec{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
+                    .picture = picture};
+    };
+    auto link = [](const char* name, const char* caption, double points, ui::TwipsFrame at, void (MainForm::*click)()) {
+        return Spec{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click, .points = points};
+    };
+    const Spec controls[] = {
+        {.kind = Kind::Picture, .name = "Image1", .at = {240, 840, 3060, 3615}, .picture = ":/pictures/main_decor.png"},
+        {.kind = Kind::Shape, .name = "Shape1", .at = {3480, 840, 2775, 615}, .fill = Qt::white},
+        {.kind = Kind::Shape, .name = "Shape2", .at = {3480, 1680, 2775, 2775}, .fill = QColor(255, 236, 200)},
+        {.kind = Kind::Shape, .name = "Shape4", .at = {3600, 960, 495, 375}, .border = QColor(128, 128, 255)},
+        {.kind = Kind::ClickLabel,
+         .name = "Image3",
+         .at = {1080, 60, 4335, 690},
+         .spoken = "プレーヤー選択",
+         .doubleClick = &MainForm::TitleName_DblClick,
+         .picture = ":/pictures/title.png",
+         .drawing = TextDrawing::EmBox},
+        {.kind = Kind::ClickLabel,
+         .name = "TitleName",
+         .at = {3000, 240, 2415, 375},
+         .doubleClick = &MainForm::TitleName_DblClick,
+         .points = 15.75,
+         .drawing = TextDrawing::EmBox,
+         .textColour = Qt::white},
+        {.kind = Kind::Label,
+         .name = "Label1",
+         .text = "通算成績",
+         .at = {3600, 960, 495, 375},
+         .align = Qt::AlignCenter,
+         .drawing = TextDrawing::EmBox,
+         .wordWrap = true},
+        // The record line and the total use the white box right of the
+        // heading; the record line's frame is kept inside it (the window
+        // table's frame reaches under the heading and past the window's edge).
+        {.kind = Kind::ClickLabel,
+         .name = "Seiseki",
+         .at = {4110, 960, 6255 - 4110, 255},
+         .align = Qt::AlignHCenter | Qt::AlignTop,
+         .release = &MainForm::Seiseki_MouseUp,
+         .room = {4110, 960, 6255 - 4110, 255},
+         .drawing = TextDrawing::EmBox},
+        {.kind = Kind::Label,
+         .name = "HKingaku",
+         .at = {4560, 1140, 1110, 255},
+         .align = Qt::AlignRight | Qt::AlignTop,
+         .room = {4110, 1140, 5670 - 4110, 255},
+         .points = 11.25,
+         .drawing = TextDrawing::EmBox},
+        {.kind = Kind::Label, .name = "Label9", .text = "円", .at = {5760, 1200, 255, 255}, .drawing = TextDrawing::EmBox},
+        {.kind = Kind::Picture, .name = "Image2", .at = {3960, 1800, 1920, 480}, .picture = ":/pictures/menu_banner.png"},
+        picture("MInput", ":/pictures/input.png", {3840, 2280, 495, 495}, "データ入力", &MainForm::MInput_Click),
+        link("MLInput", "データ入力", 11.25, {4440, 2520, 1215, 255}, &MainForm::MLInput_Click),
+        picture("MDisp", ":/pictures/disp.png", {3840, 2760, 495, 495}, " 統計表示 ", &MainForm::MDisp_Click),
+        link("MLDisp", " 統計表示 ", 11.25, {4440, 2880, 1095, 255}, &MainForm::MLDisp_Click),
+        picture("MSave", ":/pictures/save.png", {3720, 3360, 375, 375}, "保存", &MainForm::MSave_Click),
+        link("MLSave", "保存", 9, {4200, 3480, 495, 255}, &MainForm::MLSave_Click),
+        picture("MMiseAdd", ":/pictures/store.png", {4800, 3360, 375, 375}, "店ﾃﾞｰﾀ追加", &MainForm::MMiseAdd_Click),
+        link("MLMiseAdd", "店ﾃﾞｰﾀ追加", 9, {5280, 3480, 975, 255}, &MainForm::MLMiseAdd_Click),
+        picture("MEnd", ":/pictures/end.png", {3600, 3840, 495, 495}, "終了", &MainForm::MEnd_Click),
+        link("MLEnd", "終了", 9, {4200, 3960, 495, 255}, &MainForm::MLEnd_Click),
+        picture("MDaiAdd", ":/pictures/machine.png", {4800, 3840, 375, 375}, "台ﾃﾞｰﾀ追加", &MainForm::MDaiAdd_Click),
+        link("MLDaiAdd", "台ﾃﾞｰﾀ追加", 9, {5280, 3960, 975, 255}, &MainForm::MLDaiAdd_Click),
+    };
+    ui::MakeControls(this, client, controls);
+
+    auto* image1 = ui::Made<QLabel>(client, "Image1");
     image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     image1->setLineWidth(1);
-
-    ui::MakeShape(client, "Shape1", Qt::white, Qt::black, ui::TwipsRect(3480, 840, 2775, 615));
-    ui::MakeShape(client, "Shape2", QColor(255, 236, 200), Qt::black, ui::TwipsRect(3480, 1680, 2775, 2775));
-    ui::MakeShape(client, "Shape4", QColor(), QColor(128, 128, 255), ui::TwipsRect(3600, 960, 495, 375));
-
-    ClickLabel* image3 = ui::MakeClickLabel(client, "Image3", QString(), ui::TwipsRect(1080, 60, 4335, 690),
-                                            TextDrawing::EmBox, ui::Q("プレーヤー選択"));
-    image3->setPixmap(QPixmap(QStringLiteral(":/pictures/title.png")));
-    image3->setScaledContents(true);
-    connect(image3, &ClickLabel::doubleClicked, this, &MainForm::TitleName_DblClick);
-
-    ClickLabel* titleName = ui::MakeClickLabel(client, "TitleName", QString(), ui::TwipsRect(3000, 240, 2415, 375));
-    titleName->setFont(ui::JapaneseFont(15.75));
-    SetTextColour(titleName, Qt::white);
-    connect(titleName, &ClickLabel::doubleClicked, this, &MainForm::TitleName_DblClick);
-    titleName_ = titleName;
-
-    QLabel* label1 = ui::MakeLabel(client, "Label1", ui::Q("通算成績"), ui::TwipsRect(3600, 960, 495, 375));
-    label1->setAlignment(Qt::AlignCenter);
-    label1->setWordWrap(true);
-
-    // The record line and the total use the white box right of the heading;
-    // the record line's frame is kept inside it (the window table's frame
-    // reaches under the heading and past the window's edge).
-    const QRect recordRoom = ui::TwipsRect(4110, 960, 6255 - 4110, 255);
-    ClickLabel* seiseki =
-        ui::MakeClickLabel(client, "Seiseki", QString(), ui::TwipsRect(3960, 960, 2415, 255) & recordRoom);
-    seiseki->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    connect(seiseki, &ClickLabel::released, this, &MainForm::Seiseki_MouseUp);
-    new ui::FigureFit(seiseki, recordRoom);
-    seiseki_ = seiseki;
-
-    hKingaku_ = ui::MakeLabel(client, "HKingaku", QString(), ui::TwipsRect(4560, 1140, 1110, 255));
-    hKingaku_->setFont(ui::JapaneseFont(11.25));
-    hKingaku_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    new ui::FigureFit(hKingaku_, ui::TwipsRect(4110, 1140, 5670 - 4110, 255));
-
-    ui::MakeLabel(client, "Label9", ui::Q("円"), ui::TwipsRect(5760, 1200, 255, 255));
-
-    ui::MakePicture(client, "Image2", QPixmap(QStringLiteral(":/pictures/menu_banner.png")),
-                    ui::TwipsRect(3960, 1800, 1920, 480));
-
-    // Picture buttons with their caption labels.
-    struct Button {
-        const char* name;
-        const char* picture;
-        QRect frame;
-        const char* labelName;
-        const char* caption;
-        double points;
-        QRect labelFrame;
-        void (MainForm::*click)();
-        void (MainForm::*labelClick)();
-    };
-    const Button buttons[] = {
-        {"MInput", "input.png", ui::TwipsRect(3840, 2280, 495, 495), "MLInput", "データ入力", 11.25,
-         ui::TwipsRect(4440, 2520, 1215, 255), &MainForm::MInput_Click, &MainForm::MLInput_Click},
-        {"MDisp", "disp.png", ui::TwipsRect(3840, 2760, 495, 495), "MLDisp", " 統計表示 ", 11.25,
-         ui::TwipsRect(4440, 2880, 1095, 255), &MainForm::MDisp_Click, &MainForm::MLDisp_Click},
-        {"MSave", "save.png", ui::TwipsRect(3720, 3360, 375, 375), "MLSave", "保存", 9,
-         ui::TwipsRect(4200, 3480, 495, 255), &MainForm::MSave_Click, &MainForm::MLSave_Click},
-        {"MMiseAdd", "store.png", ui::TwipsRect(4800, 3360, 375, 375), "MLMiseAdd", "店ﾃﾞｰﾀ追加", 9,
-         ui::TwipsRect(5280, 3480, 975, 255), &MainForm::MMiseAdd_Click, &MainForm::MLMiseAdd_Click},
-        {"MEnd", "end.png", ui::TwipsRect(3600, 3840, 495, 495), "MLEnd", "終了", 9,
-         ui::TwipsRect(4200, 3960, 495, 255), &MainForm::MEnd_Click, &MainForm::MLEnd_Click},
-        {"MDaiAdd", "machine.png", ui::TwipsRect(4800, 3840, 375, 375), "MLDaiAdd", "台ﾃﾞｰﾀ追加", 9,
-         ui::TwipsRect(5280, 3960, 975, 255), &MainForm::MDaiAdd_Click, &MainForm::MLDaiAdd_Click},
-    };
-    for (const Button& b : buttons) {
-        const QString caption = ui::Q(b.caption);
-        PictureButton* picture = ui::MakePictureButton(
-            client, b.name, QPixmap(QStringLiteral(":/pictures/") + ui::Q(b.picture)), b.frame, caption);
-        connect(picture, &PictureButton::pressed, this, [this] { PlaySound(1); });
-        connect(picture, &PictureButton::clicked, this, b.click);
-
-        ClickLabel* label = ui::MakeLinkLabel(client, b.labelName, caption, b.labelFrame, ui::JapaneseFont(b.points));
-        connect(label, &ClickLabel::clicked, this, b.labelClick);
-        if (b.click == &MainForm::MSave_Click) {
-            mSave_ = picture;
-            mlSave_ = label;
-        }
+    for (PictureButton* b : client->findChildren<PictureButton*>()) {
+        connect(b, &PictureButton::pressed, this, [this] { PlaySound(1); });
     }
+    titleName_ = ui::Made<ClickLabel>(client, "TitleName");
+    seiseki_ = ui::Made<ClickLabel>(client, "Seiseki");
+    hKingaku_ = ui::Made<QLabel>(client, "HKingaku");
+    mSave_ = ui::Made<PictureButton>(client, "MSave");
+    mlSave_ = ui::Made<ClickLabel>(client, "MLSave");
 }
 
 void MainForm::BuildMenus() {

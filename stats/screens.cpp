@@ -1,5 +1,6 @@
 #include "stats/screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -189,20 +190,38 @@ void DrawRankingScreen(ui::DrawingSurface& s, ScreenPacer& pace, RankingScreen w
     DrawFitted(s, 400, 300, 20, kGreen, look.title);
     pace.Chime();
     if (!pace.Wait(0.4)) return;
+    struct Line {
+        std::string name, text;
+        AmountLine at;
+    };
+    auto lineOf = [&](const GroupRow& row) {
+        const std::string amount = Money(row.total);
+        const std::string count = look.losses ? Three(row.losses) + "敗/" : Three(row.wins) + "勝/";
+        const std::string text = amount + "円(" + count + Three(row.Games()) + "戦)";
+        return Line{names.SeekName(int16_t(row.key)), text, FitAmountLine(s, 9, 2350, kNameLeft + kNameRoom, amount, text)};
+    };
+    // A name that does not fit before its amount moves every amount right, as
+    // far as the lines leave room at the right edge, so that the amounts stay
+    // aligned and only a name that still does not fit is shortened.
+    double need = 0;
+    double spare = RightEdge(s);
+    for (const RankPlace& place : places) {
+        if (place.empty) continue;
+        const Line l = lineOf(place.row);
+        need = std::max(need, s.FaceTextWidth(9, l.name) - (l.at.x - kGap - kNameLeft));
+        spare = std::min(spare, RightEdge(s) - (l.at.x + s.FaceTextWidth(l.at.size, l.text)));
+    }
+    const int32_t shift = int32_t(std::floor(std::clamp(need, 0.0, std::max(spare, 0.0))));
     for (int32_t p = 5; p >= 1; --p) {
         const RankPlace& place = places[size_t(p - 1)];
         if (place.empty) continue;
-        const GroupRow row = place.row;
         const int32_t y = 700 + 250 * p;
         s.DrawText(100, y, 9, look.placeColour, std::to_string(p) + "位");
-        const std::string amount = Money(row.total);
-        const std::string count = look.losses ? Three(row.losses) + "敗/" : Three(row.wins) + "勝/";
         // The amount keeps its right edge; a long name ends in "…" before it.
-        const std::string line = amount + "円(" + count + Three(row.Games()) + "戦)";
-        const AmountLine at = FitAmountLine(s, 9, 2350, kNameLeft + kNameRoom, amount, line);
-        s.DrawText(kNameLeft, y, 9, kBlack,
-                   ui::Elide(FaceMeasure(s), names.SeekName(int16_t(row.key)), at.x - kGap - kNameLeft, 9));
-        s.DrawText(at.x, y, at.size, kBlack, line);
+        const Line l = lineOf(place.row);
+        const int32_t x = l.at.x + shift;
+        s.DrawText(kNameLeft, y, 9, kBlack, ui::Elide(FaceMeasure(s), l.name, x - kGap - kNameLeft, 9));
+        s.DrawText(x, y, l.at.size, kBlack, l.text);
         pace.Chime();
         if (!pace.Wait(0.3)) return;
     }

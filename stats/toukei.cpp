@@ -25,6 +25,7 @@
 
 #include "stats/listing_model.h"
 #include "ui/csv_export.h"
+#include "ui/control_table.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/qt_drawing_surface.h"
@@ -39,8 +40,6 @@ constexpr int32_t kSurfaceWidth = 3495;
 constexpr int32_t kSurfaceHeight = 2295;
 
 // Mouse buttons as the handlers number them: 1 left, 2 right, 4 middle.
-int ButtonNumber(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : 4; }
-
 // Forwards the listing's mouse-button releases to the window.
 class GridMouseFilter : public QObject {
 public:
@@ -50,7 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* e = static_cast<QMouseEvent*>(event);
-            window_->HGrid_MouseUp(ButtonNumber(e->button()), e->globalPosition().toPoint());
+            window_->HGrid_MouseUp(ui::ButtonNumber(e->button()), e->globalPosition().toPoint());
         }
         return QObject::eventFilter(watched, event);
     }
@@ -132,87 +131,65 @@ void Toukei::BuildWidgets() {
 
     // The controls in the order they take the Tab key (and are drawn), each
     // placed in twips inside its group ("" is the window itself).
-    enum class Kind { Button, Option, Group, Panel, Label, Figure, Link, Spinner, Combo };
-    struct Frame {
-        double left, top, width, height;
-    };
-    struct Control {
-        Kind kind;
-        const char* in;
-        const char* name;
-        const char* text;
-        Frame at;
-        const char* spoken = nullptr;       // where the text alone says too little
-        const char* description = nullptr;  // what a click does, for a label that takes one
-        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-        void (Toukei::*click)() = nullptr;
-        void (Toukei::*press)(int) = nullptr;
-        double roomLeft = 0, roomRight = 0;  // a figure's free space, left and right edges
-        QColor fill = {};                    // a panel's
-        double points = 0;                   // a font of its own (bold), laid out before its fit
-        const char* style = nullptr;
-    };
+    using Spec = ui::ControlSpec<Toukei>;
+    using Kind = ui::ControlKind;
+    using Frame = ui::TwipsFrame;
     using Click = void (Toukei::*)();
     auto button = [](const char* in, const char* name, const char* text, Frame at, Click click,
                      const char* spoken = nullptr) {
-        return Control{
-            .kind = Kind::Button, .in = in, .name = name, .text = text, .at = at, .spoken = spoken, .click = click};
+        return Spec{.kind = Kind::Button, .in = in, .name = name, .text = text, .at = at, .spoken = spoken, .click = click};
     };
     auto option = [](const char* in, const char* name, const char* text, Frame at, Click click) {
-        return Control{.kind = Kind::Option, .in = in, .name = name, .text = text, .at = at, .click = click};
+        return Spec{.kind = Kind::Option, .in = in, .name = name, .text = text, .at = at, .click = click};
     };
     auto label = [](const char* in, const char* name, const char* text, Frame at,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const char* style = nullptr) {
-        return Control{
-            .kind = Kind::Label, .in = in, .name = name, .text = text, .at = at, .align = align, .style = style};
+        return Spec{.kind = Kind::Label, .in = in, .name = name, .text = text, .at = at, .align = align, .style = style};
     };
     // A figure and its free space: up to the end of the heading before it.
     auto figure = [](const char* in, const char* name, Frame at, double roomLeft, double roomRight,
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, double points = 0) {
-        return Control{.kind = Kind::Figure,
-                       .in = in,
-                       .name = name,
-                       .text = "",
-                       .at = at,
-                       .align = align,
-                       .roomLeft = roomLeft,
-                       .roomRight = roomRight,
-                       .points = points};
+        return Spec{.kind = Kind::Figure,
+                    .in = in,
+                    .name = name,
+                    .at = at,
+                    .align = align,
+                    .room = {roomLeft, at.top, roomRight - roomLeft, at.height},
+                    .points = points,
+                    .bold = points > 0};
     };
     auto spinner = [](const char* name, Frame at, const char* spoken, const char* description,
                       void (Toukei::*press)(int)) {
-        return Control{.kind = Kind::Spinner,
-                       .in = "Jouken",
-                       .name = name,
-                       .text = "",
-                       .at = at,
-                       .spoken = spoken,
-                       .description = description,
-                       .press = press};
+        return Spec{.kind = Kind::Spinner,
+                    .in = "Jouken",
+                    .name = name,
+                    .at = at,
+                    .spoken = spoken,
+                    .description = description,
+                    .press = press};
     };
     auto combo = [](const char* name, const char* text, Frame at) {
-        return Control{.kind = Kind::Combo, .in = "Jouken", .name = name, .text = text, .at = at};
+        return Spec{.kind = Kind::Combo, .in = "Jouken", .name = name, .text = text, .at = at};
     };
-    auto panel = [](const char* name, Frame at, QColor fill) {
-        return Control{.kind = Kind::Panel, .in = "", .name = name, .text = "", .at = at, .fill = fill};
+    const QColor frameGrey(128, 128, 128);
+    auto panel = [&frameGrey](const char* name, Frame at, QColor fill) {
+        return Spec{.kind = Kind::Panel, .name = name, .at = at, .fill = fill, .border = frameGrey};
     };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const char* kResults = "ResultsBox";
     const char* kSwitch = "SwitchPanel";
-    const Control controls[] = {
+    const Spec controls[] = {
         button("", "TEnd", "終了", {6840, 360, 735, 375}, &Toukei::TEnd_Click),
         option("", "SAll", "全データ", {360, 960, 1500, 255}, &Toukei::SAll_Click),
         option("", "SJouken", "条件付き", {360, 1260, 1500, 255}, &Toukei::SJouken_Click),
-        {.kind = Kind::Group, .in = "", .name = "Jouken", .text = "条件", .at = {2040, 960, 6135, 975}},
+        {.kind = Kind::Group, .name = "Jouken", .text = "条件", .at = {2040, 960, 6135, 975}},
         option("Jouken", "JAll", "全日", {120, 300, 720, 255}, &Toukei::JAll_Click),
         option("Jouken", "JYear", "年", {840, 300, 540, 255}, &Toukei::JYear_Click),
         option("Jouken", "JMonth", "月", {1380, 300, 540, 255}, &Toukei::JMonth_Click),
         option("Jouken", "J10", "最近１０回", {1920, 300, 1380, 255}, &Toukei::J10_Click),
-        spinner("JSYear", {3420, 300, 660, 255}, "年", "左クリックで１年前、右クリックで１年後",
-                &Toukei::JSYear_MouseDown),
+        spinner("JSYear", {3420, 300, 660, 255}, "年", stats::kYearSpinTip, &Toukei::JSYear_MouseDown),
         label("Jouken", "JSYearLabel", "年", {4110, 300, 255, 255}),
-        spinner("JSMonth", {4440, 300, 420, 255}, "月", "左クリックで１か月前、右クリックで１か月後",
-                &Toukei::JSMonth_MouseDown),
+        spinner("JSMonth", {4440, 300, 420, 255}, "月", stats::kMonthSpinTip, &Toukei::JSMonth_MouseDown),
         label("Jouken", "JSMonthLabel", "月", {4890, 300, 255, 255}),
         label("Jouken", "Label25", "店名", {120, 620, 480, 300}),
         combo("JStore", "店名", {600, 600, 2340, 315}),
@@ -225,14 +202,16 @@ void Toukei::BuildWidgets() {
         figure("PeriodBox", "HKikan", {660, 120, 2400, 255}, 660, 3135 - 60),
 
         panel(kResults, {240, 2760, 3135, 1695}, Qt::white),
-        {.kind = Kind::Link,
+        {.kind = Kind::ClickLabel,
          .in = kResults,
          .name = "SeisekiLabel",
          .text = "成績",
          .at = {120, 60, 540, 255},
          .description = "クリックで成績画面を表示",
+         .align = Qt::AlignLeft | Qt::AlignVCenter,
          .click = &Toukei::SeisekiLabel_Click,
-         .style = "color: rgb(0,0,255); text-decoration: underline;"},
+         .style = "color: rgb(0,0,255); text-decoration: underline;",
+         .cursor = Qt::PointingHandCursor},
         figure(kResults, "HSeiseki", {660, 60, 2400, 255}, 660, 3135 - 60),
         figure(kResults, "HKachikin", {660, 300, 1980, 255}, 60, 2640, right, 12),
         label(kResults, "KachikinUnit", "円", {2670, 300, 300, 255}),
@@ -261,77 +240,16 @@ void Toukei::BuildWidgets() {
         button(kSwitch, "SGDay", "曜　日", {60, 1560, 975, 255}, &Toukei::SGDay_Click, "曜日"),
         button(kSwitch, "SAdvice", "アドバイス", {60, 1920, 975, 255}, &Toukei::SAdvice_Click),
     };
-    const QColor frameGrey(128, 128, 128);
-    for (const Control& k : controls) {
-        QWidget* in = *k.in ? c->findChild<QWidget*>(QString::fromLatin1(k.in)) : c;
-        const QRect frame = ui::TwipsRect(k.at.left, k.at.top, k.at.width, k.at.height);
-        const QString text = ui::Q(k.text);
-        const QString spoken = k.spoken ? ui::Q(k.spoken) : QString();
-        QWidget* made = nullptr;
-        switch (k.kind) {
-            case Kind::Button: {
-                QPushButton* b = ui::MakeButton(in, k.name, text, frame, spoken);
-                connect(b, &QPushButton::clicked, this, k.click);
-                made = b;
-                break;
-            }
-            case Kind::Option: {
-                QRadioButton* r = ui::MakeOption(in, k.name, text, frame);
-                connect(r, &QRadioButton::clicked, this, k.click);
-                made = r;
-                break;
-            }
-            case Kind::Group: {
-                auto* g = new QGroupBox(text, in);
-                g->setObjectName(QString::fromLatin1(k.name));
-                g->setAccessibleName(text);
-                g->setGeometry(frame);
-                made = g;
-                break;
-            }
-            case Kind::Panel:
-                made = ui::MakePanel(in, k.name, k.fill, frameGrey, frame);
-                break;
-            case Kind::Label:
-            case Kind::Figure: {
-                QLabel* l = ui::MakeLabel(in, k.name, text, frame, TextDrawing::Plain);
-                l->setAlignment(k.align);
-                if (k.points > 0) l->setFont(ui::JapaneseFont(k.points, true));
-                if (k.kind == Kind::Figure) {
-                    new ui::FigureFit(l, ui::TwipsRect(k.roomLeft, k.at.top, k.roomRight - k.roomLeft, k.at.height));
-                }
-                made = l;
-                break;
-            }
-            case Kind::Link:
-            case Kind::Spinner: {
-                ClickLabel* l = ui::MakeClickLabel(in, k.name, text, frame, TextDrawing::Plain, spoken);
-                l->setAccessibleDescription(ui::Q(k.description));
-                if (k.kind == Kind::Link) {
-                    l->setAlignment(k.align);
-                    l->setCursor(Qt::PointingHandCursor);
-                    connect(l, &ClickLabel::clicked, this, k.click);
-                } else {
-                    l->setFrameStyle(QFrame::Box | QFrame::Plain);
-                    l->setAlignment(Qt::AlignCenter);
-                    auto press = k.press;
-                    connect(l, &ClickLabel::pressed, this,
-                            [this, press](Qt::MouseButton b) { (this->*press)(ButtonNumber(b)); });
-                }
-                made = l;
-                break;
-            }
-            case Kind::Combo: {
-                auto* box = new QComboBox(in);
-                box->setObjectName(QString::fromLatin1(k.name));
-                box->setAccessibleName(text);
-                box->setEditable(false);
-                box->setGeometry(frame);
-                made = box;
-                break;
-            }
-        }
-        if (k.style) made->setStyleSheet(QString::fromLatin1(k.style));
+    ui::MakeControls(this, c, controls);
+    // The boxes' keys, wheel and typed digits besides their clicks.
+    for (auto [name, box] : {std::pair{"JSYear", stats::SpinBox::Year}, std::pair{"JSMonth", stats::SpinBox::Month}}) {
+        auto* l = c->findChild<SpinLabel*>(QString::fromLatin1(name));
+        connect(l, &SpinLabel::stepped, this, [this, box](int steps) { Spin_Wheel(box, steps); });
+        connect(l, &SpinLabel::paged, this, [this, box](int direction) {
+            Spin_Key(box, direction > 0 ? stats::SpinKey::PageUp : stats::SpinKey::PageDown);
+        });
+        connect(l, &SpinLabel::typed, this, [this, box](char digit) { Spin_Type(box, digit); });
+        connect(l, &SpinLabel::typingEnded, this, &Toukei::Spin_TypingEnded);
     }
     auto find = [c]<class T>(T*& member, const char* name) { member = c->findChild<T*>(QString::fromLatin1(name)); };
     find(TEnd, "TEnd");
@@ -452,8 +370,8 @@ void Toukei::BuildMenus() {
 // ---- conditions -------------------------------------------------------------
 
 void Toukei::ShowSpinners() {
-    JSYear->setText(QString::number(spinYear_));
-    JSMonth->setText(QString::number(spinMonth_));
+    JSYear->setText(ui::Q(spinTyping_.Shown(stats::SpinBox::Year, spinYear_, spinMonth_)));
+    JSMonth->setText(ui::Q(spinTyping_.Shown(stats::SpinBox::Month, spinYear_, spinMonth_)));
 }
 
 void Toukei::ApplyEnables(const stats::ConditionEnables& e) {
@@ -490,12 +408,36 @@ void Toukei::JMonth_Click() { ApplyEnables(stats::PeriodClicked(stats::Period::M
 void Toukei::J10_Click() { ApplyEnables(stats::PeriodClicked(stats::Period::Recent10)); }
 
 void Toukei::JSYear_MouseDown(int button) {
+    spinTyping_.Clear();
     stats::StepYear(spinYear_, button == 1);
     ShowSpinners();
 }
 
 void Toukei::JSMonth_MouseDown(int button) {
+    spinTyping_.Clear();
     stats::StepMonth(spinYear_, spinMonth_, button == 1);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Key(stats::SpinBox box, stats::SpinKey key) {
+    spinTyping_.Clear();
+    stats::SpinByKey(box, key, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Wheel(stats::SpinBox box, int steps) {
+    spinTyping_.Clear();
+    stats::SpinSteps(box, steps, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_Type(stats::SpinBox box, char digit) {
+    spinTyping_.Type(box, digit, spinYear_, spinMonth_);
+    ShowSpinners();
+}
+
+void Toukei::Spin_TypingEnded() {
+    spinTyping_.Clear();
     ShowSpinners();
 }
 

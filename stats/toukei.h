@@ -11,6 +11,7 @@
 
 #include "core/records.h"
 #include "stats/screens.h"
+#include "stats/spinner.h"
 #include "stats/toukei_state.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
@@ -50,6 +51,11 @@ public:
     // button: 1 left, 2 right, 4 middle.
     void JSYear_MouseDown(int button);
     void JSMonth_MouseDown(int button);
+    // The boxes' keys, wheel and typed digits (stats/spinner.h).
+    void Spin_Key(stats::SpinBox box, stats::SpinKey key);
+    void Spin_Wheel(stats::SpinBox box, int steps);
+    void Spin_Type(stats::SpinBox box, char digit);
+    void Spin_TypingEnded();
     void SHyouji_Click();
     void SeisekiLabel_Click();
     void GamenTimer_Timer();
@@ -110,6 +116,7 @@ private:
     stats::ToukeiState state_;
     int32_t spinYear_ = 0;
     int32_t spinMonth_ = 1;
+    stats::SpinTyping spinTyping_;
     uint64_t generation_ = 0;
     bool closing_ = false;
 

@@ -319,6 +319,12 @@ public:
             if (ColumnsOf(split.Fields(records[head]), nullptr, nullptr).anyDate()) break;
         }
         if (head == records.size() || head == 20) {
+            for (size_t r = 0; r < records.size() && r < 20; ++r) {
+                if (LostJapanese(split.Fields(records[r]))) {
+                    Fail(records[r].line, kLostJapaneseText);
+                    return;
+                }
+            }
             Fail(records.empty() ? 1 : records.front().line,
                  "日付の列が見つかりません。見出しの行に「年」「月」「日」の列か「日付」の列が必要です。");
             return;
@@ -702,6 +708,15 @@ void AddEntries(SMData& list, const std::vector<MasterRecord>& entries) {
     }
     list.Clear();
     for (const MasterRecord& m : all) list.Append(m);
+}
+
+bool LostJapanese(const CsvRow& fields) {
+    int lost = 0;
+    for (const std::string& f : fields) {
+        const std::string_view t = Trim(f);
+        if (!t.empty() && t.find_first_not_of('?') == std::string_view::npos) ++lost;
+    }
+    return lost >= 2;
 }
 
 std::string DescribeFormat(CsvEncoding encoding, char delimiter) {

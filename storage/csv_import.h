@@ -37,6 +37,7 @@ struct CsvPlay {
     PlayRecord play;
     std::string storeName;  // "(不明)" when the play has no store the list knows
     std::string machineName;
+    bool same = false;  // equal to a play already there (storage/csv_same.h)
 };
 
 struct CsvNote {
@@ -50,6 +51,7 @@ struct CsvImport {
     std::vector<std::string> usedColumns;     // headings read, in file order
     std::vector<std::string> ignoredColumns;  // headings left out
     std::vector<CsvPlay> plays;               // in file order
+    size_t samePlays = 0;                     // plays marked `same`
     // Entries to add to the lists, in the order they first appear.
     std::vector<MasterRecord> newStores;
     std::vector<MasterRecord> newMachines;
@@ -74,6 +76,15 @@ CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMDat
 // Adds the new entries to a list, each before the first entry with a greater
 // Id, so a list sorted by Id (as the editors keep it) stays sorted.
 void AddEntries(SMData& list, const std::vector<MasterRecord>& entries);
+
+// True when a row reads like headings whose Japanese was lost: a spreadsheet
+// that saved the file in an encoding without Japanese wrote "?" for every
+// Japanese character, so at least two fields are nothing but "?".
+bool LostJapanese(const CsvRow& fields);
+inline constexpr const char* kLostJapaneseText =
+    "見出しが「?」になっています。表計算ソフトが日本語を「?」に置き換えて保存したため、"
+    "ファイルに日本語が残っていません。\n表計算ソフトで元の表を開き、UTF-8（またはShift-JIS）のCSVとして"
+    "保存し直して下さい。";
 
 // The encoding and separator as the preview names them: "UTF-8（BOM付き）・カンマ区切り".
 std::string DescribeFormat(CsvEncoding encoding, char delimiter);

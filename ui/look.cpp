@@ -1,8 +1,12 @@
 #include "ui/look.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 #include <cmath>
 
 #include "core/text.h"
@@ -34,6 +38,24 @@ void InstallFontFallback() {
     }
     QFont base = JapaneseFont(9);
     QGuiApplication::setFont(base);
+}
+
+bool InstallQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    // The program speaks Japanese whatever the desktop's language is, so
+    // Qt's dialogs do too; the locale's own formats follow.
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    if (!translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    QLocale::setDefault(japanese);
+    installed = translator;
+    return true;
 }
 
 double LogicalDpi() {

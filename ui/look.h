@@ -26,6 +26,12 @@ inline QColor BalanceColour(int64_t balance, const QColor& even = Qt::black) {
 // Call once after the QApplication exists.
 void InstallFontFallback();
 
+// Qt's own texts (file dialogs, the standard buttons, the pop-up menus of
+// text boxes) in Japanese, as every text of the program is: Qt's translation
+// for Japanese from Qt's translations folder. False when it is not installed;
+// those texts then stay English. Call once after the QApplication exists.
+bool InstallQtTranslations();
+
 // The primary screen's logical DPI (96 when it has none).
 double LogicalDpi();
 // 1440 twips per inch at the logical DPI: pixels per twip, unrounded.

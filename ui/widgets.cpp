@@ -5,7 +5,10 @@
 #include <QItemSelectionModel>
 #include <algorithm>
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -138,6 +141,83 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) emit doubleClicked();
 }
 
+SpinLabel::SpinLabel(const QString& name, const QString& text, QWidget* parent)
+    : ClickLabel(name, text, parent, TextDrawing::Plain) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SpinLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    // Qt delivers the second press of a quick pair as this event instead of
+    // a press: it is a press like the first.
+    e->accept();
+    emit pressed(e->button());
+    if (e->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+void SpinLabel::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    wheelRest_ += e->angleDelta().y();
+    const int notches = wheelRest_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelRest_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0) emit stepped(notches);
+}
+
+void SpinLabel::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Up:
+            emit stepped(1);
+            return;
+        case Qt::Key_Down:
+            emit stepped(-1);
+            return;
+        case Qt::Key_PageUp:
+            emit paged(1);
+            return;
+        case Qt::Key_PageDown:
+            emit paged(-1);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            emit typingEnded();
+            break;  // the window may still want them
+        default: {
+            const QString t = e->text();
+            if (t.size() == 1 && t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')) {
+                emit typed(char(t.at(0).unicode()));
+                return;
+            }
+            // Full-width digits from a Japanese input method count the same.
+            if (t.size() == 1 && t.at(0).unicode() >= 0xFF10 && t.at(0).unicode() <= 0xFF19) {
+                emit typed(char('0' + (t.at(0).unicode() - 0xFF10)));
+                return;
+            }
+        }
+    }
+    ClickLabel::keyPressEvent(e);
+}
+
+void SpinLabel::focusInEvent(QFocusEvent* e) {
+    ClickLabel::focusInEvent(e);
+    update();
+}
+
+void SpinLabel::focusOutEvent(QFocusEvent* e) {
+    ClickLabel::focusOutEvent(e);
+    emit typingEnded();
+    update();
+}
+
+void SpinLabel::paintEvent(QPaintEvent* e) {
+    ClickLabel::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(2, 2, -3, -3));
+}
+
 Shape::Shape(const QString& name, QColor fill, QColor border, QWidget* parent)
     : QWidget(parent), fill_(fill), border_(border) {
     setObjectName(name);
@@ -205,6 +285,10 @@ CaptionLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, 
 ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
                            TextDrawing drawing, const QString& spoken) {
     return Named(new ClickLabel(QString::fromLatin1(name), text, parent, drawing), frame, spoken);
+}
+
+SpinLabel* MakeSpinLabel(QWidget* parent, const char* name, const QRect& frame, const QString& spoken) {
+    return Named(new SpinLabel(QString::fromLatin1(name), QString(), parent), frame, spoken);
 }
 
 ClickLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& caption, const QRect& frame, QFont font) {

@@ -97,6 +97,35 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
+// A label that acts as a number box stepped by clicks: every press counts,
+// the second press of a double click too. While it has the focus the wheel,
+// Up/Down, Page Up/Page Down and typed digits reach it as well.
+class SpinLabel : public ClickLabel {
+    Q_OBJECT
+public:
+    SpinLabel(const QString& name, const QString& text, QWidget* parent);
+
+signals:
+    // Wheel notches or Up (+1) / Down (-1).
+    void stepped(int steps);
+    // Page Up (+1) or Page Down (-1).
+    void paged(int direction);
+    void typed(char digit);
+    // Enter, Esc or the focus gone: typing is over.
+    void typingEnded();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
+};
+
 // A rectangle drawn behind other controls: optional fill, one-pixel border,
 // optionally a line across it in the border's colour. Mouse events pass
 // through it, unless it is the parent of the controls it frames (a panel).
@@ -146,6 +175,7 @@ CaptionLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, 
 ClickLabel* MakeClickLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
                            TextDrawing drawing = TextDrawing::EmBox, const QString& spoken = {});
 // A caption that acts as a link: underlined `font`, pointing-hand cursor.
+SpinLabel* MakeSpinLabel(QWidget* parent, const char* name, const QRect& frame, const QString& spoken);
 ClickLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& caption, const QRect& frame, QFont font);
 // One of the program's pictures stretched over its frame; `spoken` for a
 // picture that means something, empty for decoration.

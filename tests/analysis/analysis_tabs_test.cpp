@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QHelpEvent>
 #include <QToolTip>
 #include <random>
 
@@ -133,6 +134,25 @@ TEST_F(AnalysisTabsTest, ChartSeriesHoldTheFigures) {
     QApplication::processEvents();
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), chart.BarTip(tall));
+    // The mouse rests: the tooltip event that follows keeps the tip up.
+    QHelpEvent rest(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), chart.BarTip(tall));
+    QToolTip::hideText();
+    // A point of the line tells the same as its bar (the mouse leaves the chart first).
+    const int other = (tall + 9) % 18;
+    const QPointF onLine = chart.Chart()->mapToPosition(QPointF(other, double(bars[size_t(other)].cumulative)),
+                                                        chart.CumulativeLine());
+    const QPoint lineAt = view->mapFromScene(chart.Chart()->mapToScene(onLine));
+    QTest::mouseMove(view->viewport(), QPoint(2, 2));
+    QApplication::processEvents();
+    QTest::mouseMove(view->viewport(), lineAt);
+    QApplication::processEvents();
+    QHelpEvent restOnLine(QEvent::ToolTip, lineAt, view->viewport()->mapToGlobal(lineAt));
+    QApplication::sendEvent(view->viewport(), &restOnLine);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), chart.BarTip(other));
     QToolTip::hideText();
 
     // The side axes read in yen with grouped digits.

@@ -235,14 +235,14 @@ TEST_F(BunsekiTest, CsvExportWritesTheCurrentTabsTable) {
     }());
     EXPECT_TRUE(fx.dialogs.shown.empty());
 
-    // A page without a table has nothing to write.
     // A page without a table has nothing to write: the commands are off there,
-    // and a direct call says so.
+    // and the command forced on says so.
     auto* tabs = Find<QTabWidget>(w, "BTabs");
     tabs->setCurrentIndex(w.AddTab(new QWidget, "グラフ"));
     EXPECT_FALSE(Find<QAction>(w, "BCsvExport")->isEnabled());
     EXPECT_FALSE(Find<QPushButton>(w, "BCsvExportButton")->isEnabled());
-    w.BCsvExport_Click();
+    Find<QAction>(w, "BCsvExport")->setEnabled(true);
+    Find<QAction>(w, "BCsvExport")->trigger();
     ASSERT_EQ(fx.dialogs.shown.size(), 1u);
     EXPECT_EQ(fx.dialogs.shown[0].text, "書き出す表がありません。");
     EXPECT_EQ(fx.files.saves.size(), 1u);

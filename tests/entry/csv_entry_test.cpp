@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -59,7 +60,7 @@ TEST_F(CsvEntryTest, ExportThenImportIntoAnEmptyLedgerGivesTheSamePlays) {
     std::string bytes;
     ASSERT_TRUE(storage::ReadFileBytes(dir.path() + "/out.csv", bytes));
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,ID,店名,ID,台名,コメント\r\n2024,1,2,火,10000,25000,15000,5,駅前店,3,"
+    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,店ID,店名,台ID,台名,コメント\r\n2024,1,2,火,10000,25000,15000,5,駅前店,3,"
                          "海物語,\"確変, 3回\"\r\n"),
               std::string::npos);
 
@@ -83,7 +84,7 @@ TEST_F(CsvEntryTest, ImportAppendsAfterTheLastFilledRowAsTypedRows) {
     grid.SetCellText(7, entry::kColComment, "typed below the plays");
     WriteText("in.csv", "日付,店名,台名,投資,回収\n2024/5/3,駅前店,新機種,1000,800\n2024-05-04,,海物語,500,2500\n");
     bool previewed = false;
-    grid.SetCsvPreviewer([&](const storage::CsvImport& im, const std::string& path) {
+    grid.SetCsvPreviewer([&](const storage::CsvImport& im, const std::string& path, bool&) {
         previewed = true;
         EXPECT_EQ(path, "in.csv");
         EXPECT_EQ(im.plays.size(), 2u);
@@ -107,6 +108,50 @@ TEST_F(CsvEntryTest, ImportAppendsAfterTheLastFilledRowAsTypedRows) {
     EXPECT_EQ(app.Plays.ListCount(), 4);  // stored only by the grid's OK
 }
 
+// A file read a second time adds nothing unless the player asks for the
+// plays that are there already; a play repeated in the file counts once.
+TEST_F(CsvEntryTest, AFileReadTwiceAddsOnlyWhatIsNew) {
+    struct Case {
+        const char* what;
+        bool withSame;
+        int32_t lastFilled;  // afterwards; the grid holds 4 plays
+        size_t same;         // marked in the second reading
+    } cases[] = {{"left out", false, 4 + 2, 4 + 1 + 1}, {"taken too", true, 4 + 8, 4 + 1 + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        entry::EntryGrid grid(app, fx.services);
+        grid.Form_Load();
+        const std::string exported = grid.CsvFileText();
+        // The ledger's own plays, one of them twice, and two new ones (one twice).
+        std::string file = exported;
+        file += "2024,1,2,火,10000,25000,15000,5,駅前店,3,海物語,\"確変, 3回\"\r\n";
+        file += "2024,3,1,金,100,0,-100,5,駅前店,3,海物語,新\r\n";
+        file += "2024,3,1,金,100,0,-100,5,駅前店,3,海物語,新\r\n";
+        file += "2024,3,2,土,100,0,-100,5,駅前店,3,海物語,\r\n";
+        WriteText(std::string("twice_") + (c.withSame ? "1" : "0") + ".csv", file);
+        size_t marked = 0;
+        grid.SetCsvPreviewer([&](const storage::CsvImport& im, const std::string&, bool& withSame) {
+            marked = im.samePlays;
+            withSame = c.withSame;
+            return true;
+        });
+        fx.files.SetNextPath(std::string("twice_") + (c.withSame ? "1" : "0") + ".csv");
+        grid.FCsvImport_Click();
+        EXPECT_EQ(marked, c.same);
+        EXPECT_EQ(grid.LastFilledRow(), c.lastFilled);
+        if (!c.withSame) {
+            EXPECT_EQ(grid.Cell(5, entry::kColComment), "新");
+            EXPECT_EQ(grid.Cell(6, entry::kColDay), "2");
+            EXPECT_EQ(grid.Cell(6, entry::kColComment), "");
+        }
+        // Without a preview the same plays stay out too.
+        grid.SetCsvPreviewer(nullptr);
+        fx.files.SetNextPath(std::string("twice_") + (c.withSame ? "1" : "0") + ".csv");
+        grid.FCsvImport_Click();
+        EXPECT_EQ(grid.LastFilledRow(), c.lastFilled);
+    }
+}
+
 TEST_F(CsvEntryTest, CancelledPreviewAndRefusedFilesChangeNothing) {
     fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
     entry::EntryGrid grid(app, fx.services);
@@ -114,7 +159,7 @@ TEST_F(CsvEntryTest, CancelledPreviewAndRefusedFilesChangeNothing) {
     const int32_t rows = grid.RowCount();
     WriteText("new.csv", "日付,投資,店名\n2024/5/3,1000,新しい店\n");
     WriteText("bad.csv", "日付,投資,店名\n2024/5/3,1000,新しい店\n2024/2/30,1,x\n");
-    grid.SetCsvPreviewer([](const storage::CsvImport&, const std::string&) { return false; });
+    grid.SetCsvPreviewer([](const storage::CsvImport&, const std::string&, bool&) { return false; });
     fx.files.SetNextPath("new.csv");
     grid.FCsvImport_Click();
     fx.files.SetNextPath("bad.csv");
@@ -194,6 +239,38 @@ TEST_F(CsvEntryTest, MenuItemsAndThePreviewWindow) {
     EXPECT_EQ(window.Grid().Cell(5, entry::kColComment), "行1 行2");
     const QTableView* grid = window.findChild<QTableView*>("IGrid");
     EXPECT_EQ(grid->currentIndex().row() + 1, 5);
+}
+
+// The preview of a file read a second time: every row marked, nothing to add
+// until "同じ成績も読み込む" is ticked.
+TEST_F(CsvEntryTest, PreviewMarksThePlaysThatAreThereAlready) {
+    Nyuuryoku window(app, fx.services);
+    window.show();
+    WriteText("again.csv", window.Grid().CsvFileText());
+    fx.files.SetNextPath("again.csv");
+    QString before, after, header, same;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<CsvPreview*>(QApplication::activeModalWidget());
+        if (!preview) {
+            ADD_FAILURE() << "no preview";
+            return;
+        }
+        before = preview->findChild<QLabel*>("RowCount")->text();
+        same = preview->findChild<QLabel*>("SameLabel")->text();
+        header = preview->findChild<QTableView*>("PreviewGrid")->model()->headerData(0, Qt::Vertical).toString();
+        auto* box = preview->findChild<QCheckBox*>("WithSame");
+        EXPECT_EQ(box->text(), QString::fromUtf8("同じ成績も読み込む"));
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+        after = preview->findChild<QLabel*>("RowCount")->text();
+        QTest::mouseClick(preview->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    window.findChild<QAction*>("FCsvImport")->trigger();
+    EXPECT_EQ(before, QString::fromUtf8("追加できる成績がありません。"));
+    EXPECT_TRUE(same.startsWith(QString::fromUtf8("4件は入力表にある成績か、このファイルの前の行と同じです"))) << same.toStdString();
+    EXPECT_EQ(header, QString::fromUtf8("重複"));
+    EXPECT_TRUE(after.startsWith(QString::fromUtf8("4件の成績を入力表の最後に追加します。"))) << after.toStdString();
+    EXPECT_EQ(window.Grid().LastFilledRow(), 8);
 }
 
 }  // namespace

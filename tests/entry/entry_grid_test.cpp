@@ -420,6 +420,45 @@ TEST_F(EntryGridTest, FillComboSelectsTheStoreOfTheRow) {
     EXPECT_EQ(g.Cell(2, 8), "(不明)");
 }
 
+// Typing in a name cell picks the first entry whose Id or name starts with
+// what was typed; what matches nothing beeps and changes nothing.
+TEST_F(EntryGridTest, TypingInANameCellPicksTheEntry) {
+    app.StoreList.Append({12, "ひまわり駅前"});
+    app.StoreList.Append({20, "Ace"});
+    struct Case {
+        const char* what;
+        int col;
+        std::vector<std::string> keys;
+        const char* id;
+        const char* name;
+        int beeps;
+    } cases[] = {
+        {"by Id", 8, {"2"}, "2", "本店", 0},
+        {"by two digits", 8, {"1", "2"}, "12", "ひまわり駅前", 0},
+        {"by Id with zeros", 8, {"0", "2", "0"}, "20", "Ace", 0},
+        {"by name", 8, {"本"}, "2", "本店", 0},
+        {"by the name's start, as an input method commits it", 8, {"ひ", "ま"}, "12", "ひまわり駅前", 0},
+        {"letters in either case", 8, {"a", "C"}, "20", "Ace", 0},
+        {"no match beeps and keeps the pick", 8, {"駅", "x"}, "1", "駅前店", 1},
+        {"backspace takes back a character", 8, {"1", "2", "\b"}, "1", "駅前店", 0},
+        {"machines", 10, {"海"}, "7", "海物語", 0},
+        {"nothing matches", 10, {"9"}, "", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntryGrid& g = Open();
+        g.MoveSel(c.col, 1);
+        for (const std::string& k : c.keys) g.IGrid_KeyPress(k);
+        EXPECT_EQ(g.Cell(1, c.col - 1), c.id);
+        EXPECT_EQ(g.Cell(1, c.col), c.name);
+        EXPECT_EQ(Beeps(), c.beeps);
+        EXPECT_EQ(g.ComboItems()[size_t(g.ComboIndex())], *c.name ? c.name : "(不明)");
+        // A new cell starts a new pick.
+        g.MoveSel(c.col, 2);
+        EXPECT_EQ(g.PickTyped(), "");
+    }
+}
+
 TEST_F(EntryGridTest, UnknownChoiceOnARowWithoutBalanceEmptiesIdAndName) {
     EntryGrid& g = Open();
     Put(1, {"", "", "", "", "", "", "", "0", "(不明)"});

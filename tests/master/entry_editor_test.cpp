@@ -84,8 +84,10 @@ TEST_F(EditorTest, BothEditorsFollowTheirTables) {
             QWidget* w = Child<QWidget>(ed, name);
             EXPECT_FALSE(w->accessibleName().isEmpty()) << name;
         }
+        // Enter presses the focused button, else 追加.
         for (const char* name : {"DAdd", "DDel", "OK", "Cancel"}) {
-            EXPECT_FALSE(Child<QPushButton>(ed, name)->autoDefault()) << name;
+            EXPECT_TRUE(Child<QPushButton>(ed, name)->autoDefault()) << name;
+            EXPECT_EQ(Child<QPushButton>(ed, name)->isDefault(), std::string(name) == "DAdd") << name;
         }
         EXPECT_NE(ed.findChild<QLabel*>(c.kind == EntryEditor::Kind::Store ? "MMiseAdd" : "MDaiAdd"), nullptr);
         EXPECT_FALSE(Child<QLabel>(ed, "Yajirushi")->pixmap().isNull());
@@ -118,7 +120,9 @@ TEST_F(EditorTest, AddChooseDeleteThenOKReplacesTheStoreList) {
     Type(ed, "DName", "Aa");
     Click(ed, "DAdd");
     EXPECT_EQ(ListLines(ed), (QStringList{"003,C", "007,Aa"}));
-    EXPECT_EQ(Child<QLineEdit>(ed, "DName")->text(), "Aa");  // the boxes keep their text
+    // Ready for the next: the name box empty, the next Id offered.
+    EXPECT_EQ(Child<QLineEdit>(ed, "DName")->text(), "");
+    EXPECT_EQ(Child<QLineEdit>(ed, "DId")->text(), "008");
 
     // Choosing a line fills the boxes; renaming it asks before replacing.
     ClickLine(ed, 0);
@@ -170,11 +174,12 @@ TEST_F(EditorTest, CancelOrClosingDropsEverything) {
         Click(ed, "DDel");
         EXPECT_EQ(ListLines(ed), (QStringList{"006,Six", "1000,Wide"}));
 
-        // Neither Enter nor Esc closes the window or presses a button.
-        QTest::keyClick(Child<QLineEdit>(ed, "DName"), Qt::Key_Return);
+        // Esc closes nothing; Enter adds what the boxes still hold.
         QTest::keyClick(Child<QLineEdit>(ed, "DName"), Qt::Key_Escape);
         EXPECT_TRUE(ed.isVisible());
-        EXPECT_EQ(ListLines(ed).size(), 2);
+        QTest::keyClick(Child<QLineEdit>(ed, "DName"), Qt::Key_Return);
+        EXPECT_TRUE(ed.isVisible());
+        EXPECT_EQ(ListLines(ed), (QStringList{"005,Five", "006,Six", "1000,Wide"}));
 
         if (byFrame) {
             ed.close();
@@ -200,6 +205,61 @@ TEST_F(EditorTest, WideIdFromAFileSurvivesOK) {
     Click(ed, "OK");
     EXPECT_EQ(app.StoreList.Records(), (std::vector<MasterRecord>{{2, "Two"}, {1000, "Wide"}}));
     EXPECT_TRUE(fake.dialogs.shown.empty());
+}
+
+// Entries go in from the keyboard: Enter adds, the next Id is offered and the
+// name box takes the next name; a name already listed is asked about first.
+TEST_F(EditorTest, EnterAddsAndOffersTheNextId) {
+    app.StoreList.Append({1, "ひまわり駅前"});
+    EntryEditor ed(EntryEditor::Kind::Store, app, fake.services);
+    ed.show();
+    ed.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    auto* id = Child<QLineEdit>(ed, "DId");
+    auto* name = Child<QLineEdit>(ed, "DName");
+    EXPECT_EQ(name->toolTip(), QString::fromUtf8("全角8文字（半角16文字）まで"));
+
+    Type(ed, "DId", "2");
+    Type(ed, "DName", "本店");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(ListLines(ed), (QStringList{"001,ひまわり駅前", "002,本店"}));
+    EXPECT_EQ(id->text(), "003");
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), name);
+
+    // The same name as Id 1: asked, and declined.
+    fake.dialogs.SetNextAnswer(ui::Answer::Cancel);
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString::fromUtf8("ひまわり駅前"), Qt::NoModifier);
+    QTest::keyClick(name, Qt::Key_Enter);
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fake.dialogs.shown[0].text, "「ひまわり駅前」は ID 1 にもあります。追加しますか？");
+    EXPECT_EQ(ListLines(ed).size(), 2);
+    EXPECT_EQ(id->text(), "003");
+
+    // Esc closes nothing.
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_TRUE(ed.isVisible());
+}
+
+// The Id box shows three digits whole: a box too narrow for its text scrolls
+// it to keep the cursor in view, so the picture with the cursor at the start
+// and the one with the cursor at the end differ.
+TEST_F(EditorTest, IdBoxShowsThreeDigitsWhole) {
+    for (EntryEditor::Kind kind : {EntryEditor::Kind::Store, EntryEditor::Kind::Machine}) {
+        EntryEditor ed(kind, app, fake.services);
+        ed.show();
+        auto* id = Child<QLineEdit>(ed, "DId");
+        id->setReadOnly(true);  // no cursor drawn
+        for (char d = '0'; d <= '9'; ++d) {
+            const QString text(3, QChar(d));
+            id->setText(text);
+            id->setCursorPosition(0);
+            const QImage start = id->grab().toImage();
+            id->setCursorPosition(3);
+            const QImage end = id->grab().toImage();
+            EXPECT_EQ(start, end) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(EditorTest, NameBoxTakesAtMostSixteenBytes) {

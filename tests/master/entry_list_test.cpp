@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "support/fakes.h"
@@ -23,7 +24,7 @@ TEST(EntryList, AddFromTheBoxes) {
         std::vector<MasterRecord> start;
         const char* idText;
         std::string name;
-        std::optional<ui::Answer> answer;  // to the replace question
+        std::optional<ui::Answer> answer;  // to the question asked
         std::vector<std::string> lines;    // afterwards
         const char* message;               // the one box shown, "" for none
     } cases[] = {
@@ -61,6 +62,30 @@ TEST(EntryList, AddFromTheBoxes) {
         {"16 half-width kana", {}, "1", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ", {}, {"001,ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ"}, ""},
         {"17 CP932 bytes", {}, "1", "あいうえおかきくa", {}, {}, "店名は16バイト(全角8文字)までです。"},
         {"emoji", {}, "1", "ab😀", {}, {}, "店名に保存できない文字「😀」が含まれています。"},
+        {"same name under another Id, agreed",
+         {{2, "ひまわり駅前"}},
+         "3",
+         "ひまわり駅前",
+         ui::Answer::OK,
+         {"002,ひまわり駅前", "003,ひまわり駅前"},
+         "「ひまわり駅前」は ID 2 にもあります。追加しますか？"},
+        {"same name under another Id, declined",
+         {{2, "ひまわり駅前"}},
+         "3",
+         "ひまわり駅前",
+         ui::Answer::Cancel,
+         {"002,ひまわり駅前"},
+         "「ひまわり駅前」は ID 2 にもあります。追加しますか？"},
+        {"same name in its stored form", {{2, "～"}}, "3", "〜", ui::Answer::Cancel, {"002,～"},
+         "「～」は ID 2 にもあります。追加しますか？"},
+        {"same Id and name asks only to replace",
+         {{5, "A"}},
+         "5",
+         "A",
+         ui::Answer::OK,
+         {"005,A"},
+         "ID 5を更新します。よろしいですか？"},
+        {"two blank names", {{5, ""}}, "6", "", {}, {"005,", "006,"}, ""},
         {"refused name asks nothing",
          {{1, "Old"}},
          "1",
@@ -86,6 +111,41 @@ TEST(EntryList, AddFromTheBoxes) {
         } else {
             ASSERT_EQ(dialogs.shown.size(), 1u);
             EXPECT_EQ(dialogs.shown[0].text, c.message);
+        }
+    }
+}
+
+// The Id offered after 追加: free, in the box's range, after every Id listed
+// when there is room above them, nothing when every Id is taken.
+TEST(EntryList, NextFreeIdFollowsTheHighest) {
+    std::vector<MasterRecord> allBut500, all;
+    for (int16_t id = 1; id <= 999; ++id) {
+        all.push_back({id, "x"});
+        if (id != 500) allBut500.push_back({id, "x"});
+    }
+    struct Case {
+        const char* what;
+        std::vector<MasterRecord> start;
+        std::optional<int16_t> next;
+    } cases[] = {
+        {"empty list", {}, 1},
+        {"after the highest", {{1, "a"}, {2, "b"}}, 3},
+        {"a gap below stays a gap", {{1, "a"}, {3, "c"}}, 4},
+        {"from the file's odd Ids", {{-5, "n"}, {3, "c"}, {1000, "w"}}, 4},
+        {"999 taken: the lowest gap", {{2, "b"}, {999, "z"}}, 1},
+        {"one gap left", allBut500, 500},
+        {"all taken", all, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes::FakeDialogs dialogs;
+        EntryList list(dialogs, "店名");
+        list.Load(MakeList(c.start));
+        const std::optional<int16_t> next = list.NextFreeId();
+        EXPECT_EQ(next, c.next);
+        if (next) {
+            EXPECT_FALSE(std::any_of(c.start.begin(), c.start.end(),
+                                     [&](const MasterRecord& m) { return m.DId == *next; }));
         }
     }
 }

@@ -154,22 +154,22 @@ TEST(BadInput, StoreIdsAndNamesTypedIntoMiseAdd) {
         How how;
         std::string message;  // the box shown by 追加, "" for none
         std::string line;     // the line 追加 adds to the list, "" for none
-        std::string nameBox;  // what the name box shows afterwards
+        std::string nameBox;  // what the name box shows afterwards (empty once a line is added)
     } const rows[] = {
         {"Id 0: 追加 ignores it (no message, as the editor always did)", "0", "零", How::Paste, "", "", "零"},
         {"Id -1: ignored without a message", "-1", "負", How::Paste, "", "", "負"},
-        {"Id 1000: the fourth key does nothing", "1000", "千", How::Paste, "", "100,千", "千"},
-        {"Id 2.5: halves go to the even neighbour", "2.5", "二", How::Paste, "", "002,二", "二"},
+        {"Id 1000: the fourth key does nothing", "1000", "千", How::Paste, "", "100,千", ""},
+        {"Id 2.5: halves go to the even neighbour", "2.5", "二", How::Paste, "", "002,二", ""},
         {"Id abc: ignored without a message", "abc", "英", How::Paste, "", "", "英"},
         {"Id &H10: the box keeps &H1, ignored without a message", "&H10", "十六", How::Paste, "", "", "十六"},
         {"name of 17 CP932 bytes typed: the 17th does not go in", "11", "あいうえおかきくa", How::Keys, "",
-         "011,あいうえおかきく", "あいうえおかきく"},
+         "011,あいうえおかきく", ""},
         {"name with a comma: ignored without a message", "12", "A,B", How::Paste, "", "", "A,B"},
         {"name with a double quote", "13", "say\"hi\"", How::Paste, "店名に保存できない文字「\"」が含まれています。",
          "", "say\"hi\""},
         {"name with an emoji", "14", "ab😀", How::Paste, "店名に保存できない文字「😀」が含まれています。", "", "ab😀"},
         {"name with a wave dash: kept and shown as the tilde", "15", "駅前〜本店", How::Paste, "", "015,駅前～本店",
-         "駅前～本店"},
+         ""},
         {"name with a tab", "16", "a\tb", How::Paste, "店名にタブや改行などの制御文字は使えません。", "", "a\tb"},
     };
 

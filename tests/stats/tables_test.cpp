@@ -192,6 +192,41 @@ TEST(DrawRankingScreen, PlacesFromTheBottomUpWithNamesAndAlignedAmounts) {
     EXPECT_EQ(e.texts[0].text, "優秀台ﾗﾝｷﾝｸﾞ");
 }
 
+// A name is shortened only when it does not fit: the amounts move right, all
+// together, into the room the lines leave at the right edge first.
+TEST(DrawRankingScreen, NamesShortenOnlyWhenTheLinesLeaveNoRoom) {
+    struct Case {
+        const char* what;
+        std::string name;  // 40 twips a byte on the recording face
+        bool whole;
+    } cases[] = {{"room at the right", std::string(30, 'A'), true}, {"not room enough", std::string(60, 'A'), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SMData stores;
+        stores.Append({1, c.name});
+        stores.Append({2, "B"});
+        const auto g = stats::BuildStoreTable({Play(-1000000, 1), Play(5000, 2)}, 0);
+        RecordingSurface s;
+        RecordingPacer pace(s);
+        stats::DrawRankingScreen(s, pace, stats::RankingScreen::WorstStores, g.worst, stores);
+        const auto* name = s.FindText(c.name);
+        EXPECT_EQ(name != nullptr, c.whole);
+        const auto* big = s.FindText("-\\1,000,000円(1敗/1戦)");
+        const auto* small = s.FindText("\\5,000円(0敗/1戦)");
+        ASSERT_NE(big, nullptr);
+        ASSERT_NE(small, nullptr);
+        // The amounts keep one right edge (100 twips a byte as laid out).
+        EXPECT_EQ(big->x + 1100, small->x + 600);
+        for (const auto& t : s.texts) {
+            if (t.text.find("AAAA") != 0) continue;
+            // Whole or shortened, the name ends before its amount and every line inside the surface.
+            EXPECT_LE(t.x + s.FaceTextWidth(9, t.text), big->x);
+            EXPECT_EQ(c.whole, t.text.find("…") == std::string::npos);
+        }
+        EXPECT_LE(big->x + s.FaceTextWidth(big->size, big->text), s.width_);
+    }
+}
+
 TEST(DrawWeekdayScreen, NoPlayShowsSevenDaysSundayFirst) {
     stats::WeekdayRanking rank;
     ASSERT_TRUE(stats::BuildWeekdayTable({}, AppObjects().Calendar, 0, rank));

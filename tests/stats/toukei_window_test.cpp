@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QTimer>
 #include <algorithm>
 
@@ -203,6 +205,59 @@ TEST_F(ToukeiWindowTest, GraphPixelsOnTheRealSurface) {
     EXPECT_FALSE(Near(right + 200, (top + bottom) / 2, [](QColor c) { return c != QColor(Qt::white); }));
 }
 
+// Besides the clicks, the year and month boxes take a double click as two
+// clicks, the wheel, Up/Down, Page Up/Page Down and typed digits, and say so
+// in their tooltips.
+TEST_F(ToukeiWindowTest, YearAndMonthBoxesTakeEveryWayIn) {
+    Toukei w(app, fx.services);
+    w.show();
+    Click(w, "SJouken");
+    Click(w, "JMonth");
+    auto* year = Find<QLabel>(w, "JSYear");
+    auto* month = Find<QLabel>(w, "JSMonth");
+    EXPECT_TRUE(year->toolTip().contains(QString::fromUtf8("ホイール")));
+    EXPECT_TRUE(month->toolTip().contains(QString::fromUtf8("PageUp")));
+    auto shown = [&] { return year->text() + "/" + month->text(); };
+    auto wheel = [](QWidget* box, int delta) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &e);
+    };
+    ASSERT_EQ(shown(), "2026/12");
+    // A double click through the window system's path, as a real mouse gives it.
+    QWindow* window = w.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint inYear = year->mapTo(year->window(), year->rect().center());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, inYear);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), "2024/12");
+    wheel(year, 120);
+    wheel(month, -240);
+    EXPECT_EQ(shown(), "2025/10");
+    wheel(month, 60);  // half a notch waits for the other half
+    EXPECT_EQ(shown(), "2025/10");
+    wheel(month, 60);
+    EXPECT_EQ(shown(), "2025/11");
+    month->setFocus();
+    QTest::keyClick(month, Qt::Key_Up);
+    QTest::keyClick(month, Qt::Key_Up);
+    EXPECT_EQ(shown(), "2026/1");
+    QTest::keyClick(month, Qt::Key_PageDown);
+    EXPECT_EQ(shown(), "2025/1");
+    QTest::keyClick(year, Qt::Key_PageUp);
+    EXPECT_EQ(shown(), "2035/1");
+    QTest::keyClicks(month, "6");
+    EXPECT_EQ(shown(), "2035/6");
+    QTest::keyClicks(year, "20");
+    EXPECT_EQ(shown(), "20/6");  // the digits typed so far
+    QTest::keyClicks(year, "24");
+    EXPECT_EQ(shown(), "2024/6");
+    QTest::keyClicks(year, "19");
+    QTest::keyClick(year, Qt::Key_Escape);  // half a year typed: the box shows its year again
+    EXPECT_EQ(shown(), "2024/6");
+}
+
 TEST_F(ToukeiWindowTest, ConditionsApplyOnlyOnDisplay) {
     Toukei w(app, fx.services);
     w.show();
@@ -342,27 +397,6 @@ TEST_F(ToukeiWindowTest, InvalidDateInTheFirstRefresh) {
     EXPECT_EQ(std::count(w.Surface().DrawnTexts().begin(), w.Surface().DrawnTexts().end(), "--曜日"), 7);
     auto* grid = Find<QTableView>(w, "HGrid");
     EXPECT_EQ(grid->model()->data(grid->model()->index(0, 3)).toString(), "--");
-}
-
-// Pictures of the window for the documentation, taken only when
-// LEDGO_STATS_SHOTS names a folder.
-TEST_F(ToukeiWindowTest, Screenshots) {
-    const char* dir = std::getenv("LEDGO_STATS_SHOTS");
-    if (!dir) GTEST_SKIP() << "set LEDGO_STATS_SHOTS to a folder to take the pictures";
-    ui::InstallFontFallback();
-    fakes::FillFirstSeason(app);
-    app.Settings.WakeKin = 1000;
-    Toukei w(app, fx.services);
-    w.show();
-    WaitForResults(w);
-    const QString d = QString::fromLocal8Bit(dir);
-    EXPECT_TRUE(w.grab().save(d + "/stats_results.png"));
-    Click(w, "SGraph");
-    EXPECT_TRUE(w.grab().save(d + "/stats_graph.png"));
-    Click(w, "SGStore");
-    EXPECT_TRUE(w.grab().save(d + "/stats_ranking.png"));
-    Click(w, "SAdvice");
-    EXPECT_TRUE(w.grab().save(d + "/stats_advice.png"));
 }
 
 }  // namespace

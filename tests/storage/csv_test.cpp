@@ -3,15 +3,16 @@
 // with the line it names.
 #include <gtest/gtest.h>
 
-#include <set>
-
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "storage/cp932.h"
 #include "storage/csv.h"
 #include "storage/csv_import.h"
+#include "storage/csv_same.h"
 #include "storage/file_io.h"
 
 namespace {
@@ -368,6 +369,11 @@ TEST(CsvImportFiles, BadFilesNameTheLineAndWhatIsWrong) {
     } cases[] = {
         {"no date column", "店名,投資\nA,100\n",
          "1行目: 日付の列が見つかりません。見出しの行に「年」「月」「日」の列か「日付」の列が必要です。"},
+        {"Japanese lost to \"?\"", "?,?,?,?,??,??,??,ID,??,ID,??,????\r\n2024,1,2,?,1000,0,-1000,1,???,2,??,\r\n",
+         std::string("1行目: ") + storage::kLostJapaneseText},
+        {"lost below a title", "Ledgo\n?,??,??\n2024/1/1,1,2\n", std::string("2行目: ") + storage::kLostJapaneseText},
+        {"one \"?\" is no sign", "?,a\n1,2\n",
+         "1行目: 日付の列が見つかりません。見出しの行に「年」「月」「日」の列か「日付」の列が必要です。"},
         {"no amount column", "日付,店名\n2024/1/1,A\n",
          "1行目: 金額の列が見つかりません。見出しの行に「投資」か「回収」の列が必要です。"},
         {"date the calendar rejects", "日付,投資\n2024/1/1,1\n2023/2/29,1\n",
@@ -416,6 +422,47 @@ TEST(CsvImportFiles, NumbersAsSpreadsheetsFormatThem) {
     EXPECT_EQ(im.plays[0].play.DKaishuu, 2500);
     EXPECT_EQ(im.plays[2].play.DToushi, 1000);
     EXPECT_EQ(im.plays[2].play.DDay, 3);
+}
+
+// A play of the file is marked when the ledger or an earlier row of the file
+// has it: checked against a plain search on plays drawn from a small set, so
+// that repeats are common.
+TEST(CsvSame, MarksWhatTheLedgerOrAnEarlierRowHas) {
+    std::mt19937 random(24);
+    auto draw = [&] {
+        std::uniform_int_distribution<int> pick(0, 2);
+        return PlayRecord{int16_t(2024), int16_t(1 + pick(random)), int16_t(1), int32_t(1000 * pick(random)),
+                          int32_t(0), int16_t(pick(random)), int16_t(1), pick(random) == 0 ? "" : "メモ"};
+    };
+    for (int round = 0; round < 50; ++round) {
+        std::vector<PlayRecord> ledger(size_t(round % 7));
+        for (PlayRecord& p : ledger) p = draw();
+        CsvImport im;
+        im.plays.resize(size_t(round % 11));
+        for (storage::CsvPlay& p : im.plays) p.play = draw();
+        const size_t count = storage::MarkSamePlays(im, ledger);
+        size_t marked = 0;
+        for (size_t i = 0; i < im.plays.size(); ++i) {
+            const PlayRecord& p = im.plays[i].play;
+            bool there = std::find(ledger.begin(), ledger.end(), p) != ledger.end();
+            for (size_t j = 0; j < i; ++j) there = there || im.plays[j].play == p;
+            EXPECT_EQ(im.plays[i].same, there) << round << " " << i;
+            marked += im.plays[i].same;
+        }
+        EXPECT_EQ(count, marked);
+        EXPECT_EQ(im.samePlays, marked);
+    }
+    // Any field that differs makes another play, the comment too.
+    CsvImport im;
+    const PlayRecord base{2024, 5, 3, 1000, 800, 1, 2, "a"};
+    for (PlayRecord p : {base, PlayRecord{2024, 5, 4, 1000, 800, 1, 2, "a"}, PlayRecord{2024, 5, 3, 1001, 800, 1, 2, "a"},
+                         PlayRecord{2024, 5, 3, 1000, 801, 1, 2, "a"}, PlayRecord{2024, 5, 3, 1000, 800, 3, 2, "a"},
+                         PlayRecord{2024, 5, 3, 1000, 800, 1, 3, "a"}, PlayRecord{2024, 5, 3, 1000, 800, 1, 2, "b"}}) {
+        im.plays.push_back(storage::CsvPlay{0, p, "", ""});
+    }
+    EXPECT_EQ(storage::MarkSamePlays(im, {}), 0u);
+    EXPECT_EQ(storage::MarkSamePlays(im, {base}), 1u);
+    EXPECT_TRUE(im.plays[0].same);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "storage/csv_same.h"
+
+#include <functional>
+#include <unordered_set>
+
+namespace storage {
+namespace {
+
+struct PlayHash {
+    size_t operator()(const PlayRecord& p) const {
+        size_t h = std::hash<std::string>()(p.DComment);
+        for (int64_t v : {int64_t(p.DYear), int64_t(p.DMonth), int64_t(p.DDay), int64_t(p.DToushi),
+                          int64_t(p.DKaishuu), int64_t(p.DSId), int64_t(p.DMId)}) {
+            h = h * 1000003u ^ std::hash<int64_t>()(v);
+        }
+        return h;
+    }
+};
+
+}  // namespace
+
+size_t MarkSamePlays(CsvImport& imported, const std::vector<PlayRecord>& ledger) {
+    std::unordered_set<PlayRecord, PlayHash> seen(ledger.begin(), ledger.end());
+    size_t same = 0;
+    for (CsvPlay& p : imported.plays) {
+        p.same = !seen.insert(p.play).second;
+        if (p.same) ++same;
+    }
+    imported.samePlays = same;
+    return same;
+}
+
+}  // namespace storage
