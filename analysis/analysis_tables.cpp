@@ -521,21 +521,28 @@ void Analysis::Compute(const Conditions& c) {
     const int16_t machineId = itemId(app_.MachineList, c.machineItem);
     const int32_t from = YearMonth::Of(c.fromYear, c.fromMonth).Index();
     const int32_t to = YearMonth::Of(c.toYear, c.toMonth).Index();
-    // Assigned in place: the comments reuse their buffers from the last time.
+    // Assigned in place: the comments reuse their buffers from the last time,
+    // also after a smaller selection (its records wait in spare_).
     size_t count = 0;
     for (const PlayRecord& r : all) {
         if (storeId != 0 && r.DSId != storeId) continue;
         if (machineId != 0 && r.DMId != machineId) continue;
         const int32_t m = YearMonth::Of(r.DYear, r.DMonth).Index();
         if (m < from || m > to) continue;
-        if (count < selected_.size()) {
-            selected_[count] = r;
-        } else {
-            selected_.push_back(r);
+        if (count == selected_.size()) {
+            if (spare_.empty()) {
+                selected_.emplace_back();
+            } else {
+                selected_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
         }
-        ++count;
+        selected_[count++] = r;
     }
-    selected_.resize(count);
+    while (selected_.size() > count) {
+        spare_.push_back(std::move(selected_.back()));
+        selected_.pop_back();
+    }
 
     TCache t;
     GroupRow total;
@@ -547,27 +554,38 @@ void Analysis::Compute(const Conditions& c) {
     }
     Finish(total, t);
 
-    const GroupContext context{app_.Calendar, stores_, machines_};
-    for (const Grouping& grouping : kGroupings) {
-        GroupTable& table = tables_[size_t(grouping.kind)];
-        KeyIndex& index = index_[size_t(grouping.kind)];
-        table.rows.clear();
-        table.total = total;
-        index.Reset(grouping.keyBound > 0 ? size_t(grouping.keyBound) : selected_.size());
-        for (size_t i = 0; i < selected_.size(); ++i) {
-            const PlayRecord& r = selected_[i];
-            const uint64_t key = grouping.key(context, r);
-            int32_t& rowOf = index.RowOf(key);
-            if (rowOf < 0) {
-                rowOf = int32_t(table.rows.size());
-                grouping.start(context, r, key, table.rows.emplace_back());
-            }
-            table.rows[size_t(rowOf)].stats.Add(figures_[i]);
-        }
-        for (GroupRow& row : table.rows) Finish(row, t);
-    }
+    total_ = total;
+    built_.fill(false);
     overview_ = OverviewText(total.stats);
     BuildRecordsText();
+}
+
+const GroupTable& Analysis::Table(TableKind kind) const {
+    if (!built_[size_t(kind)]) BuildTable(kind);
+    return tables_[size_t(kind)];
+}
+
+void Analysis::BuildTable(TableKind kind) const {
+    built_[size_t(kind)] = true;
+    const Grouping& grouping = kGroupings[size_t(kind)];
+    const GroupContext context{app_.Calendar, stores_, machines_};
+    TCache t;
+    GroupTable& table = tables_[size_t(kind)];
+    KeyIndex& index = index_[size_t(kind)];
+    table.rows.clear();
+    table.total = total_;
+    index.Reset(grouping.keyBound > 0 ? size_t(grouping.keyBound) : selected_.size());
+    for (size_t i = 0; i < selected_.size(); ++i) {
+        const PlayRecord& r = selected_[i];
+        const uint64_t key = grouping.key(context, r);
+        int32_t& rowOf = index.RowOf(key);
+        if (rowOf < 0) {
+            rowOf = int32_t(table.rows.size());
+            grouping.start(context, r, key, table.rows.emplace_back());
+        }
+        table.rows[size_t(rowOf)].stats.Add(figures_[i]);
+    }
+    for (GroupRow& row : table.rows) Finish(row, t);
 }
 
 void Analysis::BuildRecordsText() {

@@ -234,15 +234,17 @@ public:
     std::vector<std::string> StoreItems() const;
     std::vector<std::string> MachineItems() const;
 
-    // Selects the plays and builds the overview, the records and every table.
+    // Selects the plays and builds the overview and the records; each table
+    // is built when it is first asked for after that, so a condition change
+    // costs only the tables that are looked at.
     void Compute(const Conditions& c);
 
     const Conditions& CurrentConditions() const { return conditions_; }
     // The chosen plays in play-table order.
     const std::vector<PlayRecord>& Selected() const { return selected_; }
     int32_t WakeKin() const { return wakeKin_; }
-    const GroupTable& Table(TableKind kind) const { return tables_[size_t(kind)]; }
-    const GroupStats& Total() const { return tables_[0].total.stats; }
+    const GroupTable& Table(TableKind kind) const;
+    const GroupStats& Total() const { return total_.stats; }
     const std::string& Overview() const { return overview_; }
     const std::string& RecordsText() const { return recordsText_; }
 
@@ -276,6 +278,7 @@ private:
         size_t mask_ = 0;
     };
     void BuildRecordsText();
+    void BuildTable(TableKind kind) const;
 
     const AppObjects& app_;
     NameLookup stores_;
@@ -283,9 +286,13 @@ private:
     Conditions conditions_;
     int32_t wakeKin_ = 0;
     std::vector<PlayRecord> selected_;
+    std::vector<PlayRecord> spare_;  // records of a larger selection before, kept for their buffers
     std::vector<GroupStats::Play> figures_;  // one per selected play
-    std::array<GroupTable, kTableCount> tables_;
-    std::array<KeyIndex, kTableCount> index_;
+    GroupRow total_;
+    // Built on demand (Table); `built_` says which are up to date.
+    mutable std::array<GroupTable, kTableCount> tables_;
+    mutable std::array<KeyIndex, kTableCount> index_;
+    mutable std::array<bool, kTableCount> built_{};
     std::string overview_;
     std::string recordsText_;
 };

@@ -8,7 +8,9 @@
 namespace analysis {
 
 void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
-    byMonth_.clear();
+    // Each month keeps its vector's room for the next selection: a condition
+    // change on a long ledger then allocates nothing here.
+    for (auto& month : byMonth_) month.second.clear();
     latest_ = -1;
     wakeKin_ = wakeKin;
     for (const PlayRecord& r : selected) {
@@ -25,7 +27,10 @@ void CalendarData::SetBudget(const std::vector<PlayRecord>& plays, const BudgetL
     limits_ = limits;
 }
 
-bool CalendarData::HasPlays(YearMonth ym) const { return byMonth_.count(ym.Index()) != 0; }
+bool CalendarData::HasPlays(YearMonth ym) const {
+    const auto it = byMonth_.find(ym.Index());
+    return it != byMonth_.end() && !it->second.empty();
+}
 
 YearMonth CalendarData::OpeningMonth(YearMonth today) const {
     if (latest_ >= 0) return YearMonth::FromIndex(latest_);

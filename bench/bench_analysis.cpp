@@ -20,6 +20,8 @@ void BM_AnalysisTables(benchmark::State& state) {
     for (auto _ : state) {
         logic.Compute(all);
         benchmark::DoNotOptimize(logic.Overview());
+        // Tables are built when asked for: ask for every one.
+        for (analysis::TableKind kind : analysis::kTableKinds) benchmark::DoNotOptimize(logic.Table(kind).rows.data());
     }
     state.counters["plays"] = double(logic.Selected().size());
     state.counters["pairs"] = double(logic.Table(analysis::TableKind::Combo).rows.size());

@@ -1,11 +1,12 @@
 // Statistics at the file format's limit: 32,767 plays over 999 stores and 999
 // machines. Targets: a refresh up to the summary within 15 ms, the listing
-// texts within 60 ms, one prediction within 10 microseconds, and the window
+// within one frame (16 ms), one prediction within 10 microseconds, and the window
 // open with all of it in well under a quarter of a second.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdlib>
 
 #include "bench/ledger_fixture.h"
@@ -39,9 +40,10 @@ void BM_StatsListing(benchmark::State& state) {
     st.Refresh(app, stats::Conditions{}, dialogs);
     for (auto _ : state) {
         st.FillListing(app);
-        benchmark::DoNotOptimize(st.Listing);
+        // The rows a view shows are made as it paints them: a screenful.
+        for (int32_t r = 0; r < std::min(st.Listing.RowCount(), 40); ++r) benchmark::DoNotOptimize(st.Listing.Row(r));
     }
-    state.counters["rows"] = double(st.Listing.size());
+    state.counters["rows"] = double(st.Listing.RowCount());
 }
 BENCHMARK(BM_StatsListing)->Unit(benchmark::kMillisecond);
 

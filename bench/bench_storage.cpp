@@ -54,6 +54,14 @@ void BM_ReadRawFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRawFile)->Unit(benchmark::kMillisecond);
 
+// The stamp's hash of the bytes a load has read.
+void BM_HashFile(benchmark::State& state) {
+    const BigLedgerFile& big = Big();
+    for (auto _ : state) benchmark::DoNotOptimize(storage::ContentHash(big.bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
+}
+BENCHMARK(BM_HashFile)->Unit(benchmark::kMillisecond);
+
 // Reading, decoding and filling fresh objects; making and dropping the
 // objects themselves is not part of a load and is left out of the time.
 void BM_LoadUser(benchmark::State& state) {

@@ -22,16 +22,42 @@ PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const NameInde
     return TextsOf(r, calendar, stores.Name(r.DSId), machines.Name(r.DMId));
 }
 
+void NumberText(const PlayRecord& r, const CalcMonth& calendar, PlayNumber which, std::string& out) {
+    switch (which) {
+        case PlayNumber::Year:
+            out = FormatNumber(r.DYear, kYearPattern);
+            return;
+        case PlayNumber::Month:
+            out = FormatNumber(r.DMonth, kTwoDigitsOrEmpty);
+            return;
+        case PlayNumber::Day:
+            out = FormatNumber(r.DDay, kTwoDigitsOrEmpty);
+            return;
+        case PlayNumber::Youbi:
+            out = CalcMonth::YoubiText(calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay));
+            return;
+        case PlayNumber::Toushi:
+            out = FormatNumber(r.DToushi, kAtLeastOneDigit);
+            return;
+        case PlayNumber::Kaishuu:
+            out = FormatNumber(r.DKaishuu, kAtLeastOneDigit);
+            return;
+        case PlayNumber::Balance:
+            out = FormatNumber(r.Balance(), kBalancePattern);
+            return;
+    }
+}
+
 PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const std::string& storeName,
                   const std::string& machineName) {
     PlayTexts t;
-    t.year = FormatNumber(r.DYear, kYearPattern);
-    t.month = FormatNumber(r.DMonth, kTwoDigitsOrEmpty);
-    t.day = FormatNumber(r.DDay, kTwoDigitsOrEmpty);
-    t.youbi = CalcMonth::YoubiText(calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay));
-    t.toushi = std::to_string(r.DToushi);
-    t.kaishuu = std::to_string(r.DKaishuu);
-    t.balance = FormatNumber(r.Balance(), kBalancePattern);
+    NumberText(r, calendar, PlayNumber::Year, t.year);
+    NumberText(r, calendar, PlayNumber::Month, t.month);
+    NumberText(r, calendar, PlayNumber::Day, t.day);
+    NumberText(r, calendar, PlayNumber::Youbi, t.youbi);
+    NumberText(r, calendar, PlayNumber::Toushi, t.toushi);
+    NumberText(r, calendar, PlayNumber::Kaishuu, t.kaishuu);
+    NumberText(r, calendar, PlayNumber::Balance, t.balance);
     t.storeName = storeName;
     t.machineName = machineName;
     t.comment = r.DComment;

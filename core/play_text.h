@@ -32,6 +32,12 @@ struct PlayTexts {
     std::string comment;
 };
 PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const NameIndex& stores, const NameIndex& machines);
+
+// One of the number texts of TextsOf, into `out` (these texts fit a string's
+// own buffer, so reusing one allocates nothing): grids that make their rows'
+// texts only when shown still measure every row's figures this way.
+enum class PlayNumber { Year, Month, Day, Youbi, Toushi, Kaishuu, Balance };
+void NumberText(const PlayRecord& r, const CalcMonth& calendar, PlayNumber which, std::string& out);
 // The same with the names already known (rows that bring their own names).
 PlayTexts TextsOf(const PlayRecord& r, const CalcMonth& calendar, const std::string& storeName,
                   const std::string& machineName);

@@ -9,34 +9,41 @@
 #include <limits>
 
 std::string FormatNumber(int64_t value, std::string_view pattern) {
-    std::string prefix;
+    size_t prefixLength = 0;
     int minDigits = 0;
     bool grouped = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (c == '\\' && i + 1 < pattern.size()) {
-            prefix += pattern[++i];
+            ++prefixLength;
+            ++i;
         } else if (c == '0') {
             ++minDigits;
         } else if (c == ',') {
             grouped = true;
         }
     }
-    // Magnitude as unsigned so that INT64_MIN has one too.
+    // Magnitude as unsigned so that INT64_MIN has one too; digits lowest first.
     uint64_t mag = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-    std::string digits;
+    char digits[20];
+    int n = 0;
     while (mag > 0) {
-        digits.insert(digits.begin(), char('0' + mag % 10));
+        digits[n++] = char('0' + mag % 10);
         mag /= 10;
     }
-    while (int(digits.size()) < minDigits) digits.insert(digits.begin(), '0');
-    if (grouped) {
-        for (int pos = int(digits.size()) - 3; pos > 0; pos -= 3) digits.insert(size_t(pos), 1, ',');
+    const int total = std::max(n, minDigits);
+    const int commas = grouped && total > 0 ? (total - 1) / 3 : 0;
+    // Built in place: these texts fill grids of tens of thousands of rows.
+    std::string out(size_t(value < 0) + prefixLength + size_t(total + commas), '\0');
+    char* o = out.data();
+    if (value < 0) *o++ = '-';
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '\\' && i + 1 < pattern.size()) *o++ = pattern[++i];
     }
-    std::string out;
-    if (value < 0) out += '-';
-    out += prefix;
-    out += digits;
+    for (int k = total - 1; k >= 0; --k) {
+        *o++ = k < n ? digits[k] : '0';
+        if (grouped && k > 0 && k % 3 == 0) *o++ = ',';
+    }
     return out;
 }
 

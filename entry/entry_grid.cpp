@@ -1,7 +1,9 @@
 #include "entry/entry_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -83,6 +85,31 @@ bool HasControl(std::string_view text) {
 
 std::string Decimal(int64_t v) { return std::to_string(v); }
 
+// A play's store or machine Id as its cell shows it.
+std::string IdText(int16_t id) { return Decimal(id); }
+
+// The number texts of a play's cells, by column.
+std::optional<PlayNumber> NumberOfColumn(int col) {
+    switch (col) {
+        case kColYear:
+            return PlayNumber::Year;
+        case kColMonth:
+            return PlayNumber::Month;
+        case kColDay:
+            return PlayNumber::Day;
+        case kColYoubi:
+            return PlayNumber::Youbi;
+        case kColToushi:
+            return PlayNumber::Toushi;
+        case kColKaishuu:
+            return PlayNumber::Kaishuu;
+        case kColShuushi:
+            return PlayNumber::Balance;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Balance text for display: whole yen in the balance pattern, held inside 64 bits.
 std::string BalanceText(double v) {
     // Two amounts too large for any field ("1e400" each) leave no balance at all.
@@ -99,31 +126,73 @@ bool DefaultAppend(std::vector<PlayRecord>& table, PlayRecord&& play) {
     return true;
 }
 
-// Walks pasted block text cell by cell: (row offset, column offset, text).
-// TAB ends a cell; CR, CR LF and a lone LF end a row. A row end as the last
-// thing in the text ends the block: the row after it receives no cell.
+// Bytes of pasted text: TAB, CR and LF split it into cells; any other
+// control character is one no cell may hold (IsControl).
+enum PastedByte : uint8_t { kPlainByte, kTabByte, kLineEndByte, kControlByte };
+struct PastedBytes {
+    PastedByte of[256] = {};
+    constexpr PastedBytes() {
+        for (int b = 0; b < 0x20; ++b) of[b] = kControlByte;
+        of[0x7F] = kControlByte;
+        of['\t'] = kTabByte;
+        of['\r'] = of['\n'] = kLineEndByte;
+    }
+};
+constexpr PastedBytes kPasted;
+
+// The first byte at or after `i` that is not plain, or `n`. Eight bytes at a
+// time: the lowest byte flagged below is always a true one (a borrow only
+// runs upward from a byte that is flagged itself).
+size_t NextSpecialByte(const char* s, size_t i, size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        const uint64_t del = w ^ (kOnes * 0x7F);
+        const uint64_t special = (((w - kOnes * 0x20) & ~w) | ((del - kOnes) & ~del)) & kHighs;
+        if (special != 0) return i + size_t(std::countr_zero(special) / 8);
+    }
+    while (i < n && kPasted.of[uint8_t(s[i])] == kPlainByte) ++i;
+    return i;
+}
+
+// Walks pasted block text cell by cell: (row offset, column offset, text,
+// whether the text holds a control character). TAB ends a cell; CR, CR LF
+// and a lone LF end a row. A row end as the last thing in the text ends the
+// block: the row after it receives no cell. A clipboard can hold a whole
+// ledger, so each byte costs one look into a table.
 template <class F>
 void ForEachPastedCell(std::string_view s, F&& f) {
     int32_t row = 0;
     int col = 0;
     size_t start = 0;
-    for (size_t i = 0; i <= s.size(); ++i) {
-        const char ch = i < s.size() ? s[i] : '\0';
-        if (i < s.size() && ch != '\t' && ch != '\r' && ch != '\n') continue;
-        if (i == s.size()) {
+    bool control = false;
+    const size_t n = s.size();
+    size_t i = 0;
+    for (;;) {
+        i = NextSpecialByte(s.data(), i, n);
+        if (i == n) {
             const bool afterRowEnd = start > 0 && (s[start - 1] == '\r' || s[start - 1] == '\n');
-            if (!(afterRowEnd && start == s.size())) f(row, col, s.substr(start));
-            break;
+            if (!(afterRowEnd && start == n)) f(row, col, s.substr(start), control);
+            return;
         }
-        f(row, col, s.substr(start, i - start));
-        if (ch == '\t') {
+        const PastedByte kind = kPasted.of[uint8_t(s[i])];
+        if (kind == kControlByte) {
+            control = true;
+            ++i;
+            continue;
+        }
+        f(row, col, s.substr(start, i - start), control);
+        control = false;
+        if (kind == kTabByte) {
             ++col;
         } else {
-            if (ch == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
             ++row;
             col = 0;
         }
-        start = i + 1;
+        start = ++i;
     }
 }
 
@@ -140,18 +209,15 @@ RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::st
     row[kColToushi] = std::move(t.toushi);
     row[kColKaishuu] = std::move(t.kaishuu);
     row[kColShuushi] = std::move(t.balance);
-    row[kColStoreId] = Decimal(p.DSId);
+    row[kColStoreId] = IdText(p.DSId);
     row[kColStoreName] = std::move(t.storeName);
-    row[kColMachineId] = Decimal(p.DMId);
+    row[kColMachineId] = IdText(p.DMId);
     row[kColMachineName] = std::move(t.machineName);
     row[kColComment] = std::move(t.comment);
     return row;
 }
 
-bool StorableText(std::string_view text) {
-    const std::optional<std::string> form = storage::StorableText(text);
-    return form && *form == text;
-}
+bool StorableText(std::string_view text) { return storage::IsStoredForm(text); }
 
 std::optional<std::string> EnteredText(int col, std::string_view text) {
     if (col == kColComment) return storage::StorableText(text);
@@ -159,10 +225,19 @@ std::optional<std::string> EnteredText(int col, std::string_view text) {
     return std::string(text);
 }
 
+namespace {
+
+// EnteredText(col, text) == text, without copying the text; `control`
+// tells whether the text holds a control character.
+bool EnteredAsItStands(int col, std::string_view text, bool control) {
+    return !control && (col != kColComment || storage::IsStoredForm(text));
+}
+
+}  // namespace
+
 EntryGrid::EntryGrid(AppObjects& app, ui::Services& services)
     : app_(app), services_(services), appendPlay_(DefaultAppend) {
-    rows_.push_back(std::make_unique<RowCells>());
-    rows_.push_back(std::make_unique<RowCells>());
+    rows_.resize(2);
     for (int c = 0; c < kColumnCount; ++c) At(0)[size_t(c)] = kColumns[size_t(c)].heading;
 }
 
@@ -195,7 +270,6 @@ void EntryGrid::SetupGrid() {
     Notify([](GridObserver& o) { o.BeginReset(); });
     rows_.clear();
     rows_.resize(size_t(app_.Plays.ListCount()) + 6);
-    for (auto& row : rows_) row = std::make_unique<RowCells>();
     for (int c = 0; c < kColumnCount; ++c) At(0)[size_t(c)] = kColumns[size_t(c)].heading;
     row_ = 1;
     col_ = 0;
@@ -214,14 +288,14 @@ std::array<int, kColumnCount> EntryGrid::SetColumnWidths(double gridWidthTwips) 
 }
 
 void EntryGrid::FillGrid() {
-    const std::vector<PlayRecord>& plays = app_.Plays.Records();
+    // The rows' texts are made when they are first needed, from the plays
+    // and names as they are now.
+    shownPlays_ = app_.Plays.Records();
+    shownStores_ = std::make_unique<NameIndex>(app_.StoreList);
+    shownMachines_ = std::make_unique<NameIndex>(app_.MachineList);
+    const std::vector<PlayRecord>& plays = shownPlays_;
     GrowTo(int32_t(plays.size()) + 1);
-    const NameIndex stores(app_.StoreList);
-    const NameIndex machines(app_.MachineList);
-    for (size_t k = 0; k < plays.size(); ++k) {
-        const PlayRecord& p = plays[k];
-        At(int32_t(k + 1)) = PlayCells(p, app_.Calendar, stores.Name(p.DSId), machines.Name(p.DMId));
-    }
+    for (size_t k = 0; k < plays.size(); ++k) rows_[k + 1] = GridRow{nullptr, int32_t(k)};
     if (!plays.empty()) {
         const int32_t last = int32_t(plays.size());
         Notify([last](GridObserver& o) { o.CellsChanged(1, 0, last, kColumnCount - 1); });
@@ -231,13 +305,100 @@ void EntryGrid::FillGrid() {
 
 // ---- Cells -------------------------------------------------------------------
 
+const PlayRecord* EntryGrid::PendingPlay(int32_t row) const {
+    const GridRow& g = rows_[size_t(row)];
+    return g.cells || g.play < 0 ? nullptr : &shownPlays_[size_t(g.play)];
+}
+
+void EntryGrid::MakeCells(GridRow& row) const {
+    if (row.play < 0) {
+        row.cells = std::make_unique<RowCells>();
+        return;
+    }
+    const PlayRecord& p = shownPlays_[size_t(row.play)];
+    row.cells = std::make_unique<RowCells>(
+        PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId)));
+    row.play = -1;
+}
+
+RowCells& EntryGrid::At(int32_t row) {
+    GridRow& g = rows_[size_t(row)];
+    if (!g.cells) MakeCells(g);
+    return *g.cells;
+}
+
+const RowCells& EntryGrid::At(int32_t row) const {
+    static const RowCells kEmptyRow;
+    GridRow& g = rows_[size_t(row)];
+    if (!g.cells) {
+        if (g.play < 0) return kEmptyRow;
+        MakeCells(g);
+    }
+    return *g.cells;
+}
+
+// A row of a play always has text (its amounts are never empty).
+bool EntryGrid::HasText(int32_t row) const {
+    const GridRow& g = rows_[size_t(row)];
+    if (!g.cells) return g.play >= 0;
+    return std::any_of(g.cells->begin(), g.cells->end(), [](const std::string& c) { return !c.empty(); });
+}
+
 const std::string& EntryGrid::Cell(int32_t row, int col) const {
     static const std::string kEmpty;
     if (row < 0 || row >= RowCount() || col < 0 || col >= kColumnCount) return kEmpty;
+    // The texts a play's row takes as they stand need not make the row.
+    if (const PlayRecord* p = PendingPlay(row)) {
+        if (col == kColComment) return p->DComment;
+        if (col == kColStoreName) return shownStores_->Name(p->DSId);
+        if (col == kColMachineName) return shownMachines_->Name(p->DMId);
+    }
     return At(row)[size_t(col)];
 }
 
-double EntryGrid::CellValue(int32_t row, int col) const { return TextValue(Cell(row, col)); }
+const std::string& EntryGrid::TextForWidth(int32_t row, int col) const {
+    if (row >= 1 && row < RowCount() && col >= 0 && col < kColumnCount) {
+        if (const PlayRecord* p = PendingPlay(row)) {
+            if (const std::optional<PlayNumber> n = NumberOfColumn(col)) {
+                NumberText(*p, app_.Calendar, *n, measured_);
+                return measured_;
+            }
+            if (col == kColStoreId || col == kColMachineId) {
+                measured_ = IdText(col == kColStoreId ? p->DSId : p->DMId);
+                return measured_;
+            }
+        }
+    }
+    return Cell(row, col);
+}
+
+double EntryGrid::CellValue(int32_t row, int col) const {
+    // A play's number cells read back as the play's own numbers: an empty
+    // date part is 0, the rest are plain whole numbers.
+    if (row >= 1 && row < RowCount()) {
+        if (const PlayRecord* p = PendingPlay(row)) {
+            switch (col) {
+                case kColYear:
+                    return p->DYear;
+                case kColMonth:
+                    return p->DMonth;
+                case kColDay:
+                    return p->DDay;
+                case kColToushi:
+                    return p->DToushi;
+                case kColKaishuu:
+                    return p->DKaishuu;
+                case kColStoreId:
+                    return p->DSId;
+                case kColMachineId:
+                    return p->DMId;
+                default:
+                    break;
+            }
+        }
+    }
+    return TextValue(Cell(row, col));
+}
 
 void EntryGrid::PutCell(int32_t row, int col, std::string text) {
     if (row < 1 || row >= RowCount() || col < 0 || col >= kColumnCount) return;
@@ -269,8 +430,7 @@ void EntryGrid::GrowTo(int32_t rowCount) {
     if (rowCount <= RowCount()) return;
     const int32_t first = RowCount();
     Notify([first, rowCount](GridObserver& o) { o.BeginInsertRows(first, rowCount - 1); });
-    rows_.reserve(size_t(rowCount));
-    while (RowCount() < rowCount) rows_.push_back(std::make_unique<RowCells>());
+    rows_.resize(size_t(rowCount));
     Notify([](GridObserver& o) { o.EndInsertRows(); });
 }
 
@@ -529,7 +689,7 @@ void EntryGrid::MasterEdited(ComboList list) {
 void EntryGrid::EGyouInsert_Click() {
     const int32_t r = row_;
     Notify([r](GridObserver& o) { o.BeginInsertRows(r, r); });
-    rows_.insert(rows_.begin() + r, std::make_unique<RowCells>());
+    rows_.insert(rows_.begin() + r, GridRow{});
     Notify([](GridObserver& o) { o.EndInsertRows(); });
     MoveSel(col_, r);
 }
@@ -583,12 +743,13 @@ void EntryGrid::EPaste_Click() {
     int tabsInRow = 0;
     int widest = 0;
     int allTabs = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char ch = s[i];
-        if (ch == '\t') {
+    for (size_t i = NextSpecialByte(s.data(), 0, s.size()); i < s.size(); i = NextSpecialByte(s.data(), i + 1, s.size())) {
+        const PastedByte kind = kPasted.of[uint8_t(s[i])];
+        if (kind == kControlByte) continue;
+        if (kind == kTabByte) {
             ++tabsInRow;
             ++allTabs;
-        } else if (ch == '\r' || (ch == '\n' && (i == 0 || s[i - 1] != '\r'))) {
+        } else if (s[i] == '\r' || i == 0 || s[i - 1] != '\r') {
             ++lines;
             widest = std::max(widest, tabsInRow);
             tabsInRow = 0;
@@ -599,18 +760,30 @@ void EntryGrid::EPaste_Click() {
     const int c = col_;
     const int endCol = std::min(c + tabs, kColumnCount - 1);
 
-    // Nothing changes when a cell would hold text the file cannot keep.
-    // Comments are taken in the form the file gives back.
+    // The cells are read once, into rows of their own: nothing changes when
+    // a cell would hold text the file cannot keep. Comments are taken in the
+    // form the file gives back.
+    struct PastedRow {
+        std::unique_ptr<RowCells> cells;
+        uint16_t columns = 0;  // bit k: column k was pasted
+    };
+    std::vector<PastedRow> pasted(size_t(lines) + 1);
     int32_t badRow = 0;
-    std::vector<std::string> comments;
-    ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text) {
-        if (badRow != 0 || c + dc > endCol) return;
-        std::optional<std::string> entered = EnteredText(c + dc, text);
-        if (!entered) {
+    ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text, bool control) {
+        const int col = c + dc;
+        if (badRow != 0 || col > endCol) return;
+        PastedRow& row = pasted[size_t(dr)];
+        if (!row.cells) row.cells = std::make_unique<RowCells>();
+        std::string& target = (*row.cells)[size_t(col)];
+        if (EnteredAsItStands(col, text, control)) {
+            target.assign(text);
+        } else if (std::optional<std::string> entered = EnteredText(col, text)) {
+            target = std::move(*entered);
+        } else {
             badRow = r + dr;
-        } else if (c + dc == kColComment) {
-            comments.push_back(std::move(*entered));
+            return;
         }
+        row.columns |= uint16_t(1u << col);
     });
     if (badRow != 0) {
         services_.dialogs.MsgBox(std::to_string(badRow) + kPasteRefusedSuffix, ui::Buttons::OK, ui::Icon::Exclamation);
@@ -620,16 +793,20 @@ void EntryGrid::EPaste_Click() {
     GrowTo(RowCount() + lines);
     SetSelection(r, c, CellRect{r, r + lines, c, endCol});
     IGrid_SelChange();
-    size_t nextComment = 0;
-    ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text) {
-        if (c + dc > endCol) return;
-        std::string& cell = At(r + dr)[size_t(c + dc)];
-        if (c + dc == kColComment) {
-            cell = std::move(comments[nextComment++]);
-        } else {
-            cell.assign(text);
+    for (size_t dr = 0; dr < pasted.size(); ++dr) {
+        PastedRow& from = pasted[dr];
+        if (!from.cells) continue;
+        GridRow& to = rows_[size_t(r) + dr];
+        if (!to.cells && to.play < 0) {
+            // An empty row becomes the pasted one as it stands.
+            to.cells = std::move(from.cells);
+            continue;
         }
-    });
+        RowCells& cells = At(r + int32_t(dr));
+        for (int col = 0; col < kColumnCount; ++col) {
+            if (from.columns >> col & 1) cells[size_t(col)] = std::move((*from.cells)[size_t(col)]);
+        }
+    }
     Notify([&](GridObserver& o) { o.CellsChanged(r, c, r + lines, endCol); });
     RefreshInputText();
 }
@@ -649,9 +826,7 @@ storage::CsvRow EntryGrid::CsvHeadings() {
 
 int32_t EntryGrid::LastFilledRow() const {
     for (int32_t r = LastRow(); r >= 1; --r) {
-        for (const std::string& cell : At(r)) {
-            if (!cell.empty()) return r;
-        }
+        if (HasText(r)) return r;
     }
     return 0;
 }
@@ -682,8 +857,8 @@ void EntryGrid::ForEachCsvRow(F&& f) const {
     std::string toushi, kaishuu, balance;
     const int32_t last = LastFilledRow();
     for (int32_t r = 1; r <= last; ++r) {
+        if (!HasText(r)) continue;
         const RowCells& cells = At(r);
-        if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) continue;
         for (int c = 0; c < kColumnCount; ++c) fields[size_t(c)] = cells[size_t(c)];
         fields[kColToushi] = ExportAmount(cells[kColToushi], toushi);
         fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
@@ -721,10 +896,7 @@ void EntryGrid::FCsvExport_Click() {
 
 storage::CsvImport EntryGrid::ReadCsv(std::string_view bytes) const {
     int32_t filled = 0;
-    for (int32_t r = 1; r <= LastRow(); ++r) {
-        const RowCells& cells = At(r);
-        if (std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); })) ++filled;
-    }
+    for (int32_t r = 1; r <= LastRow(); ++r) filled += HasText(r);
     storage::CsvImport imported = storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
                                                         std::max(0, storage::kMaxPlays - filled));
     if (!imported.ok()) return imported;
@@ -820,6 +992,21 @@ std::vector<int32_t> EntryGrid::SortOrder(std::vector<SortKey>& keys) const {
         if (k.d == 0) k.d = 99;
     }
     std::vector<int32_t> order(keys.empty() ? 0 : keys.size() - 1);
+    // Dates as the fields hold them (whole numbers in 16 bits, nearly
+    // always): one packed number per row, its place breaking ties.
+    auto fits = [](double v) { return v >= -32768 && v <= 65535 && v == std::floor(v); };
+    if (std::all_of(keys.begin() + (keys.empty() ? 0 : 1), keys.end(),
+                    [&fits](const SortKey& k) { return fits(k.y) && fits(k.m) && fits(k.d); })) {
+        std::vector<std::pair<uint64_t, int32_t>> packed(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const SortKey& k = keys[i + 1];
+            packed[i] = {uint64_t(k.y + 32768) << 34 | uint64_t(k.m + 32768) << 17 | uint64_t(k.d + 32768),
+                         int32_t(i + 1)};
+        }
+        std::sort(packed.begin(), packed.end());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = packed[i].second;
+        return order;
+    }
     std::iota(order.begin(), order.end(), 1);
     std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
         const SortKey& ka = keys[size_t(a)];
@@ -835,7 +1022,7 @@ std::vector<int32_t> EntryGrid::SortOrder(std::vector<SortKey>& keys) const {
 void EntryGrid::ReorderRows(const std::vector<int32_t>& order) {
     const int32_t n = int32_t(order.size());
     if (n < 2) return;
-    std::vector<std::unique_ptr<RowCells>> sorted;
+    std::vector<GridRow> sorted;
     sorted.reserve(rows_.size());
     sorted.push_back(std::move(rows_[0]));
     for (int32_t from : order) sorted.push_back(std::move(rows_[size_t(from)]));
@@ -854,6 +1041,17 @@ void EntryGrid::Report(int32_t row, const std::string& note) {
 // The play of row r. False when a number does not fit its field; badCol is
 // then that field's column.
 bool EntryGrid::FieldsOf(int32_t r, PlayRecord& out, int& badCol) const {
+    // A play's row not made yet reads back as that play's numbers (CellValue).
+    if (const PlayRecord* p = PendingPlay(r)) {
+        out.DYear = p->DYear;
+        out.DMonth = p->DMonth;
+        out.DDay = p->DDay;
+        out.DToushi = p->DToushi;
+        out.DKaishuu = p->DKaishuu;
+        out.DSId = p->DSId;
+        out.DMId = p->DMId;
+        return true;
+    }
     auto int16At = [&](int col, int16_t& field) {
         const std::optional<int16_t> v = ToInt16(CellValue(r, col));
         if (!v) badCol = col;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/play_text.h"
 #include "core/records.h"
 #include "storage/csv_import.h"
 #include "ui/cells.h"
@@ -149,6 +150,9 @@ public:
     int32_t RowCount() const { return int32_t(rows_.size()); }  // heading row included
     int32_t LastRow() const { return RowCount() - 1; }
     const std::string& Cell(int32_t row, int col) const;
+    // The cell's text for measuring its width: Cell's text, but a row the
+    // grid has not made yet stays unmade. Valid until the next call.
+    const std::string& TextForWidth(int32_t row, int col) const;
     // The cell's numeric value (0 for a cell that does not exist).
     double CellValue(int32_t row, int col) const;
     // Makes (row, col) the current cell and sets its text; not a change of the selection.
@@ -253,8 +257,21 @@ public:
     void SetPlayAppender(PlayAppender appender) { appendPlay_ = std::move(appender); }
 
 private:
-    RowCells& At(int32_t row) { return *rows_[size_t(row)]; }
-    const RowCells& At(int32_t row) const { return *rows_[size_t(row)]; }
+    // A row of the grid. A row filled from the play table keeps only the
+    // play's position until its texts are needed (shown, copied or edited):
+    // a full ledger opens without making 400,000 texts. An empty row holds
+    // nothing.
+    struct GridRow {
+        std::unique_ptr<RowCells> cells;
+        int32_t play = -1;  // into shownPlays_ while cells is null; -1 for an empty row
+    };
+    // The play of a row whose texts are not made yet, else null.
+    const PlayRecord* PendingPlay(int32_t row) const;
+    // The row's texts, made now when they were pending.
+    RowCells& At(int32_t row);
+    const RowCells& At(int32_t row) const;
+    void MakeCells(GridRow& row) const;
+    bool HasText(int32_t row) const;
     void Beep();
     void PickByTyping(std::string_view k);
     void PutCell(int32_t row, int col, std::string text);
@@ -284,8 +301,13 @@ private:
     ui::Services& services_;
     std::vector<GridObserver*> observers_;
 
-    // One allocation per row, so sorting and inserting move pointers, not cells.
-    std::vector<std::unique_ptr<RowCells>> rows_;
+    // One allocation per made row, so sorting and inserting move pointers, not cells.
+    mutable std::vector<GridRow> rows_;
+    // The plays and names as FillGrid showed them, for the rows not made yet.
+    std::vector<PlayRecord> shownPlays_;
+    std::unique_ptr<NameIndex> shownStores_;
+    std::unique_ptr<NameIndex> shownMachines_;
+    mutable std::string measured_;  // TextForWidth's text
     int32_t row_ = 1;
     int col_ = 0;
     CellRect sel_;

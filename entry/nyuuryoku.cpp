@@ -338,7 +338,8 @@ void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& tw
                             {entry::kColYear, entry::kColMonth, entry::kColDay, entry::kColYoubi, entry::kColToushi,
                              entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId, entry::kColMachineId},
                             entry::kColComment);
-    columns_->SetTextSource([this](int row, int column) -> const std::string& { return grid_->Cell(row + 1, column); });
+    columns_->SetTextSource(
+        [this](int row, int column) -> const std::string& { return grid_->TextForWidth(row + 1, column); });
     // The rows are measured when the grid is filled (a reset of the table).
     columns_->Reset();
     connect(model_, &QAbstractItemModel::dataChanged, columns_,

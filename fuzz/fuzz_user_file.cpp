@@ -16,7 +16,8 @@
 // The same bytes, taken as a name and a comment (any bytes, also malformed
 // UTF-8), are saved and read back as their FileSafeText. What StorableText
 // (the rule for entered text) accepts is its own stored form and survives a
-// save unchanged; UnstorableCharacter names a character exactly when it refuses.
+// save unchanged; UnstorableCharacter names a character exactly when it
+// refuses; IsStoredForm says whether the bytes are their own stored form.
 // Nothing read is lost without a word:
 // 5. A = LoadUser(bytes) reports the file damaged, or the file's store,
 //    machine and play lines (blank lines and line ends aside) are exactly the
@@ -224,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::optional<std::string> storable = storage::StorableText(bytes);
     FUZZ_REQUIRE(storable.has_value() == storage::UnstorableCharacter(bytes).empty());
+    FUZZ_REQUIRE(storage::IsStoredForm(bytes) == (storable && *storable == bytes));
     if (storable) {
         FUZZ_REQUIRE(storage::StorableText(*storable) == storable);
         FUZZ_REQUIRE(storage::FileSafeText(*storable) == *storable);

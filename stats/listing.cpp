@@ -41,32 +41,89 @@ ListingRow ListingRowOf(const PlayRecord& r, const CalcMonth& calendar, const Na
                       std::move(t.machineName), std::move(t.comment)};
 }
 
+namespace {
+
+ListingRow NothingFound() {
+    ListingRow none;
+    none[0] = "該";
+    none[1] = "当";
+    none[2] = "な";
+    none[3] = "し";
+    return none;
+}
+
+template <class Rows>
+std::string BlockTextOf(const Rows& rows, int32_t count, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    top = std::max(top, 0);
+    left = std::max(left, 0);
+    bottom = std::min(bottom, count - 1);
+    right = std::min(right, kListingColumnCount - 1);
+    return ui::BlockText(top, left, bottom, right, [&rows](int32_t r, int32_t c) -> const std::string& {
+        return rows[size_t(r)][size_t(c)];
+    });
+}
+
+}  // namespace
+
+ListingRows::ListingRows() {
+    made_.push_back(std::make_unique<ListingRow>(NothingFound()));
+}
+
+ListingRows::ListingRows(const std::vector<PlayRecord>& selected, const CalcMonth& calendar, const SMData& stores,
+                         const SMData& machines)
+    : selected_(&selected),
+      calendar_(&calendar),
+      stores_(std::make_unique<NameIndex>(stores)),
+      machines_(std::make_unique<NameIndex>(machines)) {
+    if (selected.empty()) {
+        made_.push_back(std::make_unique<ListingRow>(NothingFound()));
+    } else {
+        made_.resize(selected.size());
+    }
+}
+
+const ListingRow& ListingRows::Row(int32_t row) const {
+    std::unique_ptr<ListingRow>& made = made_[size_t(row)];
+    if (!made) made = std::make_unique<ListingRow>(ListingRowOf((*selected_)[size_t(row)], *calendar_, *stores_, *machines_));
+    return *made;
+}
+
+const std::string& ListingRows::TextForWidth(int32_t row, int32_t col) const {
+    if (made_[size_t(row)]) return Cell(row, col);
+    const PlayRecord& p = (*selected_)[size_t(row)];
+    switch (col) {
+        case 7:
+            return stores_->Name(p.DSId);
+        case 8:
+            return machines_->Name(p.DMId);
+        case 9:
+            return p.DComment;
+        default:
+            // The columns up to the balance are the number texts, in their order.
+            NumberText(p, *calendar_, PlayNumber(col), measured_);
+            return measured_;
+    }
+}
+
 std::vector<ListingRow> FillListing(const std::vector<PlayRecord>& selected, const CalcMonth& calendar,
                                     const SMData& stores, const SMData& machines) {
+    const ListingRows listing(selected, calendar, stores, machines);
     std::vector<ListingRow> rows;
-    if (selected.empty()) {
-        ListingRow none;
-        none[0] = "該";
-        none[1] = "当";
-        none[2] = "な";
-        none[3] = "し";
-        rows.push_back(std::move(none));
-        return rows;
-    }
-    const NameIndex storeNames(stores);
-    const NameIndex machineNames(machines);
-    rows.reserve(selected.size());
-    for (const PlayRecord& r : selected) rows.push_back(ListingRowOf(r, calendar, storeNames, machineNames));
+    rows.reserve(size_t(listing.RowCount()));
+    for (int32_t r = 0; r < listing.RowCount(); ++r) rows.push_back(listing.Row(r));
     return rows;
 }
 
+std::string BlockText(const ListingRows& rows, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    struct ByRow {
+        const ListingRows& rows;
+        const ListingRow& operator[](size_t r) const { return rows.Row(int32_t(r)); }
+    };
+    return BlockTextOf(ByRow{rows}, rows.RowCount(), top, left, bottom, right);
+}
+
 std::string BlockText(const std::vector<ListingRow>& rows, int32_t top, int32_t left, int32_t bottom, int32_t right) {
-    top = std::max(top, 0);
-    left = std::max(left, 0);
-    bottom = std::min(bottom, int32_t(rows.size()) - 1);
-    right = std::min(right, kListingColumnCount - 1);
-    return ui::BlockText(top, left, bottom, right,
-                         [&rows](int32_t r, int32_t c) -> const std::string& { return rows[size_t(r)][size_t(c)]; });
+    return BlockTextOf(rows, int32_t(rows.size()), top, left, bottom, right);
 }
 
 std::vector<std::string> ListingCsvHeadings() {
@@ -75,10 +132,11 @@ std::vector<std::string> ListingCsvHeadings() {
     return h;
 }
 
-std::vector<std::vector<std::string>> ListingCsvRows(const std::vector<ListingRow>& rows) {
+std::vector<std::vector<std::string>> ListingCsvRows(const ListingRows& rows) {
     std::vector<std::vector<std::string>> out;
-    out.reserve(rows.size());
-    for (const ListingRow& r : rows) {
+    out.reserve(size_t(rows.RowCount()));
+    for (int32_t k = 0; k < rows.RowCount(); ++k) {
+        const ListingRow& r = rows.Row(k);
         out.emplace_back(r.begin(), r.end());
         out.back()[6] = storage::PlainAmount(r[6]);
     }

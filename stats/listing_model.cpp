@@ -4,7 +4,7 @@
 
 namespace stats {
 
-void ListingModel::SetRows(const std::vector<ListingRow>* rows) {
+void ListingModel::SetRows(const ListingRows* rows) {
     beginResetModel();
     rows_ = rows;
     endResetModel();
@@ -12,17 +12,17 @@ void ListingModel::SetRows(const std::vector<ListingRow>* rows) {
 
 int ListingModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !rows_) return 0;
-    return int(rows_->size());
+    return int(rows_->RowCount());
 }
 
 int ListingModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListingColumnCount; }
 
 QVariant ListingModel::data(const QModelIndex& index, int role) const {
-    if (!rows_ || !index.isValid() || index.row() >= int(rows_->size()) || index.column() >= kListingColumnCount) {
+    if (!rows_ || !index.isValid() || index.row() >= rows_->RowCount() || index.column() >= kListingColumnCount) {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        const std::string& text = (*rows_)[size_t(index.row())][size_t(index.column())];
+        const std::string& text = rows_->Cell(index.row(), index.column());
         // Money shows with the yen sign; the text itself keeps its backslash.
         return ui::YenText(text);
     }

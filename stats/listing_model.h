@@ -14,7 +14,7 @@ public:
     explicit ListingModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
     // Shows `rows`, which must stay alive and unchanged until the next call.
-    void SetRows(const std::vector<ListingRow>* rows);
+    void SetRows(const ListingRows* rows);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -23,7 +23,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    const std::vector<ListingRow>* rows_ = nullptr;
+    const ListingRows* rows_ = nullptr;
 };
 
 }  // namespace stats

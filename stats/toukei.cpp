@@ -488,7 +488,7 @@ void Toukei::SetupGrid() {
     delete columns_;
     columns_ = new ui::GridColumns(HGrid, px, {0, 1, 2, 3, 4, 5, 6}, 9);
     columns_->SetTextSource(
-        [this](int row, int column) -> const std::string& { return state_.Listing[size_t(row)][size_t(column)]; });
+        [this](int row, int column) -> const std::string& { return state_.Listing.TextForWidth(row, column); });
     columns_->FitAll();
 }
 

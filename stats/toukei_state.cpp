@@ -30,7 +30,7 @@ void ToukeiState::Refresh(AppObjects& app, const Conditions& conditions, ui::Dia
 }
 
 void ToukeiState::FillListing(const AppObjects& app) {
-    Listing = stats::FillListing(Selected, app.Calendar, app.StoreList, app.MachineList);
+    Listing = ListingRows(Selected, app.Calendar, app.StoreList, app.MachineList);
 }
 
 }  // namespace stats

@@ -46,7 +46,7 @@ public:
     GroupRanking Machines;
     WeekdayRanking Weekdays = UnknownWeekdays();
     int32_t AdviceTurn = 0;
-    std::vector<ListingRow> Listing;
+    ListingRows Listing;
 };
 
 }  // namespace stats

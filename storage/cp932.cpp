@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -44,11 +45,19 @@ private:
     iconv_t cd_;
 };
 
-// A character as UTF-8; len 0 means "not a character".
-struct Utf8Char {
-    uint8_t len = 0;
-    char bytes[3] = {};
-};
+// A character as UTF-8, packed for one unaligned four-byte store: the bytes
+// in the low three bytes in order, the length in the top byte; 0 means "not a
+// character".
+using PackedChar = uint32_t;
+static_assert(std::endian::native == std::endian::little, "PackedChar is stored as little-endian bytes");
+
+PackedChar Pack(const char* utf8, int len) {
+    uint32_t c = uint32_t(len) << 24;
+    for (int k = 0; k < len; ++k) c |= uint32_t(uint8_t(utf8[k])) << (8 * k);
+    return c;
+}
+
+constexpr PackedChar kReplacementCharacter = 3u << 24 | 0xBDu << 16 | 0xBFu << 8 | 0xEFu;  // U+FFFD
 
 constexpr uint16_t kNoForm = 0xFFFF;  // no CP932 pair ends in 0xFF, so this is free
 
@@ -80,16 +89,28 @@ void CopyAsciiRun(const char* in, size_t n, size_t& i, char*& o) {
     }
 }
 
+// Moves past the run of ASCII at in[i], eight bytes at a time; stops up to
+// seven bytes short of a run's end.
+void SkipAsciiRun(const char* in, size_t n, size_t& i) {
+    uint64_t w;
+    while (i + 8 <= n && (std::memcpy(&w, in + i, 8), (w & 0x8080808080808080ull) == 0)) i += 8;
+}
+
 struct Tables {
     bool ok = false;
-    Utf8Char single[256];
+    // Every byte alone: its character, or U+FFFD where it is none.
+    PackedChar single[256] = {};
     bool lead[256] = {};
-    std::vector<Utf8Char> pair;  // (lead - 0x80) * 256 + trail
+    std::vector<PackedChar> pair;  // (lead - 0x80) * 256 + trail; 0 where no pair
     // CP932 form of a BMP code point: < 0x100 one byte, else two; kNoForm when
     // the table does not know it (then iconv is asked).
     std::vector<uint16_t> encode;
+    // One bit per BMP code point: its form decodes to it again.
+    std::vector<uint64_t> roundTrips;
 
-    Tables() : pair(128 * 256), encode(0x10000, kNoForm) {
+    bool RoundTrips(uint32_t cp) const { return roundTrips[cp >> 6] >> (cp & 63) & 1; }
+
+    Tables() : pair(128 * 256), encode(0x10000, kNoForm), roundTrips(0x10000 / 64, 0) {
         Iconv dec("UTF-8", "CP932");
         Iconv enc("CP932", "UTF-8");
         if (!dec.ok() || !enc.ok()) return;
@@ -109,10 +130,12 @@ struct Tables {
                 lead[b] = b >= 0x80;
             } else if (n > 0 && n <= 3) {
                 if (b < 0x80 && !(n == 1 && out[0] == in)) asciiIsAscii = false;
-                single[b].len = uint8_t(n);
-                std::memcpy(single[b].bytes, out, size_t(n));
+                single[b] = Pack(out, n);
                 note(out, n, uint16_t(b));
             }
+        }
+        for (PackedChar& c : single) {
+            if (c == 0) c = kReplacementCharacter;
         }
         for (int b = 0x80; b < 256; ++b) {
             if (!lead[b]) continue;
@@ -120,9 +143,7 @@ struct Tables {
                 const char in[2] = {char(b), char(t)};
                 const int n = dec.Convert(in, 2, out, sizeof out);
                 if (n <= 0 || n > 3) continue;
-                Utf8Char& c = pair[size_t((b - 0x80) * 256 + t)];
-                c.len = uint8_t(n);
-                std::memcpy(c.bytes, out, size_t(n));
+                pair[size_t((b - 0x80) * 256 + t)] = Pack(out, n);
                 note(out, n, uint16_t(b << 8 | t));
             }
         }
@@ -133,6 +154,13 @@ struct Tables {
             char utf8[3];
             const int len = EncodeUtf8(cp, utf8);
             encode[cp] = FormOf(out, enc.Convert(utf8, size_t(len), out, sizeof out));
+        }
+        for (uint32_t cp = 0; cp < 0x10000; ++cp) {
+            const uint16_t form = encode[cp];
+            if (form == kNoForm) continue;
+            char utf8[3];
+            const PackedChar back = form < 0x100 ? single[form] : pair[size_t((form >> 8) - 0x80) * 256 + (form & 0xFF)];
+            if (back == Pack(utf8, EncodeUtf8(cp, utf8))) roundTrips[cp >> 6] |= uint64_t(1) << (cp & 63);
         }
         // Everything here (and the readers that look for commas and quotes in
         // the raw bytes) relies on ASCII being itself in CP932.
@@ -167,8 +195,6 @@ const Tables& TheTables() {
     static const Tables tables;
     return tables;
 }
-
-constexpr Utf8Char kReplacementCharacter{3, {char(0xEF), char(0xBF), char(0xBD)}};  // U+FFFD
 
 // Length of the well-formed UTF-8 sequence at s[i] and its code point; 0 when
 // the bytes there are not one. `skip` is how many bytes a bad sequence covers:
@@ -296,26 +322,28 @@ bool Encode(std::string_view utf8, const char* replacement, std::string& out) {
 // byte alone or the next two: a valid pair, else the byte alone, and a byte
 // that starts no character is one U+FFFD.
 char* Decode(const Tables& t, const char* in, size_t n, char* o) {
-    const Utf8Char* const pairTable = t.pair.data();
+    const PackedChar* const pairs = t.pair.data();
+    const PackedChar* const singles = t.single;
     size_t i = 0;
     while (i < n) {
-        // Runs of ASCII (the numbers, commas and line ends) go as they are.
-        CopyAsciiRun(in, n, i, o);
-        if (i == n) break;
         const uint8_t b = uint8_t(in[i]);
-        const Utf8Char* c = t.single[b].len != 0 ? &t.single[b] : &kReplacementCharacter;
-        size_t used = 1;
-        if (b >= 0x80 && i + 1 < n) {
-            // Bytes that lead no pair have only empty entries here.
-            const Utf8Char& p = pairTable[size_t((b - 0x80) * 256 + uint8_t(in[i + 1]))];
-            if (p.len != 0) {
-                c = &p;
-                used = 2;
-            }
+        if (b < 0x80) {
+            // Runs of ASCII (the numbers, commas and line ends) go as they are.
+            CopyAsciiRun(in, n, i, o);
+            while (i < n && uint8_t(in[i]) < 0x80) *o++ = in[i++];
+            continue;
         }
-        std::memcpy(o, c->bytes, 3);
-        o += c->len;
-        i += used;
+        // Bytes that lead no pair have only empty entries here. The spare
+        // byte of the output takes the fourth byte of the store.
+        PackedChar c = i + 1 < n ? pairs[size_t(b - 0x80) * 256 + uint8_t(in[i + 1])] : 0;
+        if (c != 0) {
+            i += 2;
+        } else {
+            c = singles[b];
+            ++i;
+        }
+        std::memcpy(o, &c, 4);
+        o += c >> 24;
     }
     return o;
 }
@@ -352,6 +380,46 @@ bool Utf8ToCp932Lossy(std::string_view utf8, std::string& out) { return Encode(u
 bool AppendCp932Lossy(std::string_view utf8, std::string& out) { return EncodeAppending(utf8, "?", out); }
 
 bool Cp932Available() { return TheTables().ok; }
+
+bool Cp932RoundTrips(std::string_view utf8) {
+    const Tables& t = TheTables();
+    if (!t.ok) return false;
+    const char* const in = utf8.data();
+    const size_t n = utf8.size();
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t b = uint8_t(in[i]);
+        if (b < 0x80) {
+            // ASCII is itself both ways.
+            ++i;
+            SkipAsciiRun(in, n, i);
+            continue;
+        }
+        if ((b & 0xF0) == 0xE0 && i + 2 < n) {
+            // Japanese text is three-byte UTF-8 almost throughout: the short way.
+            const uint8_t c1 = uint8_t(in[i + 1]);
+            const uint8_t c2 = uint8_t(in[i + 2]);
+            const uint32_t cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
+            if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 && cp >= 0x800 && t.RoundTrips(cp)) {
+                i += 3;
+                continue;
+            }
+        }
+        uint32_t cp = 0;
+        size_t skip = 1;
+        const size_t len = NextUtf8(utf8, i, cp, skip);
+        if (len != 0 && cp < 0x10000 && t.RoundTrips(cp)) {
+            i += len;
+            continue;
+        }
+        // Characters the tables know do not come back; the rest (and
+        // malformed bytes) the long way, which says no for what does not encode.
+        if (len != 0 && cp < 0x10000 && t.encode[cp] != kNoForm) return false;
+        std::string bytes;
+        return Utf8ToCp932(utf8, bytes) && Cp932ToUtf8(bytes) == utf8;
+    }
+    return true;
+}
 
 bool FitsCp932(std::string_view utf8) {
     std::string out;

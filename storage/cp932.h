@@ -37,6 +37,11 @@ bool Cp932Available();
 // True when every character of the text has a CP932 form.
 bool FitsCp932(std::string_view utf8);
 
+// True when the text encodes in CP932 and decodes back to itself unchanged
+// (Utf8ToCp932 succeeds and Cp932ToUtf8 of its bytes is the text), found
+// without building either.
+bool Cp932RoundTrips(std::string_view utf8);
+
 // Length of the text in CP932 bytes (characters without a CP932 form count 2).
 size_t Cp932Length(std::string_view utf8);
 

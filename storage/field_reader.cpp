@@ -1,6 +1,13 @@
 #include "storage/field_reader.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace storage {
 namespace {
@@ -63,7 +70,140 @@ bool FieldReader::Next(Field& field) {
     return true;
 }
 
+namespace {
+
+// The number of leading ASCII digits among eight bytes (little-endian, the
+// first byte lowest): a byte is a digit when its high nibble is 3 and adding
+// 6 keeps it so. A carry can only start at a byte that is no digit, so it
+// never hides the first one.
+inline int LeadingDigits(uint64_t w) {
+    constexpr uint64_t kNibbles = 0xF0F0F0F0F0F0F0F0ull;
+    constexpr uint64_t kThrees = 0x3030303030303030ull;
+    const uint64_t notDigit = ((w & kNibbles) ^ kThrees) | (((w + 0x0606060606060606ull) & kNibbles) ^ kThrees);
+    if (notDigit == 0) return 8;
+    return std::countr_zero(notDigit) / 8;
+}
+
+// The value of the first `len` (1..8) digits of `w`: the bytes after them
+// shifted out and zeros (as digits) shifted in front, then the eight digits
+// combined pairwise in three multiplications.
+inline int64_t DigitsValue(uint64_t w, int len) {
+    uint64_t v = w << (8 * (8 - len));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return int64_t(((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+}
+
+}  // namespace
+
+#if defined(__SSE2__)
+namespace {
+
+// Bit k: byte k of the 64 at `p` is a comma; and is a digit.
+inline void CommasAndDigits(const char* p, uint64_t& commas, uint64_t& digits) {
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    commas = 0;
+    digits = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i d = _mm_sub_epi8(v, zero);
+        commas |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)))) << (16 * k);
+        digits |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d)))) << (16 * k);
+    }
+}
+
+// The value of the eight digits ending at `end` (exclusive) of which the last
+// `len` (1..8) count.
+inline int64_t DigitsBefore(const char* end, int len) {
+    uint64_t w;
+    std::memcpy(&w, end - 8, 8);
+    return DigitsValue(w >> (8 * (8 - len)), len);
+}
+
+}  // namespace
+#endif
+
 bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
+    const char* c = text_.data() + pos_;
+    const char* const end = text_.data() + text_.size();
+#if defined(__SSE2__)
+    // Where the commas and digits are, for the whole run at once: every
+    // number is then read on its own instead of each waiting for the one
+    // before it to end. The eight bytes before the run are read too.
+    if (count <= 7 && pos_ >= 8 && end - c >= 64) {
+        uint64_t commas, digits;
+        CommasAndDigits(c, commas, digits);
+        int64_t values[7];
+        int from = 0;
+        bool ok = true;
+        for (int k = 0; k < count && ok; ++k) {
+            if (commas == 0) {
+                ok = false;
+                break;
+            }
+            const int comma = std::countr_zero(commas);
+            commas &= commas - 1;
+            const bool negative = c[from] == '-';
+            const int first = from + negative;
+            const int len = comma - first;
+            const uint64_t run = len >= 1 && len <= 10 ? ((uint64_t(1) << len) - 1) << first : 0;
+            ok = run != 0 && (digits & run) == run;
+            if (ok) {
+                int64_t v = DigitsBefore(c + comma, std::min(len, 8));
+                if (len > 8) {
+                    const int64_t high = len == 10 ? (c[first] - '0') * 10 + (c[first + 1] - '0') : c[first] - '0';
+                    v += high * 100000000;
+                }
+                values[k] = negative ? -v : v;
+            }
+            from = comma + 1;
+        }
+        // Anything else (also a run longer than the 64 bytes) the way below,
+        // which decides.
+        if (ok) {
+            std::memcpy(out, values, sizeof(int64_t) * size_t(count));
+            pos_ += size_t(from);
+            atLineStart_ = false;
+            return true;
+        }
+    }
+#endif
+    // Each number takes at most a sign, eleven digits (one too many, which
+    // fails) and the comma; eight bytes are read at a time. Far enough from
+    // the end, no step needs a bound.
+    if (end - c < std::ptrdiff_t(count) * 13 + 8) return NextPlainIntegersNearEnd(out, count);
+    for (int k = 0; k < count; ++k) {
+        const bool negative = *c == '-';
+        c += negative;
+        uint64_t w;
+        std::memcpy(&w, c, 8);
+        const int len = LeadingDigits(w);
+        int64_t v = 0;
+        if (len < 8) {
+            if (len == 0) return false;
+            v = DigitsValue(w, len);
+            c += len;
+        } else {
+            // Eight digits or more: rare, one at a time.
+            const char* const from = c;
+            unsigned d;
+            while ((d = unsigned(uint8_t(*c)) - unsigned('0')) <= 9) {
+                v = v * 10 + d;
+                if (++c - from > 10) return false;
+            }
+        }
+        if (*c != ',') return false;
+        out[k] = negative ? -v : v;
+        ++c;
+    }
+    pos_ = size_t(c - text_.data());
+    atLineStart_ = false;
+    return true;
+}
+
+bool FieldReader::NextPlainIntegersNearEnd(int64_t* out, int count) {
     const char* s = text_.data();
     const size_t n = text_.size();
     size_t p = pos_;

@@ -59,6 +59,8 @@ public:
     bool FindSection(std::string_view label);
 
 private:
+    bool NextPlainIntegersNearEnd(int64_t* out, int count);
+
     std::string_view text_;
     size_t pos_ = 0;
     bool atLineStart_ = true;

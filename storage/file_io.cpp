@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <cerrno>
 #include <new>
@@ -25,23 +26,7 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-uint64_t ContentHash(std::string_view bytes) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    FileStamp unused;
-    return ReadFileBytes(path, bytes, unused);
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes, FileStamp& stamp) {
-    return ReadOrdinaryFile(path, bytes, stamp) == ReadProblem::kNone;
-}
+uint64_t ContentHash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 namespace {
 
@@ -54,9 +39,8 @@ ReadProblem ProblemOf(const struct stat& st) {
     return ReadProblem::kOther;
 }
 
-}  // namespace
-
-ReadProblem ReadOrdinaryFile(const std::string& path, std::string& bytes, FileStamp& stamp) {
+// The bytes and the stamp, its hash only when `hashed`.
+ReadProblem ReadInto(const std::string& path, std::string& bytes, FileStamp& stamp, bool hashed) {
     bytes.clear();
     stamp = FileStamp();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -114,12 +98,27 @@ ReadProblem ReadOrdinaryFile(const std::string& path, std::string& bytes, FileSt
     if (!ok) return ReadProblem::kOther;
     stamp.exists = true;
     stamp.size = used;
-    stamp.hash = ContentHash(bytes);
+    if (hashed) stamp.hash = ContentHash(bytes);
     stamp.device = uint64_t(st.st_dev);
     stamp.inode = uint64_t(st.st_ino);
     stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return ReadProblem::kNone;
+}
+
+}  // namespace
+
+ReadProblem ReadOrdinaryFile(const std::string& path, std::string& bytes, FileStamp& stamp) {
+    return ReadInto(path, bytes, stamp, true);
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+    FileStamp unused;
+    return ReadInto(path, bytes, unused, false) == ReadProblem::kNone;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, FileStamp& stamp) {
+    return ReadInto(path, bytes, stamp, true) == ReadProblem::kNone;
 }
 
 bool AppendFileBytes(const std::string& path, std::string_view bytes) {

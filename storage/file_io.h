@@ -21,7 +21,7 @@ struct FileStamp {
     int64_t modifiedNs = 0, changedNs = 0;
 };
 
-// A 64-bit hash of the bytes (FNV-1a); for telling contents apart, not secret.
+// A 64-bit hash of the bytes (xxHash's XXH3); for telling contents apart, not secret.
 uint64_t ContentHash(std::string_view bytes);
 
 // The message for memory that ran out, wherever it did.

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "storage/file_io.h"
 #include "storage/save.h"
@@ -35,6 +37,17 @@ bool MakeFolders(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The folder's part of a copy's name. Copies written by earlier versions
+// must still be found, so this stays FNV-1a, whatever the file stamp uses.
+uint64_t FolderKey(std::string_view folder) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : folder) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 }  // namespace
 
 std::string RecoveryFolder() {
@@ -55,7 +68,7 @@ std::string RecoveryFileFor(const std::string& workingFolder, const std::string&
     const std::string folder = RecoveryFolder();
     if (folder.empty() || player.empty()) return std::string();
     char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(ContentHash(workingFolder)));
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(FolderKey(workingFolder)));
     return folder + "/" + player + "." + digits + ".lgd";
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -40,8 +41,20 @@ void AppendFileSafe(std::string& out, std::string_view text) {
 }
 
 bool NeedsFileSafe(std::string_view text) {
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
+    // Eight bytes at a time: whether some byte is below 0x20, a DEL or a
+    // quote (each test exact for "some byte", which is all that is asked).
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const uint64_t quote = w ^ (kOnes * '"');
+        const uint64_t del = w ^ (kOnes * 0x7F);
+        if ((((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((del - kOnes) & ~del)) & kHighs) return true;
+    }
+    for (; i < text.size(); ++i) {
+        const unsigned char u = static_cast<unsigned char>(text[i]);
         if (u < 0x20 || u == 0x7F || u == '"') return true;
     }
     return false;
@@ -302,8 +315,12 @@ std::string FileSafeText(std::string_view text) {
     return Cp932ToUtf8(bytes);
 }
 
+bool IsStoredForm(std::string_view text) { return !NeedsFileSafe(text) && Cp932RoundTrips(text); }
+
 std::optional<std::string> StorableText(std::string_view text) {
     if (NeedsFileSafe(text)) return std::nullopt;
+    // Nearly every text comes back as it is.
+    if (Cp932RoundTrips(text)) return std::string(text);
     std::string bytes;
     if (!Utf8ToCp932(text, bytes)) return std::nullopt;
     std::string back = Cp932ToUtf8(bytes);

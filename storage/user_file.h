@@ -77,6 +77,9 @@ std::string FileSafeText(std::string_view text);
 // nothing changes unseen at the next save. The returned form is its own
 // stored form.
 std::optional<std::string> StorableText(std::string_view text);
+// StorableText(text) == text, found without copying the text: true when the
+// text is already its own stored form.
+bool IsStoredForm(std::string_view text);
 // The first character of `text` that StorableText refuses; "" when none.
 std::string UnstorableCharacter(std::string_view text);
 

@@ -9,7 +9,7 @@ packages=(
   libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-math-dev
-  libcsv-dev
+  libcsv-dev libxxhash-dev
   fonts-ipafont-gothic fonts-noto-cjk xvfb xauth imagemagick
   python3 locales
   clang libclang-rt-14-dev

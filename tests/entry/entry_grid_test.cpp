@@ -91,6 +91,46 @@ TEST_F(EntryGridTest, FillGridShowsEveryPlayWithNamesWeekdayAndBalance) {
     EXPECT_EQ(g.Cell(0, 11), "コメント");
 }
 
+// A play's row makes its texts only when they are needed; until then every
+// cell reads as the made row's text would: its text, its value and the text
+// measured for its width, also after the lists changed under the open grid.
+TEST_F(EntryGridTest, RowsNotYetMadeReadAsTheirTexts) {
+    app.StoreList.Append({3, "24時間 店"});  // a name that reads as a number
+    const int16_t shorts[] = {0, 1, -1, 12, 31, 1999, -32768, 32767};
+    const int32_t amounts[] = {0, 500, -800, 123456, 2147483647, -2147483647 - 1};
+    const int16_t ids[] = {0, 1, 2, 3, 7, 99, -5};
+    const char* comments[] = {"", "12個", "メモ", " 1e3", "&H10"};
+    std::mt19937 rng(5);
+    auto any = [&rng](const auto& values) { return values[rng() % std::size(values)]; };
+    std::vector<PlayRecord> plays;
+    for (int k = 0; k < 300; ++k) {
+        plays.push_back(Play(any(shorts), any(shorts), any(shorts), any(amounts), any(amounts), any(ids), any(ids),
+                             any(comments)));
+    }
+    EntryGrid& g = Open(plays);
+    const NameIndex stores(app.StoreList);
+    const NameIndex machines(app.MachineList);
+    app.StoreList.Clear();
+    app.MachineList.Append({99, "後から"});
+    // Row 1 is current when the grid opens and recomputed as typed rows are.
+    for (int32_t r = 2; r <= int32_t(plays.size()); ++r) {
+        const PlayRecord& p = plays[size_t(r - 1)];
+        const entry::RowCells texts = entry::PlayCells(p, app.Calendar, stores.Name(p.DSId), machines.Name(p.DMId));
+        for (int c = 0; c < entry::kColumnCount; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(g.TextForWidth(r, c), texts[size_t(c)]);
+            EXPECT_EQ(g.CellValue(r, c), TextValue(texts[size_t(c)]));
+        }
+        // Read in this order, the texts kept as they stand come first and
+        // the row is made by the first number column after them.
+        for (int c : {11, 10, 8, 0, 1, 2, 3, 4, 5, 6, 7, 9}) {
+            EXPECT_EQ(g.Cell(r, c), texts[size_t(c)]) << "row " << r << " column " << c;
+            EXPECT_EQ(g.CellValue(r, c), TextValue(texts[size_t(c)])) << "row " << r << " column " << c;
+        }
+    }
+    EXPECT_EQ(g.LastFilledRow(), int32_t(plays.size()));
+}
+
 TEST_F(EntryGridTest, OpeningMakesRowOneColumnZeroCurrentWithTheTextBox) {
     EntryGrid& g = Open({Play(1999, 7, 20, 1, 0)});
     EXPECT_EQ(g.Row(), 1);

@@ -25,6 +25,27 @@ TEST(FillListing, RowTexts) {
     EXPECT_EQ(rows[2], (stats::ListingRow{"", "", "", "--", "1234567", "0", "-\\1,234,567", "(不明)", "(不明)", "x"}));
 }
 
+// A row's texts are made when first asked for; measured before that, every
+// cell reads as the made text.
+TEST(FillListing, RowsNotYetMadeMeasureAsTheirTexts) {
+    AppObjects app;
+    app.StoreList.Append({2, "駅前店"});
+    const std::vector<PlayRecord> sel = {
+        {1999, 7, 20, 5000, 12000, 2, 1200, "初当たり"},
+        {0, 0, 0, -1234567, 0, -5, 32767, "x"},
+        {2024, 2, 29, 2147483647, -2147483647 - 1, 0, 2, ""},
+    };
+    const auto made = stats::FillListing(sel, app.Calendar, app.StoreList, app.MachineList);
+    const stats::ListingRows listing(sel, app.Calendar, app.StoreList, app.MachineList);
+    ASSERT_EQ(listing.RowCount(), 3);
+    for (int32_t r = 0; r < 3; ++r) {
+        for (int32_t c = 0; c < stats::kListingColumnCount; ++c) {
+            EXPECT_EQ(listing.TextForWidth(r, c), made[size_t(r)][size_t(c)]) << r << " " << c;
+        }
+        EXPECT_EQ(listing.Row(r), made[size_t(r)]);
+    }
+}
+
 TEST(FillListing, NoPlayGivesTheNothingFoundRow) {
     AppObjects app;
     const auto rows = stats::FillListing({}, app.Calendar, app.StoreList, app.MachineList);

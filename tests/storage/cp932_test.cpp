@@ -11,6 +11,7 @@
 namespace {
 
 using storage::Cp932Length;
+using storage::Cp932RoundTrips;
 using storage::Cp932ToUtf8;
 using storage::FitsCp932;
 using storage::Utf8ToCp932;
@@ -152,8 +153,11 @@ TEST(Cp932, DecodingAgreesWithIconvForEveryByteAndPair) {
     EXPECT_EQ(Cp932ToUtf8(noise), oracle.DecodeSkippingBadBytes(noise));
 }
 
+// Also the round trip: a character comes back as itself exactly when iconv
+// encodes it and decodes the bytes to it again.
 TEST(Cp932, EncodingAgreesWithIconvForEveryCharacter) {
     IconvOracle oracle("CP932", "UTF-8");
+    IconvOracle back("UTF-8", "CP932");
     auto utf8 = [](uint32_t cp) {
         std::string s;
         if (cp < 0x80) {
@@ -174,6 +178,7 @@ TEST(Cp932, EncodingAgreesWithIconvForEveryCharacter) {
         return s;
     };
     int withForm = 0;
+    int roundTrip = 0;
     for (uint32_t cp = 0; cp < 0x10000; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
         const std::string s = utf8(cp);
@@ -184,8 +189,17 @@ TEST(Cp932, EncodingAgreesWithIconvForEveryCharacter) {
             ASSERT_EQ(out, *expected) << cp;
             ++withForm;
         }
+        const bool roundTrips = expected && back.Convert(*expected) == s;
+        ASSERT_EQ(Cp932RoundTrips(s), roundTrips) << cp;
+        ASSERT_EQ(Cp932RoundTrips("ab" + s + "\xEF\xBD\xB1"), roundTrips) << cp;  // amid other text, ｱ after it
+        roundTrip += roundTrips;
     }
     EXPECT_GT(withForm, 7000);
+    EXPECT_GT(roundTrip, 7000);
+    EXPECT_TRUE(Cp932RoundTrips(""));
+    EXPECT_FALSE(Cp932RoundTrips("ok" + utf8(0x1F600)));
+    EXPECT_FALSE(Cp932RoundTrips("\xED\xA0\x80"));
+    EXPECT_FALSE(Cp932RoundTrips("abcdefgh\xC0\xAF"));
     std::string out;
     EXPECT_FALSE(Utf8ToCp932(utf8(0x1F600), out));
     EXPECT_FALSE(Utf8ToCp932("\xED\xA0\x80", out));  // a surrogate written as UTF-8

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,64 @@ TEST(FieldReader, SectionHeadersAreUnquotedAndExact) {
     EXPECT_EQ(f.value, "x");  // "<Data> " with a trailing blank is the header already
     EXPECT_TRUE(r.FindSection("<Data>"));
     EXPECT_FALSE(r.FindSection("<Data>"));
+}
+
+// The run of plain integers reads what the fields read one at a time, or
+// declines and leaves the reader where it was; every line the program writes
+// is taken. Numbers of every length, each followed by any kind of byte, near
+// the end of the text and far from it.
+TEST(FieldReader, PlainIntegersReadWhatTheFieldsRead) {
+    const std::string after[] = {",", ",", ",", "\r\n", "\"", " ", "x", "\x82\xA0", "\xFC", ".5,", "-,"};
+    std::mt19937 rng(7);
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        bool written = true;  // the shape the program writes
+        for (int k = 0; k < 7; ++k) {
+            if (rng() % 4 == 0) text += '-';
+            const int digits = rng() % 4 == 0 ? int(rng() % 13) : 1 + int(rng() % 10);
+            written = written && digits >= 1 && digits <= 10;
+            for (int d = 0; d < digits; ++d) text += char('0' + rng() % 10);
+            const std::string& sep = rng() % 6 == 0 ? after[rng() % std::size(after)] : after[0];
+            written = written && sep == ",";
+            text += sep;
+        }
+        text += "\"comment\"\r\n";
+        if (round % 2 == 0) text += std::string(100, '9') + ",";
+        // Half the rounds after a header line, as in a file.
+        const bool header = round % 4 < 2;
+        if (header) text = "<Data>\r\n" + text;
+        FieldReader fast(text);
+        Field f;
+        if (header) {
+            ASSERT_TRUE(fast.Next(f));
+        }
+        int64_t v[7] = {};
+        const bool ok = fast.NextPlainIntegers(v, 7);
+        if (written) {
+            EXPECT_TRUE(ok) << text;
+        }
+        FieldReader slow(text);
+        if (header) {
+            ASSERT_TRUE(slow.Next(f));
+        }
+        if (!ok) {
+            ASSERT_TRUE(fast.Next(f));
+            Field g;
+            ASSERT_TRUE(slow.Next(g));
+            EXPECT_EQ(f.value, g.value) << "declined, yet moved: " << text;
+            continue;
+        }
+        ++taken;
+        for (const int64_t x : v) {
+            int64_t y = 0;
+            ASSERT_TRUE(slow.Next(f) && storage::ReadNumber(f, y)) << text;
+            EXPECT_EQ(x, y) << text;
+        }
+        ASSERT_TRUE(fast.Next(f));
+        EXPECT_EQ(f.value, "comment") << text;
+    }
+    EXPECT_GT(taken, 1000);
 }
 
 TEST(FieldReader, ParseInteger) {

@@ -1,6 +1,7 @@
 // A save keeps what the files were: permission bits, owner and group of the
 // ledger and its backup, and a ledger or backup that is a symbolic link. Also
-// the lock per ledger and the check that a file is still the one read.
+// the lock per ledger, the check that a file is still the one read and the
+// name of a recovery copy.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "storage/file_io.h"
 #include "storage/ledger_lock.h"
+#include "storage/recovery.h"
 #include "storage/save.h"
 #include "storage/user_file.h"
 #include "storage_test_util.h"
@@ -354,6 +356,14 @@ TEST(CompareWithDisk, TellsAChangedFileFromATouchedOne) {
     storage::FileStamp loaded;
     storage::LoadUser(app, lgd, &loaded);
     EXPECT_EQ(storage::CompareWithDisk(lgd, loaded), storage::DiskChange::kSame);
+}
+
+// A copy left by an earlier version (a crash, then an update) is still found:
+// the folder's part of the name is FNV-1a of its path, worked out by hand here.
+TEST(RecoveryCopy, NamedAsEarlierVersionsNamedIt) {
+    const std::string name = storage::RecoveryFileFor("/home/p/Ledgo", "u");
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(name.ends_with("/Ledgo/recovery/u.b6127fb157dd46a2.lgd")) << name;
 }
 
 TEST(LedgerLock, OneHolderPerLedgerUntilReleased) {

@@ -180,6 +180,22 @@ TEST(UserFile, AnyTextReadsBackAsItsFileSafeForm) {
     EXPECT_EQ(ReadBytes(dir / "x.lgd"), viaText);
 }
 
+// A quote or control character anywhere in a text keeps it from being its own
+// stored form; without one, Japanese and ASCII text is.
+TEST(UserFile, StoredFormRefusesQuotesAndControlsAnywhere) {
+    for (const std::string base : {"abcdefghijklmnopqrstuvwx", "日本語のコメント、ｱｲｳ"}) {
+        EXPECT_TRUE(storage::IsStoredForm(base)) << base;
+        for (const char bad : {'"', '\x01', '\x1f', '\x7f', '\t', '\r', '\n'}) {
+            for (size_t at = 0; at <= base.size(); at += base[0] == 'a' ? 1 : 3) {
+                std::string t = base;
+                t.insert(at, 1, bad);
+                EXPECT_FALSE(storage::IsStoredForm(t)) << int(bad) << " at " << at;
+                EXPECT_FALSE(storage::StorableText(t).has_value()) << int(bad) << " at " << at;
+            }
+        }
+    }
+}
+
 // What a person can put into a file by hand or what damage does to it, and
 // what each load leaves in memory.
 struct LoadCase {
