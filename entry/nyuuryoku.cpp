@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -96,6 +97,29 @@ Nyuuryoku::Nyuuryoku(AppObjects& app, ui::Services& services, QWidget* parent)
     InitAssets();
     BuildWindow();
     Form_Load();
+    // After the grid is filled: only the player's changes count.
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, &Nyuuryoku::WriteRecoveryCopy);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &Nyuuryoku::Edited);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &Nyuuryoku::Edited);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &Nyuuryoku::Edited);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &Nyuuryoku::Edited);
+    connect(model_, &QAbstractItemModel::modelReset, this, &Nyuuryoku::Edited);
+}
+
+// The first change starts the wait; later ones ride along with it, so the
+// copy is written at most once every few seconds.
+void Nyuuryoku::Edited() {
+    if (writeRecovery && !recoveryTimer_->isActive()) recoveryTimer_->start();
+}
+
+void Nyuuryoku::WriteRecoveryCopy() {
+    if (!writeRecovery) return;
+    AppObjects copy = app_;
+    copy.Plays.Replace(grid_->PlaysAsTyped());
+    writeRecovery(copy);
 }
 
 Nyuuryoku::~Nyuuryoku() {
@@ -484,6 +508,7 @@ void Nyuuryoku::OpenEditor(bool stores) {
     }
     Run([&] { grid_->MasterEdited(stores ? entry::ComboList::Stores : entry::ComboList::Machines); });
     UpdateInputBox();
+    Edited();  // the lists may have changed
 }
 
 void Nyuuryoku::MMiseAdd_Click() { OpenEditor(true); }
