@@ -1166,6 +1166,22 @@ bool EntryGrid::DetailsOf(int32_t r, PlayRecord& out, int& badCol) const {
 
 bool EntryGrid::DataCheck() { return CheckRows(nullptr); }
 
+std::vector<PlayRecord> EntryGrid::PlaysAsTyped() const {
+    std::vector<PlayRecord> plays;
+    std::string youbi;
+    for (int32_t r = 1; r <= LastRow(); ++r) {
+        PlayRecord play;
+        int badCol = -1;
+        if (!FieldsOf(r, play, badCol)) continue;
+        if (play.DYear == 0 || play.DMonth == 0 || play.DDay == 0) continue;
+        if (play.DToushi == 0 && play.DKaishuu == 0) continue;
+        if (!app_.Calendar.CalcYoubi(youbi, play.DYear, play.DMonth, play.DDay)) continue;
+        play.DComment = storage::FileSafeText(Cell(r, kColComment));
+        plays.push_back(std::move(play));
+    }
+    return plays;
+}
+
 // Every entry row must go into the play table as it stands: a date the
 // calendar accepts (or none at all), numbers that fit their fields and a
 // comment the file gives back unchanged. The first row that fails is

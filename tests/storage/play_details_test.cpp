@@ -169,9 +169,12 @@ TEST(PlayDetails, SavedAndLoadedTheyComeBack) {
     ASSERT_TRUE(storage::SaveLedger(saved, dir / "u.lgd", dir / "u.Bak").ok);
 
     AppObjects loaded;
-    int32_t dropped = -1;
-    EXPECT_TRUE(storage::LoadUser(loaded, dir / "u.lgd", nullptr, &dropped));
-    EXPECT_EQ(dropped, 0);
+    const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
+    // The write-back check finds the file as it was written: no damage, nothing kept.
+    EXPECT_FALSE(report.Refused());
+    EXPECT_FALSE(report.damage.found()) << report.damage.line << ": " << report.damage.seen;
+    EXPECT_FALSE(report.KeepOriginal());
+    EXPECT_EQ(report.droppedDetails, 0);
     EXPECT_EQ(loaded.Plays.Records(), saved.Plays.Records());
     EXPECT_EQ(loaded.StoreList.Records(), saved.StoreList.Records());
     EXPECT_EQ(loaded.Settings.WakeKin, 1000);
@@ -272,9 +275,10 @@ TEST(PlayDetails, LoadingTellsHowManyLinesWereDropped) {
     WriteBytes(dir / "u.lgd", out);
 
     AppObjects loaded;
-    int32_t dropped = 0;
-    EXPECT_TRUE(storage::LoadUser(loaded, dir / "u.lgd", nullptr, &dropped));
-    EXPECT_EQ(dropped, 5);  // five plays had details; none matches now
+    const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
+    // Only the details are left out: the plays themselves are no damage.
+    EXPECT_FALSE(report.damage.found()) << report.damage.line << ": " << report.damage.seen;
+    EXPECT_EQ(report.droppedDetails, 5);  // five plays had details; none matches now
     EXPECT_EQ(loaded.Plays.ListCount(), 6);
     for (const PlayRecord& p : loaded.Plays.Records()) EXPECT_FALSE(p.HasDetails());
     EXPECT_EQ(loaded.KindList.Count(), 5);
