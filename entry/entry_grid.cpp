@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -820,7 +821,7 @@ void EntryGrid::EPaste_Click() {
     // form the file gives back.
     struct PastedRow {
         std::unique_ptr<RowCells> cells;
-        uint16_t columns = 0;  // bit k: column k was pasted
+        std::bitset<kColumnCount> columns;  // column k was pasted
     };
     std::vector<PastedRow> pasted(size_t(lines) + 1);
     int32_t badRow = 0;
@@ -838,7 +839,7 @@ void EntryGrid::EPaste_Click() {
             badRow = r + dr;
             return;
         }
-        row.columns |= uint16_t(1u << col);
+        row.columns.set(size_t(col));
     });
     if (badRow != 0) {
         services_.dialogs.MsgBox(std::to_string(badRow) + kPasteRefusedSuffix, ui::Buttons::OK, ui::Icon::Exclamation);
@@ -859,7 +860,7 @@ void EntryGrid::EPaste_Click() {
         }
         RowCells& cells = At(r + int32_t(dr));
         for (int col = 0; col < kColumnCount; ++col) {
-            if (from.columns >> col & 1) cells[size_t(col)] = std::move((*from.cells)[size_t(col)]);
+            if (from.columns.test(size_t(col))) cells[size_t(col)] = std::move((*from.cells)[size_t(col)]);
         }
     }
     Notify([&](GridObserver& o) { o.CellsChanged(r, c, r + lines, endCol); });
