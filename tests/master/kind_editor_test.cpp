@@ -153,6 +153,26 @@ TEST_F(KindEditorTest, EnterAddsAndOffersTheNextId) {
     EXPECT_TRUE(ed.isVisible());
 }
 
+// The boxes the editors share: the Id box shows three digits whole (a box too
+// narrow scrolls its text to keep the cursor in view, so the pictures with the
+// cursor at either end would differ) and the name box takes 16 bytes.
+TEST_F(KindEditorTest, IdAndNameBoxesAsInTheOtherEditors) {
+    KindEditor ed(app, fake.services);
+    ed.show();
+    auto* id = Child<QLineEdit>(ed, "DId");
+    id->setReadOnly(true);  // no cursor drawn
+    for (char d = '0'; d <= '9'; ++d) {
+        const QString text(3, QChar(d));
+        id->setText(text);
+        id->setCursorPosition(0);
+        const QImage start = id->grab().toImage();
+        id->setCursorPosition(3);
+        EXPECT_EQ(start, id->grab().toImage()) << text.toStdString();
+    }
+    Put(ed, "DName", "あいうえおかきくけ");
+    EXPECT_EQ(Child<QLineEdit>(ed, "DName")->text(), "あいうえおかきく");
+}
+
 TEST_F(KindEditorTest, CancelKeepsTheList) {
     app.KindList.Replace(UsualKinds());
     KindEditor ed(app, fake.services);

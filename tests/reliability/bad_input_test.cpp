@@ -413,9 +413,14 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
          Cp932("<States>\n\"Sound\",1\n\"Theme\",3\n\"WakeKin\",0\n<StoreData>\n\n<MachineData>\n\n<Data>\n\n" + good +
                "\n\n"),
          {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
-        {"a section this program adds between the machines and the plays",
+        {"a section a later version adds between the machines and the plays",
          Cp932("<States>\r\n\"Sound\",1\r\n\"WakeKin\",0\r\n\r\n<StoreData>\r\n\r\n<MachineData>\r\n\r\n"
-               "<KindData>\r\n1,\"甘デジ\",1.5\r\n\r\n<Data>\r\n" + good + "\r\n"),
+               "<FutureData>\r\n1,\"甘デジ\",1.5\r\n\r\n<Data>\r\n" + good + "\r\n"),
+         {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
+        {"the kinds and a play's times as this program writes them",
+         Cp932("<States>\r\n\"Sound\",1\r\n\"WakeKin\",0\r\n\r\n<StoreData>\r\n\r\n<MachineData>\r\n\r\n"
+               "<KindData>\r\n1,\"甘デジ\",100,0,100\r\n\r\n<PlayDetails>\r\n2,1999,7,21,2000,0,1320,90,210,1\r\n\r\n"
+               "<Data>\r\n" + good + "\r\n"),
          {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
         {"cut off in the middle of a quoted comment", Cp932(Head() + good + "1999,7,22,100,0,0,0,\"途中で"), {},
          Outcome::kWarned, {"12 行目から", "引用符（\"）が閉じられていません", "読み込めた成績は 2 件", kLost, kKeep},
