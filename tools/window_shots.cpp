@@ -11,6 +11,8 @@
 //   ledgo_window_shots --budget OUT
 //     the main window under and over its limits with a small and a large
 //     ledger, the budget dialog, the message after OK and the calendar heading.
+//   ledgo_window_shots --analysis-totals OUT
+//     詳細分析's tables with their total row kept in view, small and large.
 //
 // On a real (virtual) display, under xvfb-run, the pictures show the fonts as
 // a person sees them (the chart's tooltip needs one); without one the
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -289,6 +292,50 @@ void Budget(const QString& out) {
     }
 }
 
+// 詳細分析's tables with their "合計" row kept in view: a first season whose
+// rows all fit, and the large ledger scrolled down, sideways and sorted.
+void AnalysisTotals(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    auto table = [](Bunseki& w, const char* name) {
+        auto* view = Find<QTableView>(w, name);
+        Find<QTabWidget>(w, "BTabs")->setCurrentWidget(view);
+        QCoreApplication::processEvents();
+        return view;
+    };
+
+    AppObjects small;
+    fakes::FillFirstSeason(small);
+    small.Recalc();
+    {
+        Bunseki w(small, fx.services);
+        w.show();
+        table(w, "BTableMonth");
+        Save(w, out + "/analysis_total_small.png");
+    }
+
+    AppObjects large;
+    fakes::FillLimitLedger(large, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
+    Bunseki w(large, fx.services);
+    w.resize(900, 560);
+    w.show();
+    QTableView* months = table(w, "BTableMonth");
+    months->verticalScrollBar()->setValue(months->verticalScrollBar()->maximum() / 2);
+    months->selectRow(months->rowAt(months->viewport()->height() / 2));
+    Save(w, out + "/analysis_total_large_months.png");
+    QTableView* combos = table(w, "BTableCombo");
+    combos->verticalScrollBar()->setValue(combos->verticalScrollBar()->maximum() / 3);
+    combos->horizontalScrollBar()->setValue(combos->horizontalScrollBar()->maximum());
+    Save(w, out + "/analysis_total_large_sideways.png");
+    combos->sortByColumn(analysis::kBalance, Qt::AscendingOrder);
+    combos->horizontalScrollBar()->setValue(0);
+    combos->selectionModel()->select(
+        QItemSelection(combos->model()->index(combos->model()->rowCount() - 1, analysis::kGames),
+                       combos->model()->index(combos->model()->rowCount() - 1, analysis::kBalance)),
+        QItemSelectionModel::ClearAndSelect);
+    Save(w, out + "/analysis_total_large_sorted.png");
+}
+
 // Every window with the large ledger and with the first season.
 void Windows(const QString& out, const QString& doc) {
     fakes::TempWorkDir dir;
@@ -344,7 +391,8 @@ void Windows(const QString& out, const QString& doc) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::pair<const char*, void (*)(const QString&)> sets[] = {{"--first-hour", FirstHour}, {"--budget", Budget}};
+    const std::pair<const char*, void (*)(const QString&)> sets[] = {
+        {"--first-hour", FirstHour}, {"--budget", Budget}, {"--analysis-totals", AnalysisTotals}};
     void (*set)(const QString&) = nullptr;
     for (const auto& [flag, take] : sets) {
         if (args.size() == 2 && args[0] == flag) set = take;
@@ -353,7 +401,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: ledgo_window_shots OUT [DOCS]\n"
                      "       ledgo_window_shots --first-hour OUT\n"
-                     "       ledgo_window_shots --budget OUT\n");
+                     "       ledgo_window_shots --budget OUT\n"
+                     "       ledgo_window_shots --analysis-totals OUT\n");
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);
