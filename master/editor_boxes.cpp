@@ -1,6 +1,8 @@
 #include "master/editor_boxes.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -71,6 +73,19 @@ void ReadyForNext(QLineEdit* id, QLineEdit* name, std::optional<int16_t> next) {
     name->clear();
     id->setText(next ? ui::Q(FormatNumber(*next, kThreeDigits)) : QString());
     name->setFocus();
+}
+
+void ShowLines(QListWidget* list, const std::vector<std::string>& lines, int scrollTo) {
+    list->clear();
+    for (const std::string& line : lines) list->addItem(ui::Q(line));
+    list->clearSelection();
+    if (scrollTo >= 0 && scrollTo < list->count()) list->scrollToItem(list->item(scrollTo));
+}
+
+bool TakeEscape(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) return false;
+    event->accept();
+    return true;
 }
 
 }  // namespace master

@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <vector>
 
+class QKeyEvent;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 namespace master {
@@ -31,5 +35,11 @@ void MakeAddTheDefault(QPushButton* add, std::initializer_list<QPushButton*> oth
 // After 追加: the name box empties, the Id box offers `next` (empty when every
 // Id is taken) and the name box takes the focus, ready for the next name.
 void ReadyForNext(QLineEdit* id, QLineEdit* name, std::optional<int16_t> next);
+
+// Shows the working list's lines afresh, no line selected, line `scrollTo`
+// (when there is one) in view.
+void ShowLines(QListWidget* list, const std::vector<std::string>& lines, int scrollTo);
+// Esc closes no editor: true when the key was Esc and is taken.
+bool TakeEscape(QKeyEvent* event);
 
 }  // namespace master

@@ -170,10 +170,7 @@ void EntryEditor::EditorForm_Load() {
 
 void EntryEditor::ShowList(int scrollTo) {
     filling_ = true;
-    SList->clear();
-    for (const std::string& line : list_.Lines()) SList->addItem(ui::Q(line));
-    SList->clearSelection();
-    if (scrollTo >= 0 && scrollTo < SList->count()) SList->scrollToItem(SList->item(scrollTo));
+    master::ShowLines(SList, list_.Lines(), scrollTo);
     filling_ = false;
 }
 
@@ -208,9 +205,5 @@ void EntryEditor::OK_Click() {
 void EntryEditor::Cancel_Click() { reject(); }
 
 void EntryEditor::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!master::TakeEscape(event)) QDialog::keyPressEvent(event);
 }

@@ -171,10 +171,7 @@ void KindEditor::EditorForm_Load() {
 
 void KindEditor::ShowList(int scrollTo) {
     filling_ = true;
-    SList->clear();
-    for (const std::string& line : list_.Lines()) SList->addItem(ui::Q(line));
-    SList->clearSelection();
-    if (scrollTo >= 0 && scrollTo < SList->count()) SList->scrollToItem(SList->item(scrollTo));
+    master::ShowLines(SList, list_.Lines(), scrollTo);
     // The usual four are offered only to an empty list.
     DUsual->setEnabled(list_.Count() == 0);
     filling_ = false;
@@ -228,9 +225,5 @@ void KindEditor::OK_Click() {
 void KindEditor::Cancel_Click() { reject(); }
 
 void KindEditor::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!master::TakeEscape(event)) QDialog::keyPressEvent(event);
 }
