@@ -1071,6 +1071,15 @@ bool EntryGrid::FieldsOf(int32_t r, PlayRecord& out, int& badCol) const {
 
 bool EntryGrid::DataCheck() { return CheckRows(nullptr); }
 
+namespace {
+
+// Which rows OK stores: those with the whole date and some amount.
+bool Stored(const PlayRecord& play) {
+    return play.DYear != 0 && play.DMonth != 0 && play.DDay != 0 && (play.DToushi != 0 || play.DKaishuu != 0);
+}
+
+}  // namespace
+
 std::vector<PlayRecord> EntryGrid::PlaysAsTyped() const {
     std::vector<PlayRecord> plays;
     std::string youbi;
@@ -1078,8 +1087,7 @@ std::vector<PlayRecord> EntryGrid::PlaysAsTyped() const {
         PlayRecord play;
         int badCol = -1;
         if (!FieldsOf(r, play, badCol)) continue;
-        if (play.DYear == 0 || play.DMonth == 0 || play.DDay == 0) continue;
-        if (play.DToushi == 0 && play.DKaishuu == 0) continue;
+        if (!Stored(play)) continue;
         if (!app_.Calendar.CalcYoubi(youbi, play.DYear, play.DMonth, play.DDay)) continue;
         play.DComment = storage::FileSafeText(Cell(r, kColComment));
         plays.push_back(std::move(play));
@@ -1090,8 +1098,11 @@ std::vector<PlayRecord> EntryGrid::PlaysAsTyped() const {
 // Every entry row must go into the play table as it stands: a date the
 // calendar accepts (or none at all), numbers that fit their fields and a
 // comment the file gives back unchanged. The first row that fails is
-// reported and becomes the current cell. With `fields`, the numbers of every
-// row are handed back (index r - 1) so they need not be read twice.
+// reported and becomes the current cell. With `fields`, the plays of every
+// row are handed back (index r - 1) so they need not be read twice, with
+// their comments where they will be stored: taken here, in grid order, they
+// are read where they lie one after the other, not all over memory in the
+// order of the dates.
 bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
     if (fields) {
         fields->clear();
@@ -1120,7 +1131,17 @@ bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
             MoveSel(kColComment, r);
             return false;
         }
-        if (fields) fields->push_back(play);
+        if (fields) {
+            if (Stored(play)) {
+                try {
+                    play.DComment = Cell(r, kColComment);
+                } catch (const std::bad_alloc&) {
+                    Report(r, "");
+                    return false;
+                }
+            }
+            fields->push_back(std::move(play));
+        }
     }
     return true;
 }
@@ -1144,14 +1165,7 @@ bool EntryGrid::SaveEntries() {
     }
     for (int32_t r = 1; r <= int32_t(order.size()); ++r) {
         PlayRecord& play = fields[size_t(order[size_t(r - 1)] - 1)];
-        if (play.DYear == 0 || play.DMonth == 0 || play.DDay == 0) continue;
-        if (play.DToushi == 0 && play.DKaishuu == 0) continue;
-        try {
-            play.DComment = Cell(r, kColComment);
-        } catch (const std::bad_alloc&) {
-            Report(r, "");
-            return false;
-        }
+        if (!Stored(play)) continue;
         if (!appendPlay_(table, std::move(play))) {
             Report(r, "");
             return false;
