@@ -1,31 +1,59 @@
-// Pictures of every window: with a ledger at the file format's limit (32,767
-// plays, a total of -1,234,567,890) and, for the documentation, with a
-// player's first season.
+// Pictures of the windows, for a person to look at.
 //
 //   ledgo_window_shots OUT [DOCS]
+//     every window with a ledger at the file format's limit (32,767 plays, a
+//     total of -1,234,567,890) and with a player's first season, into OUT;
+//     the documentation's pictures into DOCS when it is given.
+//   ledgo_window_shots --first-hour OUT
+//     what a new player meets in the first hour: a file dialog, the editor
+//     after an entry, the preview of a file read a second time and the month
+//     chart's tooltip.
+//   ledgo_window_shots --budget OUT
+//     the main window under and over its limits with a small and a large
+//     ledger, the budget dialog, the message after OK and the calendar heading.
+//   ledgo_window_shots --analysis-totals OUT
+//     詳細分析's tables with their total row kept in view, small and large.
 //
-// writes the large-ledger pictures to OUT and, when DOCS is given, the
-// documentation's pictures there. On a real (virtual) display, under
-// xvfb-run, the pictures show the fonts as a person sees them; without one
-// the offscreen platform draws them.
+// On a real (virtual) display, under xvfb-run, the pictures show the fonts as
+// a person sees them (the chart's tooltip needs one); without one the
+// offscreen platform draws them.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "analysis/bunseki.h"
+#include "analysis/chart_tab.h"
+#include "entry/csv_preview.h"
+#include "entry/entry_grid.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
+#include "shell/budget_dialog.h"
 #include "shell/main_form.h"
 #include "stats/toukei.h"
+#include "storage/file_io.h"
 #include "support/fakes.h"
 #include "support/limit_ledgers.h"
 #include "ui/look.h"
+#include "ui/qt_services.h"
 
 namespace {
 
@@ -91,18 +119,225 @@ void Analysis(AppObjects& app, ui::Services& services, const QString& out) {
     }
 }
 
-}  // namespace
+// A failed check: the picture may not show what it should.
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "window_shots: %s\n", what);
+    saved = false;
+}
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ledgo_window_shots OUT [DOCS]\n");
-        return 2;
+void FirstHour(const QString& out) {
+    ui::InstallQtTranslations();
+    fakes::FakeServices fx;
+    fakes::TempWorkDir dir;
+    AppObjects app;
+    Check(storage::AppendFileBytes(dir.path() + "/taro_20261212.csv", "x") &&
+              storage::AppendFileBytes(dir.path() + "/2025年の成績.csv", "x"),
+          "cannot write the files the dialog lists");
+    {
+        QFileDialog dialog(nullptr, QString::fromUtf8("CSVファイルから読み込み"), QString::fromStdString(dir.path()),
+                           QString::fromUtf8("CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.show();
+        QTest::qWait(300);
+        Save(dialog, out + "/file_dialog_ja.png");
     }
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    fakes::SetEventPump([] { QCoreApplication::processEvents(); });
-    ui::InstallFontFallback();
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    {
+        app.StoreList.Append({1, "ひまわり駅前"});
+        EntryEditor ed(EntryEditor::Kind::Store, app, fx.services);
+        ed.show();
+        QTest::qWait(100);
+        Find<QLineEdit>(ed, "DId")->setText("2");
+        Find<QLineEdit>(ed, "DName")->setText(QString::fromUtf8("本店"));
+        QTest::mouseClick(Find<QPushButton>(ed, "DAdd"), Qt::LeftButton);
+        QTest::qWait(100);
+        Save(ed, out + "/editor_next_id.png");
+        auto* list = Find<QListWidget>(ed, "SList");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::qWait(100);
+        Save(ed, out + "/editor_002.png");
+    }
+    {
+        // A dozen plays exported, then read back in: all of them are there already.
+        app.StoreList.Append({2, "本店"});
+        app.MachineList.Append({1, "海物語"});
+        app.MachineList.Append({2, "エヴァ"});
+        std::vector<PlayRecord> plays;
+        for (int16_t i = 0; i < 12; ++i) {
+            plays.push_back(PlayRecord{2026, int16_t(11 + i / 8), int16_t(1 + (i * 3) % 28), 10000 + 1000 * i,
+                                       (i % 3) * 12000, int16_t(1 + i % 2), int16_t(1 + i % 2), i == 4 ? "確変3回" : ""});
+        }
+        app.Plays.Replace(plays);
+        entry::EntryGrid grid(app, fx.services);
+        grid.Form_Load();
+        const std::string path = dir.path() + "/taro_20261212.csv";
+        const storage::CsvImport imported = grid.ReadCsv(grid.CsvFileText());
+        CsvPreview preview(imported, path, app.Calendar);
+        preview.show();
+        QTest::qWait(200);
+        Save(preview, out + "/csv_preview_again.png");
+    }
+    {
+        std::vector<PlayRecord> plays;
+        for (int i = 0; i < 120; ++i) {
+            plays.push_back(PlayRecord{int16_t(2025 + i / 60), int16_t(1 + (i / 5) % 12), int16_t(1 + i % 28),
+                                       8000 + (i * 37) % 20 * 1000, (i * 53) % 30 * 1000, 1, 1, ""});
+        }
+        BChart chart;
+        chart.SetSelection(plays, 0, {2025, 1}, {2026, 12});
+        chart.resize(800, 480);
+        chart.move(100, 100);
+        chart.show();
+        QTest::qWait(300);
+        int tall = 0;
+        const auto& bars = chart.Figures().bars;
+        for (int i = 0; i < int(bars.size()); ++i) {
+            if (std::abs(bars[size_t(i)].stats.balance) > std::abs(bars[size_t(tall)].stats.balance)) tall = i;
+        }
+        auto* view = Find<QChartView>(chart, "BChartView");
+        const QPointF inBar = chart.Chart()->mapToPosition(
+            QPointF(tall, double(bars[size_t(tall)].stats.balance) / 2), chart.Chart()->series().front());
+        const QPoint at = view->mapFromScene(chart.Chart()->mapToScene(inBar));
+        QTest::mouseMove(view->viewport(), at);
+        QTest::qWait(2500);  // the mouse rests well past the tooltip delay
+        Check(QToolTip::isVisible(), "the chart's tooltip did not show (it needs a display: xvfb-run)");
+        const QRect area(chart.mapToGlobal(QPoint(0, 0)), chart.size());
+        const QString path = out + "/chart_tooltip.png";
+        Check(QGuiApplication::primaryScreen()
+                  ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                  .save(path),
+              "cannot write chart_tooltip.png");
+    }
+}
+
+void Budget(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    auto mainWindow = [&](AppObjects& app, const char* file) {
+        MainForm form(app, fx.services);
+        form.runModal = [](QDialog&) { return 0; };
+        form.show();
+        QCoreApplication::processEvents();
+        form.RefreshSummary();
+        Save(form, out + "/" + file);
+    };
+
+    AppObjects small;
+    small.Settings.Sound = true;
+    small.Settings.UserName = "たろう";
+    fakes::FillFirstSeason(small);
+    small.Recalc();
+    fx.clock.year = 2024;
+    fx.clock.month = 10;
+    mainWindow(small, "budget_main_none.png");
+    small.Settings.Budget = {5000, 20000, 150000, 60000};
+    mainWindow(small, "budget_main_under.png");
+    small.Settings.Budget = {5000, 20000, 40000, 20000};
+    mainWindow(small, "budget_main_over.png");
+
+    AppObjects large;
+    fakes::FillLimitLedger(large, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
+    const PlayRecord& last = large.Plays.Records().back();
+    fx.clock.year = last.DYear;
+    fx.clock.month = last.DMonth;
+    large.Settings.Budget = {0, 0, 30000, 20000};
+    mainWindow(large, "budget_main_large.png");
+
+    {
+        BudgetDialog dialog(small.Settings.Budget);
+        dialog.show();
+        Save(dialog, out + "/budget_dialog.png");
+    }
+
+    // The message as the data entry window's OK shows it, on the real message box.
+    ui::QtDialogs dialogs;
+    ui::Services real{dialogs, fx.sound, fx.settings, fx.clipboard, fx.clock, fx.files};
+    small.Settings.Budget = {5000, 20000, 40000, 20000};
+    {
+        Nyuuryoku w(small, real);
+        w.show();
+        entry::EntryGrid& g = w.Grid();
+        int32_t row = 1;
+        while (!g.Cell(row, 0).empty()) ++row;
+        for (const auto& [day, toushi] : {std::pair{3, "12000"}, {4, "30000"}}) {
+            g.MoveSel(0, row);
+            g.TypeText("2024");
+            g.MoveSel(1, row);
+            g.TypeText("11");
+            g.MoveSel(2, row);
+            g.TypeText(std::to_string(day));
+            g.MoveSel(4, row);
+            g.TypeText(toushi);
+            ++row;
+        }
+        bool shown = false;
+        QTimer::singleShot(200, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            Save(*box, out + "/budget_message.png");
+            shown = true;
+            box->close();
+        });
+        w.ISave_Click();
+        Check(shown, "no budget message after OK");
+    }
+    {
+        Bunseki w(small, fx.services);
+        w.resize(900, 620);
+        w.show();
+        auto* tabs = Find<QTabWidget>(w, "BTabs");
+        tabs->setCurrentWidget(Find<QWidget>(w, "BCalendar"));
+        Save(w, out + "/budget_calendar.png");
+    }
+}
+
+// 詳細分析's tables with their "合計" row kept in view: a first season whose
+// rows all fit, and the large ledger scrolled down, sideways and sorted.
+void AnalysisTotals(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    auto table = [](Bunseki& w, const char* name) {
+        auto* view = Find<QTableView>(w, name);
+        Find<QTabWidget>(w, "BTabs")->setCurrentWidget(view);
+        QCoreApplication::processEvents();
+        return view;
+    };
+
+    AppObjects small;
+    fakes::FillFirstSeason(small);
+    small.Recalc();
+    {
+        Bunseki w(small, fx.services);
+        w.show();
+        table(w, "BTableMonth");
+        Save(w, out + "/analysis_total_small.png");
+    }
+
+    AppObjects large;
+    fakes::FillLimitLedger(large, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
+    Bunseki w(large, fx.services);
+    w.resize(900, 560);
+    w.show();
+    QTableView* months = table(w, "BTableMonth");
+    months->verticalScrollBar()->setValue(months->verticalScrollBar()->maximum() / 2);
+    months->selectRow(months->rowAt(months->viewport()->height() / 2));
+    Save(w, out + "/analysis_total_large_months.png");
+    QTableView* combos = table(w, "BTableCombo");
+    combos->verticalScrollBar()->setValue(combos->verticalScrollBar()->maximum() / 3);
+    combos->horizontalScrollBar()->setValue(combos->horizontalScrollBar()->maximum());
+    Save(w, out + "/analysis_total_large_sideways.png");
+    combos->sortByColumn(analysis::kBalance, Qt::AscendingOrder);
+    combos->horizontalScrollBar()->setValue(0);
+    combos->selectionModel()->select(
+        QItemSelection(combos->model()->index(combos->model()->rowCount() - 1, analysis::kGames),
+                       combos->model()->index(combos->model()->rowCount() - 1, analysis::kBalance)),
+        QItemSelectionModel::ClearAndSelect);
+    Save(w, out + "/analysis_total_large_sorted.png");
+}
+
+// Every window with the large ledger and with the first season.
+void Windows(const QString& out, const QString& doc) {
     fakes::TempWorkDir dir;
     fakes::FakeServices fx;
     fx.dialogs.allowDefaultAnswers = true;
@@ -137,9 +372,8 @@ int main(int argc, char** argv) {
         editor.show();
         Save(editor, out + "/miseadd.png");
     }
-    if (argc > 2) {
+    if (!doc.isEmpty()) {
         // The documentation's pictures, under their own names.
-        const QString doc = QString::fromLocal8Bit(argv[2]);
         const std::pair<const char*, const char*> copies[] = {
             {"main.png", "mainform_large.png"},     {"stats_2_graph.png", "stats_graph_large.png"},
             {"small_main.png", "mainform.png"},     {"small_nyuuryoku.png", "nyuuryoku.png"},
@@ -150,6 +384,35 @@ int main(int argc, char** argv) {
             QFile::remove(doc + "/" + to);
             if (!QFile::copy(out + "/" + from, doc + "/" + to)) saved = false;
         }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::pair<const char*, void (*)(const QString&)> sets[] = {
+        {"--first-hour", FirstHour}, {"--budget", Budget}, {"--analysis-totals", AnalysisTotals}};
+    void (*set)(const QString&) = nullptr;
+    for (const auto& [flag, take] : sets) {
+        if (args.size() == 2 && args[0] == flag) set = take;
+    }
+    if (args.empty() || args.size() > 2 || (args[0].starts_with("--") && !set)) {
+        std::fprintf(stderr,
+                     "usage: ledgo_window_shots OUT [DOCS]\n"
+                     "       ledgo_window_shots --first-hour OUT\n"
+                     "       ledgo_window_shots --budget OUT\n"
+                     "       ledgo_window_shots --analysis-totals OUT\n");
+        return 2;
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication application(argc, argv);
+    fakes::SetEventPump([] { QCoreApplication::processEvents(); });
+    ui::InstallFontFallback();
+    if (set) {
+        set(QString::fromStdString(args[1]));
+    } else {
+        Windows(QString::fromStdString(args[0]), args.size() > 1 ? QString::fromStdString(args[1]) : QString());
     }
     return saved ? 0 : 1;
 }
