@@ -30,6 +30,7 @@
 #include "ui/csv_export.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
+#include "ui/total_row_table.h"
 #include "ui/widgets.h"
 
 using analysis::TableKind;
@@ -284,9 +285,11 @@ void Bunseki::BuildTabs() {
     for (const analysis::Grouping& info : analysis::kGroupings) {
         const TableKind kind = info.kind;
         auto* model = new analysis::GroupTableModel(kind, this);
-        auto* view = new QTableView(BTabs);
+        auto* view = new TotalRowTable(BTabs);
         view->setObjectName(info.objectName);
         view->setAccessibleName(ui::Q(info.title));
+        view->Foot()->setObjectName(QString::fromLatin1(info.objectName) + "Total");
+        view->Foot()->setAccessibleName(ui::Q(info.title) + ui::Q("の合計"));
         view->setModel(model);
         view->verticalHeader()->hide();
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

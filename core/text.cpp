@@ -213,3 +213,18 @@ std::string RecordText(int64_t games, int64_t wins, int64_t losses, int64_t draw
     return std::to_string(games) + "戦 (" + std::to_string(wins) + "勝 " + std::to_string(losses) + "敗 " +
            std::to_string(draws) + "分)";
 }
+
+std::string ManOkuText(int64_t yen, int64_t unit) {
+    const uint64_t mag = yen < 0 ? uint64_t(0) - uint64_t(yen) : uint64_t(yen);
+    const uint64_t u = uint64_t(unit);
+    if (mag < u) return FormatNumber(yen, kGroupedPattern);
+    uint64_t units = mag / u;
+    const uint64_t rest = mag % u;
+    if (rest * 2 > u || (rest * 2 == u && units % 2 != 0)) ++units;
+    const uint64_t man = units * (u / 10000);  // in 万
+    const uint64_t oku = man / 10000, belowOku = man % 10000;
+    std::string s = yen < 0 ? "-" : "";
+    if (oku > 0) s += FormatNumber(int64_t(oku), kGroupedPattern) + "億";
+    if (belowOku > 0 || oku == 0) s += FormatNumber(int64_t(belowOku), kGroupedPattern) + "万";
+    return s;
+}

@@ -56,6 +56,11 @@ void PopLastCharacter(std::string& text);
 // Money text as a person sees it: the backslash shows as the yen sign.
 std::string YenOnScreen(std::string_view text);
 
+// An amount in 万 and 億 for a figure too wide to show whole: rounded to
+// `unit` (10,000 or 100,000,000 yen), halves to even, without "円":
+// "-12億3,457万" or "-12億". A whole yen figure below the unit stays exact.
+std::string ManOkuText(int64_t yen, int64_t unit = 10000);
+
 // The record of a set of plays: "N戦 (W勝 L敗 D分)", N their sum.
 std::string RecordText(int64_t games, int64_t wins, int64_t losses, int64_t draws);
 

@@ -266,6 +266,10 @@ public:
     void SortRows();
 
     // ---- Storing ----
+    // The plays as the rows stand now, for a recovery copy: every row with a
+    // valid date and an amount, as SaveEntries would store it, in grid order;
+    // rows not (yet) valid are left out. Changes nothing.
+    std::vector<PlayRecord> PlaysAsTyped() const;
     bool DataCheck();
     // True when the plays were replaced (the window then closes). Says which
     // budget limits the new plays take past for the first time.

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -96,6 +97,29 @@ Nyuuryoku::Nyuuryoku(AppObjects& app, ui::Services& services, QWidget* parent)
     InitAssets();
     BuildWindow();
     Form_Load();
+    // After the grid is filled: only the player's changes count.
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, &Nyuuryoku::WriteRecoveryCopy);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &Nyuuryoku::Edited);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &Nyuuryoku::Edited);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &Nyuuryoku::Edited);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &Nyuuryoku::Edited);
+    connect(model_, &QAbstractItemModel::modelReset, this, &Nyuuryoku::Edited);
+}
+
+// The first change starts the wait; later ones ride along with it, so the
+// copy is written at most once every few seconds.
+void Nyuuryoku::Edited() {
+    if (writeRecovery && !recoveryTimer_->isActive()) recoveryTimer_->start();
+}
+
+void Nyuuryoku::WriteRecoveryCopy() {
+    if (!writeRecovery) return;
+    AppObjects copy = app_;
+    copy.Plays.Replace(grid_->PlaysAsTyped());
+    writeRecovery(copy);
 }
 
 Nyuuryoku::~Nyuuryoku() {
@@ -131,23 +155,23 @@ void Nyuuryoku::BuildWindow() {
 
     // Created back to front; the grid and the input boxes, which carry the
     // window's behaviour, are made after the table.
-    using Spec = ui::ControlSpec<Nyuuryoku>;
+    using Control = ui::ControlSpec<Nyuuryoku>;
     using Kind = ui::ControlKind;
     auto label = [](const char* name, const char* text, ui::TwipsFrame at) {
-        return Spec{.kind = Kind::Label, .name = name, .text = text, .at = at, .drawing = TextDrawing::EmBox};
+        return Control{.kind = Kind::Label, .name = name, .text = text, .at = at, .drawing = TextDrawing::EmBox};
     };
     auto button = [](const char* name, const char* text, ui::TwipsFrame at, void (Nyuuryoku::*click)()) {
-        return Spec{.kind = Kind::Button, .name = name, .text = text, .at = at, .click = click, .tabStop = false};
+        return Control{.kind = Kind::Button, .name = name, .text = text, .at = at, .click = click, .tabStop = false};
     };
     auto picture = [](const char* name, const char* picture, ui::TwipsFrame at, const char* caption,
                       void (Nyuuryoku::*click)()) {
-        return Spec{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
+        return Control{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
                     .picture = picture};
     };
     auto link = [](const char* name, const char* caption, ui::TwipsFrame at, void (Nyuuryoku::*click)()) {
-        return Spec{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click};
+        return Control{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click};
     };
-    const Spec controls[] = {
+    const Control controls[] = {
         {.kind = Kind::Picture, .name = "Image1", .at = kTitleFrame, .spoken = "成績データ入力"},
         {.kind = Kind::Label, .name = "SetsumeiLabel", .at = {4800, 120, 3375, 855}, .points = 8.25,
          .drawing = TextDrawing::EmBox},
@@ -488,6 +512,7 @@ void Nyuuryoku::OpenEditor(bool stores) {
     }
     Run([&] { grid_->MasterEdited(stores ? entry::ComboList::Stores : entry::ComboList::Machines); });
     UpdateInputBox();
+    Edited();  // the lists may have changed
 }
 
 void Nyuuryoku::MMiseAdd_Click() { OpenEditor(true); }

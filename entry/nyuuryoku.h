@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "core/records.h"
@@ -22,6 +23,8 @@ class QPushButton;
 namespace ui {
 class GridColumns;
 }
+class QTimer;
+
 namespace entry {
 class EntryModel;
 class EntryView;
@@ -34,9 +37,15 @@ public:
     ~Nyuuryoku() override;
 
     entry::EntryGrid& Grid() { return *grid_; }
+    QTimer* RecoveryTimer() const { return recoveryTimer_; }
 
     // Runs the store and machine editors opened from here (see ModalRunner).
     ModalRunner runModal = ExecModal;
+    // Keeps a recovery copy of the ledger with the plays as the grid holds
+    // them; called a few seconds after the player changed something, so a
+    // crash while typing loses seconds, not the session.
+    std::function<void(const AppObjects&)> writeRecovery;
+    static constexpr int kRecoveryDelayMs = 3000;
 
     // Handlers of the buttons and menu items.
     void ISave_Click();
@@ -56,6 +65,8 @@ private:
     void BuildMenus();
     void Form_Load();
     void OpenEditor(bool stores);
+    void Edited();
+    void WriteRecoveryCopy();
     void ApplyColumnWidths(const std::array<int, entry::kColumnCount>& twips);
     // Runs a grid handler, then brings the table's cursor in line with the grid.
     template <class F>
@@ -87,4 +98,5 @@ private:
     bool busy_ = false;     // a grid handler is running
     bool syncing_ = false;  // the window itself is moving the table's cursor
     uint64_t comboGeneration_ = ~uint64_t(0);
+    QTimer* recoveryTimer_ = nullptr;
 };

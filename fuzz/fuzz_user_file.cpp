@@ -19,9 +19,18 @@
 // (the rule for entered text) accepts is its own stored form and survives a
 // save unchanged; UnstorableCharacter names a character exactly when it
 // refuses; IsStoredForm says whether the bytes are their own stored form.
+// Nothing read is lost without a word:
+// 5. A = LoadUser(bytes) reports the file damaged, or the file's store,
+//    machine and play lines (blank lines and line ends aside) are exactly the
+//    lines the save writes, compared as text. A saved file is never reported
+//    damaged or foreign, also with LF line ends (which the check compares
+//    line by line rather than taking the identical bytes as they are).
+// 6. Load, save and load again give the same plays as the first load (as the
+//    file can hold them, point 3).
 // The field reader's fast paths for plain numbers (NextPlainIntegers,
 // NextNumber) read what the general path (Next, ReadNumber) reads, and leave
 // the reader at the same place, from every field start in the input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -53,13 +62,40 @@ Ledger Of(const AppObjects& app) {
                   app.Settings.WakeKin};
 }
 
-Ledger LoadBytes(std::string_view bytes, bool* complete = nullptr) {
+Ledger LoadBytes(std::string_view bytes, storage::LoadReport* report = nullptr) {
     const std::string file = fuzz::ScratchFolder::File("user.lgd");
     fuzz::WriteBytes(file, bytes);
     AppObjects app;
-    const bool ok = storage::LoadUser(app, file);
-    if (complete) *complete = ok;
+    storage::LoadReport r = storage::LoadLedger(app, file);
+    FUZZ_REQUIRE(!r.Refused());
+    if (report) *report = std::move(r);
     return Of(app);
+}
+
+// The lines of the master and play sections as text, without blank lines:
+// written plainly from the file's layout, apart from the check in
+// storage/load_check.
+std::vector<std::string> DataLines(std::string_view text) {
+    std::vector<std::string> lines;
+    bool inSection = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end;
+        if (at < text.size()) at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
+        if (line.find_first_not_of(' ') == std::string_view::npos) continue;
+        if (line == "<StoreData>" || line == "<MachineData>" || line == "<Data>") {
+            inSection = true;
+            lines.emplace_back(line);
+        } else if (line.size() > 2 && line.front() == '<' && line.back() == '>') {
+            inSection = false;
+        } else if (inSection) {
+            lines.emplace_back(line);
+        }
+    }
+    return lines;
 }
 
 Ledger ReadText(const std::string& text) {
@@ -160,18 +196,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CheckFastPaths(bytes);
 
-    const Ledger a = LoadBytes(bytes);
-    FUZZ_REQUIRE(ReadText(storage::Cp932ToUtf8(bytes)) == a);
+    storage::LoadReport report;
+    const Ledger a = LoadBytes(bytes, &report);
+    std::string_view body = bytes;
+    if (report.byteOrderMark) body.remove_prefix(3);
+    FUZZ_REQUIRE(ReadText(report.utf8 ? std::string(body) : storage::Cp932ToUtf8(body)) == a);
     // A master section ends at Id 0, so no entry read can have it.
     for (const MasterRecord& r : a.stores) FUZZ_REQUIRE(r.DId != 0);
     for (const MasterRecord& r : a.machines) FUZZ_REQUIRE(r.DId != 0);
     for (const KindRecord& k : a.kinds) FUZZ_REQUIRE(k.DId != 0);
 
     const std::string saved = SavedBytes(a);
-    bool complete = false;
-    const Ledger b = LoadBytes(saved, &complete);
-    FUZZ_REQUIRE(complete);
+    if (!report.damage.found()) {
+        const std::string text = report.utf8 ? std::string(body) : storage::Cp932ToUtf8(body);
+        std::vector<std::string> read = DataLines(text);
+        std::vector<std::string> written = DataLines(storage::Cp932ToUtf8(saved));
+        // Sections the file lacks are the save's additions, not losses.
+        std::vector<std::string> writtenPresent;
+        bool keep = false;
+        for (const std::string& line : written) {
+            if (line.front() == '<') keep = std::find(read.begin(), read.end(), line) != read.end();
+            if (keep) writtenPresent.push_back(line);
+        }
+        FUZZ_REQUIRE(read == writtenPresent);
+    }
+    storage::LoadReport again;
+    const Ledger b = LoadBytes(saved, &again);
+    FUZZ_REQUIRE(!again.damage.found() && !again.KeepOriginal());
+    std::string savedLf;
+    for (const char c : saved) {
+        if (c != '\r') savedLf += c;
+    }
+    storage::LoadReport lf;
+    FUZZ_REQUIRE(LoadBytes(savedLf, &lf) == b && !lf.damage.found());
     FUZZ_REQUIRE(b == FileSafe(a));
+    FUZZ_REQUIRE(b.plays.size() == a.plays.size());
     FUZZ_REQUIRE(SavedBytes(b) == saved);
     for (const PlayRecord& p : b.plays) FUZZ_REQUIRE(storage::FileSafeText(p.DComment) == p.DComment);
 

@@ -40,8 +40,6 @@ private:
 
     // Shows the working list again; no line is selected afterwards.
     void ShowList(int scrollTo = -1);
-    // The Id box offers the next free Id.
-    void ShowNextId();
     SMData& EditedList();
     // The machine editor's spec boxes: building them, showing a spec, reading
     // them (nothing, after a message, when a box cannot be read) and the

@@ -181,17 +181,17 @@ int EntryList::Add(std::string_view idText, const std::string& name) {
     return Insert(MasterRecord{*id, stored});
 }
 
-std::optional<int16_t> EntryList::NextFreeId() const {
-    // entries_ is sorted by Id: the next one after the highest, as a player
-    // numbering in order expects; a gap further down only once 999 is taken.
+std::optional<int16_t> NextFreeId(const std::vector<int16_t>& ids) {
+    // The next one after the highest, as a player numbering in order expects;
+    // a gap further down only once 999 is taken.
     int highest = 0;
-    for (const MasterRecord& e : entries_) {
-        if (e.DId <= kMaxEditorId) highest = std::max<int>(highest, e.DId);
+    for (const int16_t id : ids) {
+        if (id <= kMaxEditorId) highest = std::max<int>(highest, id);
     }
     if (highest < kMaxEditorId) return int16_t(std::max(highest + 1, kMinEditorId));
     std::vector<bool> used(size_t(kMaxEditorId) + 1, false);
-    for (const MasterRecord& e : entries_) {
-        if (e.DId >= kMinEditorId && e.DId <= kMaxEditorId) used[size_t(e.DId)] = true;
+    for (const int16_t id : ids) {
+        if (id >= kMinEditorId && id <= kMaxEditorId) used[size_t(id)] = true;
     }
     for (int id = kMinEditorId; id <= kMaxEditorId; ++id) {
         if (!used[size_t(id)]) return int16_t(id);
@@ -199,20 +199,17 @@ std::optional<int16_t> EntryList::NextFreeId() const {
     return std::nullopt;
 }
 
-const MasterRecord* EntryList::SameName(std::string_view name, int id) const {
-    for (const MasterRecord& e : entries_) {
-        if (e.DId != id && e.DName == name) return &e;
-    }
-    return nullptr;
+bool AskSameName(ui::Dialogs& dialogs, const std::string& name, int otherId) {
+    return dialogs.MsgBox("「" + name + "」は ID " + std::to_string(otherId) + " にもあります。追加しますか？",
+                          ui::Buttons::OKCancel, ui::Icon::Question, "確認") == ui::Answer::OK;
 }
 
+std::optional<int16_t> EntryList::NextFreeId() const { return NextFreeIdIn(entries_); }
+
+const MasterRecord* EntryList::SameName(std::string_view name, int id) const { return SameNameIn(entries_, name, id); }
+
 bool EntryList::ConfirmSameName(int id, const std::string& name) {
-    // Two blank names are no cause for confusion.
-    const MasterRecord* other = name.empty() ? nullptr : SameName(name, id);
-    if (!other) return true;
-    const ui::Answer a = dialogs_.MsgBox("「" + name + "」は ID " + std::to_string(other->DId) + " にもあります。追加しますか？",
-                                         ui::Buttons::OKCancel, ui::Icon::Question, "確認");
-    return a == ui::Answer::OK;
+    return ConfirmSameNameIn(dialogs_, entries_, id, name);
 }
 
 bool EntryList::Delete(int index) {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "master/editor_boxes.h"
 #include "ui/look.h"
 
 namespace {
@@ -79,7 +80,8 @@ void KindEditor::BuildWindow() {
     QLabel* listHeading = Caption(this, "Label3", QStringLiteral("ID , 種別名　貸し単価　交換単価"), SList);
 
     DId = Box(this, "DId", 3);
-    DId->setAttribute(Qt::WA_InputMethodEnabled, false);
+    DId->setFixedSize(ui::Twips(375), ui::Twips(270));  // as in the other editors, so the digits fit the same way
+    master::SetUpIdBox(DId);
     DName = Box(this, "DName", 16);
     DLendPrice = Box(this, "DLendPrice", 9);
     DLendPrice->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -101,7 +103,7 @@ void KindEditor::BuildWindow() {
     boxes->addWidget(DUnit, 3, 2);
     boxes->addWidget(Caption(this, "LabelExchange", QStringLiteral("交換単価(円)"), DExchangePrice), 2, 3);
     boxes->addWidget(DExchangePrice, 3, 3);
-    DId->setMaximumWidth(ui::Twips(600));
+    master::SetUpNameBox(DName, QStringLiteral("種別名"));
 
     DAdd = Button(this, "DAdd", QStringLiteral("追加"));
     auto* note = new QLabel(QStringLiteral("※追加しないと登録されません\n※交換単価が空欄なら等価"), this);
@@ -110,6 +112,8 @@ void KindEditor::BuildWindow() {
     DDel = Button(this, "DDel", QStringLiteral("削除"));
     OK = Button(this, "OK", QStringLiteral("OK"));
     Cancel = Button(this, "Cancel", QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("キャンセル"));
+
+    master::MakeAddTheDefault(DAdd, {DUsual, DDel, OK, Cancel});
 
     auto* right = new QVBoxLayout;
     right->addLayout(boxes);
@@ -167,10 +171,7 @@ void KindEditor::EditorForm_Load() {
 
 void KindEditor::ShowList(int scrollTo) {
     filling_ = true;
-    SList->clear();
-    for (const std::string& line : list_.Lines()) SList->addItem(ui::Q(line));
-    SList->clearSelection();
-    if (scrollTo >= 0 && scrollTo < SList->count()) SList->scrollToItem(SList->item(scrollTo));
+    master::ShowLines(SList, list_.Lines(), scrollTo);
     // The usual four are offered only to an empty list.
     DUsual->setEnabled(list_.Count() == 0);
     filling_ = false;
@@ -196,13 +197,14 @@ void KindEditor::DAdd_Click() {
                                 ui::S(DExchangePrice->text()));
     if (added < 0) return;
     ShowList(added);
-    // The boxes keep their contents, in the form they were stored in.
+    // The prices stay, in the form they were stored in, for a kind like the
+    // last; the name empties and the next Id is offered.
     std::string idText, name, lend, exchange;
     KindUnit stored = unit;
     list_.Fields(added, idText, name, lend, stored, exchange);
-    DName->setText(ui::Q(name));
     DLendPrice->setText(ui::Q(lend));
     DExchangePrice->setText(ui::Q(exchange));
+    master::ReadyForNext(DId, DName, list_.NextFreeId());
 }
 
 void KindEditor::DUsual_Click() {
@@ -223,9 +225,5 @@ void KindEditor::OK_Click() {
 void KindEditor::Cancel_Click() { reject(); }
 
 void KindEditor::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!master::TakeEscape(event)) QDialog::keyPressEvent(event);
 }

@@ -22,7 +22,7 @@ public:
     ~KindEditor() override;
 
 protected:
-    // No button answers Enter or Esc by itself, as in the other editors.
+    // Esc does nothing; Enter presses the focused button, else 追加, as in the other editors.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

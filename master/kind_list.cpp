@@ -102,13 +102,17 @@ int KindList::Add(std::string_view idText, const std::string& name, std::string_
                         ui::Icon::Exclamation);
         return -1;
     }
+    std::string stored = storage::KindNameText(name);
+    if (!ConfirmSameNameIn(dialogs_, entries_, *id, stored)) return -1;
     const auto same = std::find_if(entries_.begin(), entries_.end(), [&](const KindRecord& k) { return k.DId == *id; });
     if (same != entries_.end()) {
         if (!AskReplace(dialogs_, *id)) return -1;
         entries_.erase(same);
     }
-    return Insert(KindRecord{*id, storage::KindNameText(name), *lend, unit, *exchange});
+    return Insert(KindRecord{*id, std::move(stored), *lend, unit, *exchange});
 }
+
+std::optional<int16_t> KindList::NextFreeId() const { return NextFreeIdIn(entries_); }
 
 bool KindList::Delete(int index) {
     if (index < 0 || index >= Count()) return false;

@@ -42,7 +42,8 @@ public:
                 std::string& exchangeText) const;
 
     // 追加: adds the kind typed into the boxes or, after the player agreed,
-    // replaces the kind with the same Id. An empty 交換単価 is the 貸し単価
+    // replaces the kind with the same Id; a name another kind has is asked
+    // about first. An empty 交換単価 is the 貸し単価
     // (等価). Returns the index of the new line, or -1 when nothing was added
     // (a price that cannot be read is named in a message).
     int Add(std::string_view idText, const std::string& name, std::string_view lendText, KindUnit unit,
@@ -51,6 +52,8 @@ public:
     bool Delete(int index);
     // The usual four, offered only to an empty list; false when the list has kinds.
     bool AddUsual();
+    // The Id the Id box offers for the next kind, as the other editors do.
+    std::optional<int16_t> NextFreeId() const;
 
 private:
     int Insert(KindRecord k);

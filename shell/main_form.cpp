@@ -10,6 +10,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "analysis/bunseki.h"
 #include "core/budget.h"
@@ -95,18 +98,18 @@ void MainForm::BuildControls() {
     setCentralWidget(client);
 
     // Created back to front: later siblings are drawn over earlier ones.
-    using Spec = ui::ControlSpec<MainForm>;
+    using Control = ui::ControlSpec<MainForm>;
     using Kind = ui::ControlKind;
     // A picture button and the link beside it that does the same.
     auto picture = [](const char* name, const char* picture, ui::TwipsFrame at, const char* caption,
                       void (MainForm::*click)()) {
-        return Spec{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
+        return Control{.kind = Kind::PictureButton, .name = name, .text = caption, .at = at, .click = click,
                     .picture = picture};
     };
     auto link = [](const char* name, const char* caption, double points, ui::TwipsFrame at, void (MainForm::*click)()) {
-        return Spec{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click, .points = points};
+        return Control{.kind = Kind::Link, .name = name, .text = caption, .at = at, .click = click, .points = points};
     };
-    const Spec controls[] = {
+    const Control controls[] = {
         {.kind = Kind::Picture, .name = "Image1", .at = {240, 840, 3060, 3615}, .picture = ":/pictures/main_decor.png"},
         {.kind = Kind::Shape, .name = "Shape1", .at = {3480, 840, 2775, 615}, .fill = Qt::white},
         {.kind = Kind::Shape, .name = "Shape2", .at = {3480, 1680, 2775, 2775}, .fill = QColor(255, 236, 200)},
@@ -315,7 +318,12 @@ void MainForm::Form_Activate() {
         starting_ = true;
         const std::string name = services_.settings.GetSetting(kStartApp, kStartSection, kStartKey, "");
         // A player open in another copy is not loaded; the selection offers the others.
-        if (name.empty() || !UserNameProblem(name).empty() || !FileExists(UserFileName(name)) || !LoadUser(name)) {
+        // Anything at the player's file name is tried, so that a folder or a
+        // FIFO there is refused with a word rather than passed over.
+        std::error_code ec;
+        const bool something = !name.empty() && std::filesystem::exists(
+                                                    std::filesystem::symlink_status(UserFileName(name), ec));
+        if (!something || !UserNameProblem(name).empty() || !LoadUser(name)) {
             PlaySound(1);
             OpenPSelect();
         }
@@ -355,21 +363,41 @@ bool MainForm::LoadUser(const std::string& name) {
     // ledger must not be open in another copy.
     storage::LedgerLock lock;
     const bool relock = !(lock_.Held() && lock_.Path() == storage::LockFileFor(fileName));
-    if (relock && lock.Acquire(fileName) == storage::LedgerLock::Outcome::kHeldElsewhere) {
+    const storage::LedgerLock::Outcome locked =
+        relock ? lock.Acquire(fileName) : storage::LedgerLock::Outcome::kLocked;
+    if (locked == storage::LedgerLock::Outcome::kHeldElsewhere) {
         services_.dialogs.MsgBox(OpenElsewhereMessage(name), ui::Buttons::OK, ui::Icon::Exclamation);
         return false;
     }
-    // Modified data reaches here only after the player answered No to saving it.
-    if (app_.Settings.Corrected) RemoveRecoveryCopy();
-    if (relock) lock_ = std::move(lock);  // the previous player's lock goes
-
-    int32_t droppedDetails = 0;
-    if (!storage::LoadUser(app_, fileName, &loadedFile_, &droppedDetails)) {
-        // Readers stop at damage; without a word the next save would drop the rest for good.
-        services_.dialogs.MsgBox(DamagedFileMessage(name), ui::Buttons::OK, ui::Icon::Exclamation);
+    // Read before anything else changes: a file that is refused leaves the
+    // loaded player as it was.
+    const bool discardChanges = app_.Settings.Corrected;
+    storage::FileStamp stamp;
+    storage::LoadReport report = storage::LoadLedger(app_, fileName, &stamp);
+    if (report.Refused()) {
+        services_.dialogs.MsgBox(RefusedFileMessage(name, report.problem), ui::Buttons::OK, ui::Icon::Exclamation);
+        return false;
     }
-    if (droppedDetails > 0) {
-        services_.dialogs.MsgBox(DroppedDetailsMessage(droppedDetails), ui::Buttons::OK, ui::Icon::Exclamation);
+    // Modified data reaches here only after the player answered No to saving it.
+    if (discardChanges) RemoveRecoveryCopy();
+    if (relock) lock_ = std::move(lock);  // the previous player's lock goes
+    loadedFile_ = stamp;
+    original_.clear();
+    originalName_.clear();
+    if (locked == storage::LedgerLock::Outcome::kUnavailable) {
+        services_.dialogs.MsgBox(LockUnavailableMessage(name, storage::LockFileFor(fileName)), ui::Buttons::OK,
+                                 ui::Icon::Exclamation);
+    }
+    if (report.KeepOriginal()) {
+        // Without a word the next save would drop what was not read, for good.
+        original_ = std::move(report.original);
+        originalName_ = storage::KeptOriginalName(fileName, std::time(nullptr));
+        services_.dialogs.MsgBox(LoadReportMessage(name, report, originalName_), ui::Buttons::OK,
+                                 ui::Icon::Exclamation);
+    }
+    if (report.droppedDetails > 0) {
+        services_.dialogs.MsgBox(DroppedDetailsMessage(report.droppedDetails, !report.damage.found()), ui::Buttons::OK,
+                                 ui::Icon::Exclamation);
     }
     bool recovered = false;
     const std::string recovery = storage::RecoveryFileFor(name);
@@ -413,19 +441,44 @@ bool MainForm::SaveUserData() {
     const std::string fileName = UserFileName(s.UserName);
     // Another program (a sync tool, a restored copy, an editor) may have
     // written the file since it was read; replacing it unasked would lose that.
-    if (storage::CompareWithDisk(fileName, loadedFile_) == storage::DiskChange::kChanged &&
-        services_.dialogs.MsgBox(ChangedOnDiskQuestion(s.UserName), ui::Buttons::YesNo, ui::Icon::Exclamation,
-                                 kChangedOnDiskCaption) != ui::Answer::Yes) {
+    // It is asked here, before the backup turns over, and once more at the
+    // save's last step, which catches a save of another window in between.
+    const bool changed = storage::CompareWithDisk(fileName, loadedFile_) == storage::DiskChange::kChanged;
+    if (changed && services_.dialogs.MsgBox(ChangedOnDiskQuestion(s.UserName), ui::Buttons::YesNo,
+                                            ui::Icon::Exclamation, kChangedOnDiskCaption) != ui::Answer::Yes) {
         ShowSaveState();
         return false;
     }
-    const storage::SaveResult result =
-        storage::SaveLedger(app_, fileName, BackupFileName(s.UserName), disk_, &loadedFile_);
+    // The original of a damaged or foreign file goes beside it first, once.
+    if (!original_.empty() || !originalName_.empty()) {
+        std::string used;
+        if (!storage::WriteKeptOriginal(originalName_, original_, fileName, used, disk_)) {
+            services_.dialogs.MsgBox(KeepOriginalFailedMessage(originalName_), ui::Buttons::OK,
+                                     ui::Icon::Exclamation);
+            ShowSaveState();
+            return false;
+        }
+        original_.clear();
+        originalName_.clear();
+    }
+    const storage::FileStamp expected = loadedFile_;
+    storage::SaveResult result = storage::SaveLedger(app_, fileName, BackupFileName(s.UserName), disk_,
+                                                     &loadedFile_, changed ? nullptr : &expected);
+    if (result.changedOnDisk) {
+        // Changed while this save was being written: another window's save.
+        if (services_.dialogs.MsgBox(ChangedOnDiskQuestion(s.UserName), ui::Buttons::YesNo, ui::Icon::Exclamation,
+                                     kChangedOnDiskCaption) != ui::Answer::Yes) {
+            ShowSaveState();
+            return false;
+        }
+        result = storage::SaveLedger(app_, fileName, BackupFileName(s.UserName), disk_, &loadedFile_);
+    }
     if (!result.ok) {
         services_.dialogs.MsgBox(result.message, ui::Buttons::OK, ui::Icon::Exclamation);
         ShowSaveState();
         return false;
     }
+    if (!result.note.empty()) services_.dialogs.MsgBox(result.note, ui::Buttons::OK, ui::Icon::Information);
     s.Corrected = false;
     RemoveRecoveryCopy();
     ShowSaveState();
@@ -433,10 +486,14 @@ bool MainForm::SaveUserData() {
 }
 
 void MainForm::WriteRecoveryCopy() {
+    if (app_.Settings.Corrected) WriteRecoveryCopy(app_);
+}
+
+void MainForm::WriteRecoveryCopy(const AppObjects& ledger) {
     const States& s = app_.Settings;
-    if (!s.Corrected || s.UserName.empty()) return;
+    if (s.UserName.empty()) return;
     const std::string path = storage::RecoveryFileFor(s.UserName);
-    if (storage::WriteRecoveryCopy(app_, path) || recoveryWarned_) return;
+    if (storage::WriteRecoveryCopy(ledger, path) || recoveryWarned_) return;
     recoveryWarned_ = true;
     services_.dialogs.MsgBox(RecoveryWriteFailedMessage(path.empty() ? storage::RecoveryFolder() : path),
                              ui::Buttons::OK, ui::Icon::Exclamation);
@@ -516,8 +573,14 @@ void MainForm::Open(Window which) {
         case Window::Nyuuryoku: {
             Nyuuryoku dialog(app_, services_, this);
             dialog.runModal = runModal;
+            dialog.writeRecovery = [this](const AppObjects& typed) { WriteRecoveryCopy(typed); };
             runModal(dialog);
-            WriteRecoveryCopy();
+            // The copy now holds what the window stored, or nothing when it stored nothing.
+            if (app_.Settings.Corrected) {
+                WriteRecoveryCopy();
+            } else {
+                RemoveRecoveryCopy();
+            }
             break;
         }
         case Window::Toukei: {

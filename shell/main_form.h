@@ -56,7 +56,10 @@ public:
     void WakeKinClear();
     // Loads "<name>.lgd" and shows the user's options in the menus. False,
     // with nothing changed, when another copy of the program has that player
-    // open. Offers the changes a crashed run left unsaved.
+    // open or the file cannot be loaded at all (not an ordinary file, not
+    // readable), which the player is told. Says what a damaged or foreign
+    // file lost or how it was read, and offers the changes a crashed run left
+    // unsaved.
     bool LoadUser(const std::string& name);
     // Saves modified data with a backup. True when nothing is left unsaved;
     // false when the save failed, could not be made (no user selected) or the
@@ -115,6 +118,8 @@ private:
     void PlaySound(int kind);
     // Recovery copy of the loaded player's modified data; see storage/recovery.h.
     void WriteRecoveryCopy();
+    // The same for a ledger other than the loaded one (the entry window's rows).
+    void WriteRecoveryCopy(const AppObjects& ledger);
     void RemoveRecoveryCopy();
 
     AppObjects& app_;
@@ -127,6 +132,10 @@ private:
     storage::LedgerLock lock_;       // the loaded player's ledger, while it is loaded
     storage::FileStamp loadedFile_;  // the ledger file as loaded or last saved
     bool recoveryWarned_ = false;    // told once per run that no recovery copy can be written
+    // The file as it was when it was loaded damaged or foreign, and the name
+    // it is kept under before the next save writes over it; "" when none.
+    std::string original_;
+    std::string originalName_;
 
     QLabel* titleName_ = nullptr;
     QLabel* seiseki_ = nullptr;

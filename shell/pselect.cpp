@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "shell/users.h"
+#include "storage/ledger_lock.h"
+#include "storage/recovery.h"
 #include "storage/user_file.h"
 #include "ui/look.h"
 #include "ui/utilities.h"
@@ -146,10 +148,23 @@ void PSelect::PDel_Click() {
         services_.dialogs.MsgBox("'" + name + "' を削除します。\r\nこのデータは失われます。よろしいですか？",
                                  ui::Buttons::OKCancel, ui::Icon::Exclamation, "確認");
     if (a != ui::Answer::OK) return;
+    // A player open in a Ledgo window (this one's included) keeps its file:
+    // that window would save it back, or lose what it holds. The lock is
+    // held while the file goes, so no window opens it meanwhile.
+    storage::LedgerLock lock;
+    if (lock.Acquire(UserFileName(name)) == storage::LedgerLock::Outcome::kHeldElsewhere) {
+        services_.dialogs.MsgBox("'" + name + "' は開いているLedgoのウィンドウで使われているため、削除できません。\r\n" +
+                                     "そのウィンドウで別のプレーヤーを選ぶか、Ledgoを終了してから削除して下さい。",
+                                 ui::Buttons::OK, ui::Icon::Exclamation);
+        return;
+    }
     // unlink, not remove: a folder of that name is no user and stays.
     if (::unlink(UserFileName(name).c_str()) != 0) {
         services_.dialogs.MsgBox("'" + name + "' のファイル " + UserFileName(name) + " を削除できませんでした。",
                                  ui::Buttons::OK, ui::Icon::Exclamation);
+    } else {
+        // Changes kept for recovery belonged to the file that is gone.
+        storage::RemoveRecoveryCopy(storage::RecoveryFileFor(name));
     }
     ListDisp();
 }

@@ -70,3 +70,88 @@ std::vector<std::string> ListUserNames() {
     }
     return names;
 }
+
+namespace {
+
+std::string DamageWords(const storage::Damage& d, int32_t plays) {
+    switch (d.kind) {
+        case storage::DamageKind::kQuoteOpen:
+            return "引用符（\"）が閉じられていません。";
+        case storage::DamageKind::kQuotedHeader:
+            return "見出し（<Data> など）が引用符で囲まれています。";
+        case storage::DamageKind::kNotNumbers:
+            return "数値の欄に数値でないものがあります。";
+        case storage::DamageKind::kFewerPlays:
+            return "成績の行が " + std::to_string(d.dataLines) + " 行あるのに、読み込めた成績は " +
+                   std::to_string(plays) + " 件です。";
+        case storage::DamageKind::kUnexpected:
+        case storage::DamageKind::kNone:
+            break;
+    }
+    return "Ledgo が書く形と違います。";
+}
+
+}  // namespace
+
+std::string LoadReportMessage(const std::string& name, const storage::LoadReport& report, const std::string& kept) {
+    const std::string file = UserFileName(name);
+    std::string m;
+    if (report.utf8) {
+        m += "「" + file +
+             "」は UTF-8 で書かれていました（他のプログラムで保存し直されたようです）。UTF-8 として読み込みました。"
+             "保存すると Ledgo の形式（Shift_JIS）で書き直します。\r\n";
+    } else if (report.byteOrderMark) {
+        m += "「" + file + "」の先頭にあった UTF-8 の印（BOM）を除いて読み込みました。\r\n";
+    }
+    const storage::Damage& d = report.damage;
+    if (d.found()) {
+        if (d.line > 0) {
+            m += "「" + file + "」は " + std::to_string(d.line) + " 行目から正しく読み込めませんでした。" +
+                 DamageWords(d, report.plays) + "\r\n" + std::to_string(d.line) + " 行目: " + d.seen + "\r\n";
+        } else {
+            m += "「" + file + "」には読み込めない部分があります。\r\n";
+        }
+        m += "読み込めた成績は " + std::to_string(report.plays) +
+             " 件です。このまま保存すると、読み込めなかった部分はファイルから消えます。\r\n";
+    }
+    m += "元のファイルは、次に保存するときに「" + kept + "」として残し、その後の保存でも変えません。";
+    return m;
+}
+
+std::string RefusedFileMessage(const std::string& name, storage::ReadProblem problem) {
+    const std::string file = "「" + UserFileName(name) + "」";
+    using storage::ReadProblem;
+    switch (problem) {
+        case ReadProblem::kFolder:
+            return file + "は通常のファイルではありません（フォルダです）。";
+        case ReadProblem::kFifo:
+            return file + "は通常のファイルではありません（名前付きパイプです）。";
+        case ReadProblem::kDevice:
+            return file + "は通常のファイルではありません（デバイスです）。";
+        case ReadProblem::kSocket:
+            return file + "は通常のファイルではありません（ソケットです）。";
+        case ReadProblem::kLinkLoop:
+            return file + "は通常のファイルではありません（リンクが循環しています）。";
+        case ReadProblem::kNoPermission:
+            return file + "は読み取りの権限がありません。";
+        case ReadProblem::kOutOfMemory:
+            return file + "を読み込めませんでした。" + storage::kOutOfMemory;
+        case ReadProblem::kNone:
+        case ReadProblem::kMissing:
+        case ReadProblem::kOther:
+            break;
+    }
+    return file + "を読み込めませんでした。";
+}
+
+std::string KeepOriginalFailedMessage(const std::string& kept) {
+    return std::string(storage::kPlaysWriteFailed) + "。\r\n読み込んだときの元のファイルを「" + kept +
+           "」として残せなかったため、保存を中止しました。フォルダへの書き込みの権限とディスクの空き容量を確認して下さい。";
+}
+
+std::string LockUnavailableMessage(const std::string& name, const std::string& lockPath) {
+    return "「" + name + "」のデータのロック（" + lockPath +
+           "）を取れませんでした。\r\n"
+           "このまま使えますが、同じデータを別の Ledgo のウィンドウで開かないで下さい。"
+           "保存の前には、読み込んだ後にファイルが変えられていないかを確かめます。";
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/user_file.h"
+
 // The settings store entry that names the user to open at start-up.
 inline constexpr const char* kStartApp = "Ledgo3";
 inline constexpr const char* kStartSection = "Start";
@@ -22,20 +24,30 @@ inline std::string BackupFileName(const std::string& name) { return name + ".Bak
 // and short enough for the file system.
 std::string UserNameProblem(const std::string& name);
 
-// What a user is told when their data file could be read only in part.
-inline std::string DamagedFileMessage(const std::string& name) {
-    return "データファイル " + UserFileName(name) +
-           " には読み込めない部分があり、そこから後のデータは読み込まれていません。\r\n"
-           "このまま保存すると、読み込めなかったデータはファイルから消えます。保存前のファイルは " +
-           BackupFileName(name) + " に残ります。";
-}
+// What a player is told after a load that read less than the file holds, or
+// read a file another program re-saved as UTF-8: one message, with the name
+// `kept` the original will be kept under.
+std::string LoadReportMessage(const std::string& name, const storage::LoadReport& report, const std::string& kept);
+
+// A ledger that is not loaded at all: not an ordinary file, not readable, or
+// too big for the memory left.
+std::string RefusedFileMessage(const std::string& name, storage::ReadProblem problem);
+
+// The original could not be kept beside the ledger; the save does not go on.
+std::string KeepOriginalFailedMessage(const std::string& kept);
+
+// The ledger's lock could not be taken, though no other window holds it.
+std::string LockUnavailableMessage(const std::string& name, const std::string& lockPath);
 
 // What a user is told when details lines of the file no longer match their
-// plays (another program changed the plays): those times and kinds are left out.
-inline std::string DroppedDetailsMessage(int32_t dropped) {
+// plays (another program changed the plays): those times and kinds are left
+// out. `playsWhole`: the plays themselves were all read (a damaged file has
+// its own message).
+inline std::string DroppedDetailsMessage(int32_t dropped, bool playsWhole) {
     return "開始・終了・稼働・種別の記録のうち " + std::to_string(dropped) +
            " 件は、対応する成績と合わないため読み込みませんでした。\r\n"
-           "ほかのプログラムでファイルが変更された可能性があります。成績そのものはすべて読み込まれています。";
+           "ほかのプログラムでファイルが変更された可能性があります。" +
+           std::string(playsWhole ? "成績そのものはすべて読み込まれています。" : "");
 }
 
 // Another copy of the program has this player open.

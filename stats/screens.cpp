@@ -82,6 +82,57 @@ AmountLine FitAmountLine(ui::DrawingSurface& s, int16_t size, double amountRight
     }
 }
 
+// An amount as shown, most exact first: the whole figure, then in 万 and 億
+// rounded to 万, then to 億. `whole` is how the whole figure is written.
+std::vector<std::string> AmountForms(int64_t v, const std::string& whole) {
+    std::vector<std::string> forms{whole};
+    const uint64_t mag = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    if (mag >= 10000) forms.push_back(ManOkuText(v));
+    if (mag >= 100000000) forms.push_back(ManOkuText(v, 100000000));
+    return forms;
+}
+
+// A line of an amount and the words after it, in the most exact form whose
+// size is no less than the figures' least: the form, where and how large.
+struct AmountFit {
+    std::string amount;
+    AmountLine at;
+    bool wordsKept = true;  // false: only the amount and "円" fit; the rest is in the tooltip
+};
+AmountFit FitAmountForms(ui::DrawingSurface& s, int16_t size, double amountRight, double leftLimit, int64_t v,
+                         const std::string& whole, const std::string& after) {
+    const std::vector<std::string> forms = AmountForms(v, whole);
+    for (const std::string& form : forms) {
+        const AmountLine at = FitAmountLine(s, size, amountRight, leftLimit, form, form + after);
+        if (at.size >= ui::kFigurePoints) return {form, at};
+    }
+    // At the least size a line may stand further left than its amount's
+    // place, as far as the room before it allows, so that it ends inside.
+    const double right = RightEdge(s);
+    const int16_t least = int16_t(ui::kFigurePoints);
+    for (const std::string& form : forms) {
+        const double x = std::min(amountRight - s.FaceTextWidth(least, form), right - s.FaceTextWidth(least, form + after));
+        if (x >= leftLimit) return {form, {Whole(x), least}};
+    }
+    // Not even that: the most exact amount that fits alone, the whole line in
+    // its tooltip.
+    // its tooltip; it may stand right of its place, up to the edge.
+    for (const std::string& form : forms) {
+        const double w = s.FaceTextWidth(least, form + "円");
+        const double x = std::max(leftLimit, std::min(amountRight, right) - w);
+        if (ui::Fits(x + w, right) || &form == &forms.back()) return {form, {Whole(x), least}, false};
+    }
+    return {forms.back(), {Whole(leftLimit), least}, false};
+}
+
+// Draws an amount line fitted as above; a shortened figure explains itself.
+void DrawAmountLine(ui::DrawingSurface& s, const AmountFit& fit, const std::string& whole,
+                    const std::string& after, int32_t y, uint32_t colour) {
+    const std::string shown = fit.amount + (fit.wordsKept ? after : std::string("円"));
+    s.DrawText(fit.at.x, y, fit.at.size, colour, shown);
+    if (shown != whole + after) s.Explain(fit.at.x, y, fit.at.size, shown, whole + after);
+}
+
 struct Box {
     double left, top, right, bottom;
     bool Meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
@@ -146,9 +197,16 @@ void DrawGraph(ui::DrawingSurface& s, ScreenPacer& pace, const CumulativeSeries&
     // The values of the extremes stand left of the axis, as small as they must.
     std::vector<Box> extremes;
     auto extreme = [&](double y, int64_t v) {
-        const std::string text = FormatNumber(v, kGroupedPattern);
-        const int16_t size = FitSize(s, text, f.left - kGap - 10, 9);
+        const std::string whole = FormatNumber(v, kGroupedPattern);
+        std::string text;
+        int16_t size = 0;
+        for (const std::string& form : AmountForms(v, whole)) {
+            text = form;
+            size = std::max(FitSize(s, text, f.left - kGap - 10, 9), int16_t(ui::kFigurePoints));
+            if (ui::Fits(s.FaceTextWidth(size, text), f.left - kGap - 10)) break;
+        }
         s.DrawText(10, Whole(y), size, kBlack, text);
+        if (text != whole) s.Explain(10, Whole(y), size, text, whole + "円");
         extremes.push_back(TextBox(s, 10, Whole(y), size, text));
     };
     s.SetLineStyle(ui::LineStyle::Dotted);
@@ -191,14 +249,16 @@ void DrawRankingScreen(ui::DrawingSurface& s, ScreenPacer& pace, RankingScreen w
     pace.Chime();
     if (!pace.Wait(0.4)) return;
     struct Line {
-        std::string name, text;
-        AmountLine at;
+        std::string name, text, whole;  // the line as drawn and as it reads in full
+        AmountFit fit;
     };
     auto lineOf = [&](const GroupRow& row) {
         const std::string amount = Money(row.total);
         const std::string count = look.losses ? Three(row.losses) + "敗/" : Three(row.wins) + "勝/";
-        const std::string text = amount + "円(" + count + Three(row.Games()) + "戦)";
-        return Line{names.SeekName(int16_t(row.key)), text, FitAmountLine(s, 9, 2350, kNameLeft + kNameRoom, amount, text)};
+        const std::string after = "円(" + count + Three(row.Games()) + "戦)";
+        const AmountFit fit = FitAmountForms(s, 9, 2350, kNameLeft + kNameRoom, row.total, amount, after);
+        const std::string text = fit.amount + (fit.wordsKept ? after : std::string("円"));
+        return Line{names.SeekName(int16_t(row.key)), text, amount + after, fit};
     };
     // A name that does not fit before its amount moves every amount right, as
     // far as the lines leave room at the right edge, so that the amounts stay
@@ -208,8 +268,8 @@ void DrawRankingScreen(ui::DrawingSurface& s, ScreenPacer& pace, RankingScreen w
     for (const RankPlace& place : places) {
         if (place.empty) continue;
         const Line l = lineOf(place.row);
-        need = std::max(need, s.FaceTextWidth(9, l.name) - (l.at.x - kGap - kNameLeft));
-        spare = std::min(spare, RightEdge(s) - (l.at.x + s.FaceTextWidth(l.at.size, l.text)));
+        need = std::max(need, s.FaceTextWidth(9, l.name) - (l.fit.at.x - kGap - kNameLeft));
+        spare = std::min(spare, RightEdge(s) - (l.fit.at.x + s.FaceTextWidth(l.fit.at.size, l.text)));
     }
     const int32_t shift = int32_t(std::floor(std::clamp(need, 0.0, std::max(spare, 0.0))));
     for (int32_t p = 5; p >= 1; --p) {
@@ -219,9 +279,10 @@ void DrawRankingScreen(ui::DrawingSurface& s, ScreenPacer& pace, RankingScreen w
         s.DrawText(100, y, 9, look.placeColour, std::to_string(p) + "位");
         // The amount keeps its right edge; a long name ends in "…" before it.
         const Line l = lineOf(place.row);
-        const int32_t x = l.at.x + shift;
+        const int32_t x = l.fit.at.x + shift;
         s.DrawText(kNameLeft, y, 9, kBlack, ui::Elide(FaceMeasure(s), l.name, x - kGap - kNameLeft, 9));
-        s.DrawText(x, y, l.at.size, kBlack, l.text);
+        s.DrawText(x, y, l.fit.at.size, kBlack, l.text);
+        if (l.text != l.whole) s.Explain(x, y, l.fit.at.size, l.text, l.whole);
         pace.Chime();
         if (!pace.Wait(0.3)) return;
     }
@@ -244,10 +305,10 @@ void DrawWeekdayScreen(ui::DrawingSurface& s, ScreenPacer& pace, const WeekdayRa
         const std::string day = std::string(WeekdayText(row.key)) + "曜日";
         s.DrawText(600, y, 9, dayColour, day);
         const std::string amount = Money(row.total);
-        const std::string line =
-            amount + "円 (" + Three(row.wins) + "勝" + Three(row.losses) + "敗/" + Three(row.Games()) + "戦)";
-        const AmountLine at = FitAmountLine(s, 9, 2000, 600 + s.FaceTextWidth(9, day) + kGap, amount, line);
-        s.DrawText(at.x, y, at.size, kBlack, line);
+        const std::string after = "円 (" + Three(row.wins) + "勝" + Three(row.losses) + "敗/" + Three(row.Games()) + "戦)";
+        const AmountFit fit =
+            FitAmountForms(s, 9, 2000, 600 + s.FaceTextWidth(9, day) + kGap, row.total, amount, after);
+        DrawAmountLine(s, fit, amount, after, y, kBlack);
         pace.Chime();
         if (!pace.Wait(0.3)) return;
     }

@@ -131,25 +131,25 @@ void Toukei::BuildWidgets() {
 
     // The controls in the order they take the Tab key (and are drawn), each
     // placed in twips inside its group ("" is the window itself).
-    using Spec = ui::ControlSpec<Toukei>;
+    using Control = ui::ControlSpec<Toukei>;
     using Kind = ui::ControlKind;
     using Frame = ui::TwipsFrame;
     using Click = void (Toukei::*)();
     auto button = [](const char* in, const char* name, const char* text, Frame at, Click click,
                      const char* spoken = nullptr) {
-        return Spec{.kind = Kind::Button, .in = in, .name = name, .text = text, .at = at, .spoken = spoken, .click = click};
+        return Control{.kind = Kind::Button, .in = in, .name = name, .text = text, .at = at, .spoken = spoken, .click = click};
     };
     auto option = [](const char* in, const char* name, const char* text, Frame at, Click click) {
-        return Spec{.kind = Kind::Option, .in = in, .name = name, .text = text, .at = at, .click = click};
+        return Control{.kind = Kind::Option, .in = in, .name = name, .text = text, .at = at, .click = click};
     };
     auto label = [](const char* in, const char* name, const char* text, Frame at,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const char* style = nullptr) {
-        return Spec{.kind = Kind::Label, .in = in, .name = name, .text = text, .at = at, .align = align, .style = style};
+        return Control{.kind = Kind::Label, .in = in, .name = name, .text = text, .at = at, .align = align, .style = style};
     };
     // A figure and its free space: up to the end of the heading before it.
     auto figure = [](const char* in, const char* name, Frame at, double roomLeft, double roomRight,
                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, double points = 0) {
-        return Spec{.kind = Kind::Figure,
+        return Control{.kind = Kind::Figure,
                     .in = in,
                     .name = name,
                     .at = at,
@@ -160,7 +160,7 @@ void Toukei::BuildWidgets() {
     };
     auto spinner = [](const char* name, Frame at, const char* spoken, const char* description,
                       void (Toukei::*press)(int)) {
-        return Spec{.kind = Kind::Spinner,
+        return Control{.kind = Kind::Spinner,
                     .in = "Jouken",
                     .name = name,
                     .at = at,
@@ -169,16 +169,16 @@ void Toukei::BuildWidgets() {
                     .press = press};
     };
     auto combo = [](const char* name, const char* text, Frame at) {
-        return Spec{.kind = Kind::Combo, .in = "Jouken", .name = name, .text = text, .at = at};
+        return Control{.kind = Kind::Combo, .in = "Jouken", .name = name, .text = text, .at = at};
     };
     const QColor frameGrey(128, 128, 128);
     auto panel = [&frameGrey](const char* name, Frame at, QColor fill) {
-        return Spec{.kind = Kind::Panel, .name = name, .at = at, .fill = fill, .border = frameGrey};
+        return Control{.kind = Kind::Panel, .name = name, .at = at, .fill = fill, .border = frameGrey};
     };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const char* kResults = "ResultsBox";
     const char* kSwitch = "SwitchPanel";
-    const Spec controls[] = {
+    const Control controls[] = {
         button("", "TEnd", "終了", {6840, 360, 735, 375}, &Toukei::TEnd_Click),
         option("", "SAll", "全データ", {360, 960, 1500, 255}, &Toukei::SAll_Click),
         option("", "SJouken", "条件付き", {360, 1260, 1500, 255}, &Toukei::SJouken_Click),

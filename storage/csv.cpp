@@ -90,9 +90,41 @@ CsvWriter::CsvWriter(size_t expectedBytes) {
     text_ += kMark;
 }
 
+static bool IsPlainNumber(std::string_view s) {
+    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    const size_t dot = s.find('.');
+    const std::string_view whole = s.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    if (whole.empty() || (dot != std::string_view::npos && fraction.empty())) return false;
+    for (const std::string_view part : {whole, fraction}) {
+        if (part.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    }
+    return true;
+}
+
+bool FormulaGuarded(std::string_view text) {
+    size_t quotes = 0;
+    while (quotes < text.size() && text[quotes] == '\'') ++quotes;
+    const std::string_view rest = text.substr(quotes);
+    if (rest.empty() || IsPlainNumber(rest)) return false;
+    const char c = rest.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+std::string_view WithoutFormulaGuard(std::string_view cell) {
+    if (!cell.empty() && cell.front() == '\'' && FormulaGuarded(cell.substr(1))) cell.remove_prefix(1);
+    return cell;
+}
+
 void CsvWriter::Field(std::string_view field) {
     if (rowStarted_) text_ += ',';
     rowStarted_ = true;
+    std::string guarded;
+    if (FormulaGuarded(field)) {
+        guarded = "'";
+        guarded += field;
+        field = guarded;
+    }
     if (!NeedsQuotes(field)) {
         text_ += field;
         return;
@@ -154,6 +186,22 @@ std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
         encoding = CsvEncoding::Utf16;
         return Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
     }
+    // Without a mark: ASCII in UTF-16 has a zero byte in every pair, on the
+    // high side; UTF-8 and CP932 text has none.
+    if (bytes.size() >= 4 && bytes.size() % 2 == 0) {
+        size_t zeroEven = 0, zeroOdd = 0;
+        const size_t look = std::min(bytes.size(), size_t(4096));
+        for (size_t i = 0; i < look; ++i) (i % 2 == 0 ? zeroEven : zeroOdd) += bytes[i] == '\0';
+        const size_t pairs = look / 2;
+        if (zeroOdd * 4 >= pairs && zeroEven == 0) {
+            encoding = CsvEncoding::Utf16;
+            return Utf16ToUtf8(bytes, true);
+        }
+        if (zeroEven * 4 >= pairs && zeroOdd == 0) {
+            encoding = CsvEncoding::Utf16;
+            return Utf16ToUtf8(bytes, false);
+        }
+    }
     if (IsUtf8(bytes)) {
         encoding = CsvEncoding::Utf8;
         return std::string(bytes);
@@ -189,10 +237,8 @@ CsvSplit SplitCsv(std::string_view text, char delimiter) {
     }
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     SplitState st{&out, 0, 0, 0};
-    // About a line per record and a dozen fields per line.
-    const size_t lines = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
-    out.records.reserve(lines);
-    out.spans.reserve(lines * 12);
+    // Nothing reserved by lines: a file of blank lines holds no fields, and
+    // the records and fields grow with what is actually there.
     out.texts.reserve(text.size());
     // Fed one line at a time, so every record knows where it began and an
     // error knows where it happened.

@@ -20,7 +20,8 @@ using CsvRow = std::vector<std::string>;
 // Builds the text of a CSV file field by field: UTF-8 with a byte-order mark,
 // CR LF after every row, a field quoted (quotes doubled) when it holds a
 // comma, a quote, a line break or starts or ends with a blank (which a reader
-// would otherwise trim).
+// would otherwise trim). A text a spreadsheet would run as a formula gets a
+// leading "'" (FormulaGuarded), so the cell shows the text; numbers never do.
 class CsvWriter {
 public:
     explicit CsvWriter(size_t expectedBytes = 0);
@@ -39,6 +40,15 @@ private:
 std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows);
 
 
+// True when a cell text would be taken for a formula by a spreadsheet: it
+// begins with '=', '+', '-', '@', a TAB or a CR and is not a plain number
+// ("-800", "1.5"), or it begins with "'" and the rest is such a text (so
+// that taking the "'" off again is exact). The writer puts a "'" before it.
+bool FormulaGuarded(std::string_view text);
+// A cell read from a CSV file without the "'" the writer put before such a
+// text; any other text as it is.
+std::string_view WithoutFormulaGuard(std::string_view cell);
+
 // A money text as a spreadsheet sums it: "\12,345" and "-\800" become "12345"
 // and "-800" (the backslash or yen sign and the grouping commas go).
 std::string PlainAmount(std::string_view shown);
@@ -48,7 +58,8 @@ std::string PlainAmount(std::string_view shown);
 enum class CsvEncoding { Utf8, Utf8WithMark, Cp932, Utf16 };
 
 // The file's text in UTF-8: a UTF-8 or UTF-16 byte-order mark says what it is;
-// otherwise bytes that are valid UTF-8 are taken as UTF-8 and anything else as
+// without one, UTF-16 is told by its zero bytes (every other byte of ASCII
+// text), bytes that are valid UTF-8 are taken as UTF-8 and anything else as
 // code page 932 (what Excel writes on a Japanese Windows). The mark is dropped.
 std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding);
 
@@ -102,6 +113,6 @@ CsvSplit SplitCsv(std::string_view text, char delimiter);
 
 inline constexpr const char* kCsvQuoteOpen = "引用符（\"）が閉じられていません。";
 inline constexpr const char* kCsvQuoteMisplaced = "引用符（\"）の位置が正しくありません。";
-inline constexpr const char* kCsvOutOfMemory = "メモリが足りません。";
+inline constexpr const char* kCsvOutOfMemory = kOutOfMemory;
 
 }  // namespace storage

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -298,6 +299,22 @@ std::string OneLine(std::string_view s) {
     return out;
 }
 
+// Cuts a text to at most `limit` CP932 bytes at a character, blanks at the end dropped.
+void CutToBytes(std::string& text, size_t limit) {
+    size_t bytes = 0;
+    size_t cut = 0;
+    while (cut < text.size()) {
+        const size_t n =
+            std::min(Utf8SequenceLength(static_cast<unsigned char>(text[cut])), text.size() - cut);
+        const size_t w = Cp932Length(std::string_view(text).substr(cut, n));
+        if (bytes + w > limit) break;
+        bytes += w;
+        cut += n;
+    }
+    text.resize(cut);
+    text.resize(Trim(text).size());
+}
+
 // A name as the lists can hold it: one line, storable, at most 16 CP932
 // bytes cut at a character.
 std::string ListName(std::string_view raw, bool& shortened) {
@@ -305,17 +322,7 @@ std::string ListName(std::string_view raw, bool& shortened) {
     std::string safe(Trim(FileSafeText(Trim(OneLine(raw)))));
     shortened = false;
     if (Cp932Length(safe) > kMaxListNameBytes) {
-        size_t bytes = 0;
-        size_t cut = 0;
-        while (cut < safe.size()) {
-            const size_t n = std::min(Utf8SequenceLength(static_cast<unsigned char>(safe[cut])), safe.size() - cut);
-            const size_t w = Cp932Length(std::string_view(safe).substr(cut, n));
-            if (bytes + w > kMaxListNameBytes) break;
-            bytes += w;
-            cut += n;
-        }
-        safe.resize(cut);
-        safe.resize(Trim(safe).size());
+        CutToBytes(safe, kMaxListNameBytes);
         shortened = true;
     }
     return safe;
@@ -404,6 +411,26 @@ private:
             return id;
         }
 
+        // A name cut to the list's length stands for the first long name of
+        // this file that was cut to it; another long name cut to the same
+        // is a different entry.
+        bool ClaimedByOther(const std::string& name, const std::string& raw) const {
+            auto it = claimedBy_.find(name);
+            return it != claimedBy_.end() && it->second != raw;
+        }
+        void Claim(const std::string& name, const std::string& raw) { claimedBy_.emplace(name, raw); }
+        // `name` with "~2", "~3", ... at its end (cut to make room) that no
+        // entry has yet.
+        std::string Distinct(const std::string& name) const {
+            for (int k = 2;; ++k) {
+                const std::string end = "~" + std::to_string(k);
+                std::string candidate = name;
+                CutToBytes(candidate, kMaxListNameBytes - end.size());
+                candidate += end;
+                if (!Find(candidate) && !claimedBy_.count(candidate)) return candidate;
+            }
+        }
+
         using Resolved = std::pair<int16_t, std::string>;
         const Resolved* Seen(const std::string& raw) const {
             auto it = seen_.find(raw);
@@ -415,6 +442,7 @@ private:
 
     private:
         std::unordered_map<std::string, Resolved> seen_;
+        std::unordered_map<std::string, std::string> claimedBy_;
         const char* what_;
         std::vector<MasterRecord>& added_;
         std::unordered_map<std::string, int16_t> byName_;
@@ -571,7 +599,7 @@ private:
                 return false;
             }
         }
-        const std::string_view rawView = Trim(Field(rec, nameKind));
+        const std::string_view rawView = Trim(WithoutFormulaGuard(Trim(Field(rec, nameKind))));
         if (rawView.empty() || rawView == kUnknownName) {
             ByIdOnly(names, fileId, id, shown);
             return true;
@@ -608,6 +636,10 @@ private:
         }
         bool shortened = false;
         std::string name = ListName(raw, shortened);
+        if (shortened) {
+            if (names.ClaimedByOther(name, raw)) name = names.Distinct(name);
+            names.Claim(name, raw);
+        }
         if (name.empty() || name == kUnknownName) {
             // Nothing printable, or the unknown name once control characters
             // are gone: as if the file had no name there. "(不明)" is never a
@@ -674,7 +706,7 @@ private:
             // A play without a kind shows empty cells, as the grid shows it.
             if (p.DKId == 0) cp.kindName.clear();
         }
-        const std::string_view comment = Field(rec, Kind::Comment);
+        const std::string_view comment = WithoutFormulaGuard(Field(rec, Kind::Comment));
         const std::string oneLine = OneLine(comment);
         p.DComment = FileSafeText(oneLine);
         const bool joined = oneLine != comment;
@@ -705,12 +737,30 @@ private:
 
 }  // namespace
 
+namespace {
+CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, const SMData& machines,
+                              const CalcMonth& calendar, int32_t room, const KindData& kinds);
+}  // namespace
+
 std::string CsvImport::ErrorText() const {
     return errorLine > 0 ? std::to_string(errorLine) + "行目: " + error : error;
 }
 
 CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMData& machines,
                        const CalcMonth& calendar, int32_t room, const KindData& kinds) {
+    try {
+        return ReadCsvPlaysOrThrow(bytes, stores, machines, calendar, room, kinds);
+    } catch (const std::bad_alloc&) {
+        CsvImport failed;
+        failed.error = kOutOfMemory;
+        return failed;
+    }
+}
+
+namespace {
+
+CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, const SMData& machines,
+                              const CalcMonth& calendar, int32_t room, const KindData& kinds) {
     CsvImport out;
     if (bytes.size() > size_t(kMaxCsvBytes)) {
         out.error = "ファイルが大きすぎます（" + std::to_string(kMaxCsvBytes / (1024 * 1024)) + "MBまで）。";
@@ -737,6 +787,8 @@ CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMDat
     }
     return out;
 }
+
+}  // namespace
 
 void AddEntries(SMData& list, const std::vector<MasterRecord>& entries) {
     if (entries.empty()) return;

@@ -24,6 +24,28 @@ struct FileStamp {
 // A 64-bit hash of the bytes (xxHash's XXH3); for telling contents apart, not secret.
 uint64_t ContentHash(std::string_view bytes);
 
+// The message for memory that ran out, wherever it did.
+inline constexpr const char* kOutOfMemory = "メモリが足りません。";
+
+// Why a file could not be read.
+enum class ReadProblem {
+    kNone,
+    kMissing,       // no such file
+    kFolder,        // not an ordinary file: ...
+    kFifo,
+    kDevice,
+    kSocket,
+    kLinkLoop,      // links that lead round in a circle
+    kNoPermission,  // an ordinary file the program may not read
+    kOutOfMemory,
+    kOther,         // an error while reading
+};
+
+// The file's bytes and the stamp of exactly what was read. The file is opened
+// without blocking and checked before a byte is read, so a FIFO or a device
+// never hangs the program; anything but an ordinary file is refused.
+ReadProblem ReadOrdinaryFile(const std::string& path, std::string& bytes, FileStamp& stamp);
+
 // The file's bytes; false when it cannot be opened or read (also for a folder).
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 // The same, and the stamp of exactly what was read (exists false when the

@@ -6,18 +6,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "storage/save.h"
 
 namespace storage {
 
-std::string LockFileFor(const std::string& userFile) {
+namespace {
+
+std::string HiddenBeside(const std::string& userFile, const char* ending) {
     const std::string target = ResolveLinks(userFile);
     const size_t slash = target.rfind('/');
-    if (slash == std::string::npos) return "." + target + ".lock";
-    return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".lock";
+    if (slash == std::string::npos) return "." + target + ending;
+    return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ending;
 }
+
+}  // namespace
+
+std::string LockFileFor(const std::string& userFile) { return HiddenBeside(userFile, ".lock"); }
+
+std::string SaveLockFileFor(const std::string& userFile) { return HiddenBeside(userFile, ".save-lock"); }
 
 LedgerLock::LedgerLock(LedgerLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
@@ -32,8 +42,12 @@ LedgerLock& LedgerLock::operator=(LedgerLock&& other) noexcept {
 }
 
 LedgerLock::Outcome LedgerLock::Acquire(const std::string& userFile) {
+    return AcquireFile(LockFileFor(userFile), 0);
+}
+
+LedgerLock::Outcome LedgerLock::AcquireFile(const std::string& path, int waitMilliseconds) {
     Release();
-    const std::string path = LockFileFor(userFile);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     // A copy releasing its lock removes the file; one that opened it just
     // before holds a file that no longer has the name. Try again then.
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -44,7 +58,11 @@ LedgerLock::Outcome LedgerLock::Acquire(const std::string& userFile) {
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
-            return error == EWOULDBLOCK ? Outcome::kHeldElsewhere : Outcome::kUnavailable;
+            if (error != EWOULDBLOCK) return Outcome::kUnavailable;
+            if (std::chrono::steady_clock::now() >= deadline) return Outcome::kHeldElsewhere;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            --attempt;  // waiting is not one of the retries below
+            continue;
         }
         struct stat held {};
         struct stat named {};

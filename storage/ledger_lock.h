@@ -13,6 +13,9 @@ namespace storage {
 // share it). A hidden name that does not end in ".lgd": no player list
 // shows it.
 std::string LockFileFor(const std::string& userFile);
+// The lock file a save holds around its last step: ".<name>.save-lock" beside
+// the same file.
+std::string SaveLockFileFor(const std::string& userFile);
 
 class LedgerLock {
 public:
@@ -33,6 +36,9 @@ public:
     // before by this object is released first. Locks are per open file, so a
     // second LedgerLock of the same ledger in the same process is refused too.
     Outcome Acquire(const std::string& userFile);
+    // Takes the lock of the lock file `lockPath`, waiting for it up to
+    // `waitMilliseconds` while another copy holds it.
+    Outcome AcquireFile(const std::string& lockPath, int waitMilliseconds);
     // Releases the lock and removes the lock file (while still holding it, so
     // a copy that opened the old file notices and makes a new one).
     void Release();

@@ -10,11 +10,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <new>
+#include <utility>
 #include <random>
 #include <vector>
 
 #include "storage/cp932.h"
 #include "storage/file_io.h"
+#include "storage/ledger_lock.h"
 #include "storage/user_file.h"
 
 namespace storage {
@@ -153,10 +157,20 @@ bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
     return true;
 }
 
-enum class WriteStep { kDone, kWrite, kRename };
+enum class WriteStep { kDone, kWrite, kRename, kChanged, kBusy };
 
+// How long a save waits for another copy's save of the same ledger to end.
+constexpr int kSaveLockWaitMilliseconds = 15000;
+
+// Everything between the flushed temporary file and its rename: nothing.
+// A save puts its lock and its last look at the file there.
+struct NoLastStep {
+    WriteStep operator()() const { return WriteStep::kDone; }
+};
+
+template <class LastStep = NoLastStep>
 WriteStep WriteViaTemporary(const std::string& path, const std::string& bytes, bool replace,
-                            const FileAttributes& attributes, Disk& disk) {
+                            const FileAttributes& attributes, Disk& disk, LastStep lastStep = LastStep()) {
     std::string temp;
     for (int attempt = 0; attempt < 64; ++attempt) {
         temp = TemporaryNameFor(path);
@@ -169,6 +183,10 @@ WriteStep WriteViaTemporary(const std::string& path, const std::string& bytes, b
         return WriteStep::kWrite;
     }
     disk.SetAttributes(temp, attributes);
+    if (const WriteStep step = lastStep(); step != WriteStep::kDone) {
+        disk.Remove(temp);
+        return step;
+    }
     if (!(replace ? disk.Rename(temp, path) : disk.RenameNoReplace(temp, path))) {
         disk.Remove(temp);
         return WriteStep::kRename;
@@ -180,6 +198,12 @@ std::string FailureMessage(const std::string& reason, bool oldFileKept) {
     std::string m = std::string(kPlaysWriteFailed) + "。\n" + reason;
     if (oldFileKept) m += "\n保存前のファイルはそのまま残っています。";
     return m;
+}
+
+SaveResult Failed(std::string message) {
+    SaveResult r;
+    r.message = std::move(message);
+    return r;
 }
 
 int64_t Nanoseconds(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
@@ -347,39 +371,135 @@ bool CreateUserFile(const std::string& path, std::string_view utf8Text, Disk& di
     return WriteViaTemporary(path, bytes, false, NewFileAttributes(), disk) == WriteStep::kDone;
 }
 
+std::string WritePathFor(const std::string& path, uid_t owner, bool& replaced) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    const std::string target = ResolveLinks(path);
+    // A target that is not there yet is judged by the folder it would go in.
+    if (::stat(target.c_str(), &st) != 0 && ::stat(FolderOf(target).c_str(), &st) != 0) {
+        replaced = true;
+        return path;
+    }
+    if (st.st_uid == owner) return target;
+    replaced = true;
+    return path;
+}
+
+std::string KeptOriginalName(const std::string& userFile, time_t when) {
+    tm local{};
+    char stamp[32] = "00000000-000000";
+    if (::localtime_r(&when, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return userFile + "." + stamp + ".damaged";
+}
+
+bool WriteKeptOriginal(const std::string& path, const std::string& bytes, const std::string& userFile,
+                       std::string& used, Disk& disk) {
+    FileAttributes ledger;
+    const FileAttributes attributes =
+        AttributesOf(userFile, ledger) ? BackupAttributes(ledger, nullptr) : NewFileAttributes();
+    const std::string ending = ".damaged";
+    const std::string stem = path.size() > ending.size() && path.compare(path.size() - ending.size(), ending.size(),
+                                                                          ending) == 0
+                                 ? path.substr(0, path.size() - ending.size())
+                                 : path;
+    for (int n = 1; n <= 100; ++n) {
+        used = n == 1 ? path : stem + "-" + std::to_string(n) + ending;
+        if (disk.Exists(used)) continue;
+        disk.RemoveLeftovers(used);
+        const WriteStep step = WriteViaTemporary(used, bytes, false, attributes, disk);
+        if (step == WriteStep::kDone) return true;
+        if (disk.Exists(used)) continue;  // taken in between
+        return false;
+    }
+    return false;
+}
+
 SaveResult SaveLedger(const AppObjects& app, const std::string& userFileName, const std::string& backupFileName,
-                      Disk& disk, FileStamp* written) {
-    // A link stays a link: its target is what gets backed up and replaced.
-    const std::string userFile = ResolveLinks(userFileName);
-    const std::string backupFile = ResolveLinks(backupFileName);
+                      Disk& disk, FileStamp* written, const FileStamp* expected) {
+    // A link stays a link when it leads to a file of the ledger's owner: its
+    // target is what gets backed up and replaced.
+    struct stat st {};
+    const uid_t owner = ::lstat(userFileName.c_str(), &st) == 0 ? st.st_uid : ::geteuid();
+    bool userLinkReplaced = false;
+    bool backupLinkReplaced = false;
+    const std::string userFile = WritePathFor(userFileName, owner, userLinkReplaced);
+    const std::string backupFile = WritePathFor(backupFileName, owner, backupLinkReplaced);
     disk.RemoveLeftovers(backupFile);
     disk.RemoveLeftovers(userFile);
     const bool hadFile = disk.Exists(userFile);
     std::string bytes;
-    if (!LedgerBytes(app, bytes)) {
-        return {false, FailureMessage("文字コードを変換できませんでした。", hadFile)};
+    try {
+        if (!LedgerBytes(app, bytes)) {
+            return Failed(FailureMessage("文字コードを変換できませんでした。", hadFile));
+        }
+    } catch (const std::bad_alloc&) {
+        return Failed(FailureMessage(kOutOfMemory, hadFile));
     }
     if (hadFile && !disk.Copy(userFile, backupFile)) {
-        return {false, FailureMessage("バックアップファイル「" + backupFileName +
+        return Failed(FailureMessage("バックアップファイル「" + backupFileName +
                                           "」を作成できませんでした。フォルダとバックアップファイルへの書き込みの権限を"
                                           "確認して下さい。",
-                                      true)};
+                                      true));
     }
-    switch (WriteViaTemporary(userFile, bytes, true, KeptOrNew(userFile), disk)) {
-        case WriteStep::kDone:
+    // The last step under a lock every copy of the program takes: whoever
+    // renames first wins, and the other sees the change before its rename.
+    LedgerLock saveLock;
+    auto lastStep = [&] {
+        if (saveLock.AcquireFile(SaveLockFileFor(userFileName), kSaveLockWaitMilliseconds) ==
+            LedgerLock::Outcome::kHeldElsewhere) {
+            return WriteStep::kBusy;
+        }
+        // Where no lock file can be made the look is taken all the same.
+        if (expected != nullptr && CompareWithDisk(userFile, *expected) == DiskChange::kChanged) {
+            return WriteStep::kChanged;
+        }
+        return WriteStep::kDone;
+    };
+    // A link that is replaced says nothing about the file that takes its
+    // place: that one is the ledger owner's, with the ordinary mode.
+    FileAttributes attributes = KeptOrNew(userFile);
+    if (userLinkReplaced && ::lstat(userFileName.c_str(), &st) == 0) {
+        attributes = NewFileAttributes();
+        attributes.owner = st.st_uid;
+        attributes.group = st.st_gid;
+        attributes.ownerKnown = true;
+    }
+    switch (WriteViaTemporary(userFile, bytes, true, attributes, disk, lastStep)) {
+        case WriteStep::kDone: {
             if (written != nullptr) *written = StampOfWritten(userFile, bytes);
-            return {true, std::string()};
+            SaveResult done;
+            done.ok = true;
+            for (const auto& [replaced, name] :
+                 {std::pair{userLinkReplaced, userFileName}, std::pair{backupLinkReplaced, backupFileName}}) {
+                if (!replaced) continue;
+                if (!done.note.empty()) done.note += "\n";
+                done.note += "「" + name +
+                             "」は他のユーザーのファイルへのリンクだったため、そのファイルには書き込まず、"
+                             "リンクをこのフォルダのファイルに置き換えました。";
+            }
+            return done;
+        }
+        case WriteStep::kChanged: {
+            SaveResult changed;
+            changed.changedOnDisk = true;
+            return changed;
+        }
+        case WriteStep::kBusy:
+            return Failed(FailureMessage("別の Ledgo のウィンドウが「" + userFileName +
+                                              "」を保存しているため、保存できませんでした。しばらくしてからもう一度"
+                                              "保存して下さい。",
+                                          hadFile));
         case WriteStep::kWrite:
-            return {false, FailureMessage(
+            return Failed(FailureMessage(
                                "ファイルを書き込めませんでした。ディスクの空き容量と書き込みの権限を確認して下さい。",
-                               hadFile)};
+                               hadFile));
         case WriteStep::kRename:
             break;
     }
-    return {false, FailureMessage("「" + userFileName +
+    return Failed(FailureMessage("「" + userFileName +
                                       "」を新しい内容に置き換えられませんでした。ファイルが読み取り専用になっていないか"
                                       "確認して下さい。",
-                                  hadFile)};
+                                  hadFile));
 }
 
 DiskChange CompareWithDisk(const std::string& path, const FileStamp& stamp) {

@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,10 @@ Disk& RealDisk();
 struct SaveResult {
     bool ok = false;
     std::string message;  // what to show when !ok
+    // Not saved because the file on disk is no longer the one `expected`
+    // stamped (nothing changed, no message): the caller asks the player.
+    bool changedOnDisk = false;
+    std::string note;  // after a save that worked: something the player should know
 };
 
 // Saves `app` into `userFile` with `backupFile` as the backup. On failure the
@@ -86,8 +91,32 @@ struct SaveResult {
 // The bytes written are LedgerText(app) encoded in CP932 (see FileSafeText for
 // what happens to text the file cannot hold). Corrected is the caller's.
 // After a save that worked `written` (when given) is the stamp of the new file.
+// `expected`, when given, is the stamp of the file as the caller last read or
+// wrote it: once the new file is written and flushed, the save takes a short
+// lock of its own (shared by every copy of the program), looks at the file
+// again and, when something else has changed it, stops with changedOnDisk.
+// Two saves of one ledger thus never overwrite each other unasked, whatever
+// the ledger's own lock.
+// A ".lgd" or ".Bak" that is a link is written through only to a file of the
+// ledger's owner (the owner of the ".lgd" as it stands in the folder);
+// another's file is left alone and the link replaced by a file of the
+// ledger's own, which the note says.
 SaveResult SaveLedger(const AppObjects& app, const std::string& userFile, const std::string& backupFile,
-                      Disk& disk = RealDisk(), FileStamp* written = nullptr);
+                      Disk& disk = RealDisk(), FileStamp* written = nullptr, const FileStamp* expected = nullptr);
+
+// Where a write of `path` goes: the target of a link when that target (or,
+// for one that does not exist yet, its folder) belongs to `owner`, else
+// `path` itself, and `replaced` is set.
+std::string WritePathFor(const std::string& path, uid_t owner, bool& replaced);
+
+// The name of the original of a damaged or foreign ledger, kept beside it:
+// "<userFile>.<yyyymmdd-hhmmss>.damaged" with the local time `when`.
+std::string KeptOriginalName(const std::string& userFile, time_t when);
+// Writes those bytes under `path` (or, when that name is taken, under it with
+// "-2", "-3", ... before ".damaged"), never replacing a file, with the
+// ledger's attributes as its backup gets them. The name used goes to `used`.
+bool WriteKeptOriginal(const std::string& path, const std::string& bytes, const std::string& userFile,
+                       std::string& used, Disk& disk = RealDisk());
 
 // Whether the file is still the one a stamp was taken of.
 enum class DiskChange {

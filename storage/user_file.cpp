@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "core/budget.h"
@@ -15,6 +16,7 @@
 #include "core/text.h"
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
+#include "storage/load_check.h"
 #include "storage/file_io.h"
 #include "storage/save.h"
 
@@ -609,18 +611,6 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
     return complete;
 }
 
-// False for a file with text in it but none of the four headers (not a user
-// data file at all, or one damaged from its first line): everything in it is
-// unread. An empty file is a ledger with nothing in it.
-bool HasSectionOrNothing(std::string_view text) {
-    FieldReader reader(text);
-    Field f;
-    while (reader.Next(f)) {
-        if (IsOtherSectionHeader(f)) return true;
-    }
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 }  // namespace
 
 std::string KindNameText(std::string_view name) {
@@ -721,20 +711,78 @@ bool ReadFileText(const std::string& fileName, std::string& utf8) {
     return true;
 }
 
-bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp, int32_t* droppedDetails) {
+LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* stamp) {
+    LoadReport report;
     std::string bytes;
     FileStamp read;
-    ReadFileBytes(fileName, bytes, read);  // a missing file reads as empty: no plays, empty lists
+    report.problem = ReadOrdinaryFile(fileName, bytes, read);
+    if (report.Refused()) return report;
+    try {
+        std::string_view text = bytes;
+        constexpr std::string_view kMark = "\xEF\xBB\xBF";
+        if (text.substr(0, kMark.size()) == kMark) {
+            report.byteOrderMark = true;
+            text.remove_prefix(kMark.size());
+        }
+        // Bytes that are CP932 as well stay CP932: whatever this program
+        // wrote is always read back as it was written. A text editor's UTF-8
+        // with Japanese in it is almost never CP932 too.
+        report.utf8 =
+            std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+            IsUtf8(text) && Cp932ToUtf8(text).find("\xEF\xBF\xBD") != std::string::npos;
+        // Read into new objects: memory that runs out part-way leaves the
+        // loaded ledger as it was.
+        Data plays;
+        SMData stores;
+        SMData machines;
+        KindData kinds;
+        MachineSpecData specs;
+        States settings = app.Settings;
+        bool whole = false;
+        if (report.utf8) {
+            whole = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails) &
+                    ReadMaster<Utf8Text>(text, kStoreLabel, stores) &
+                    ReadMaster<Utf8Text>(text, kMachineLabel, machines) & ReadKinds<Utf8Text>(text, kinds);
+        } else {
+            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails) &
+                    ReadMaster<Cp932Text>(text, kStoreLabel, stores) &
+                    ReadMaster<Cp932Text>(text, kMachineLabel, machines) & ReadKinds<Cp932Text>(text, kinds);
+        }
+        whole &= ReadSpecs(text, specs);  // numbers only: the same in either text
+        // The budget is the player's: a file without it has none, whoever was loaded before.
+        settings.Budget = BudgetLimits();
+        ReadStates(text, settings);
+        AppObjects loaded;
+        loaded.Plays = std::move(plays);
+        loaded.StoreList = std::move(stores);
+        loaded.MachineList = std::move(machines);
+        loaded.KindList = std::move(kinds);
+        loaded.MachineSpecs = std::move(specs);
+        loaded.Settings = settings;
+        std::string written;
+        if (!text.empty() && LedgerBytes(loaded, written)) report.damage = FindDamage(text, !report.utf8, written);
+        if (!whole && !report.damage.found()) report.damage.kind = DamageKind::kUnexpected;  // no line to name
+        report.plays = int32_t(loaded.Plays.Records().size());
+        if (report.KeepOriginal()) report.original = std::move(bytes);
+        app.Plays = std::move(loaded.Plays);
+        app.StoreList = std::move(loaded.StoreList);
+        app.MachineList = std::move(loaded.MachineList);
+        app.KindList = std::move(loaded.KindList);
+        app.MachineSpecs = std::move(loaded.MachineSpecs);
+        app.Settings = settings;
+    } catch (const std::bad_alloc&) {
+        LoadReport failed;
+        failed.problem = ReadProblem::kOutOfMemory;
+        return failed;
+    }
     if (stamp != nullptr) *stamp = read;
-    const bool plays = ReadPlays<Cp932Text>(bytes, app.Plays, droppedDetails);
-    const bool stores = ReadMaster<Cp932Text>(bytes, kStoreLabel, app.StoreList);
-    const bool machines = ReadMaster<Cp932Text>(bytes, kMachineLabel, app.MachineList);
-    const bool kinds = ReadKinds<Cp932Text>(bytes, app.KindList) & ReadSpecs(bytes, app.MachineSpecs);
-    // The budget is the player's: a file without it has none, whoever was loaded before.
-    app.Settings.Budget = BudgetLimits();
-    ReadStates(bytes, app.Settings);
     app.Recalc();
-    return plays && stores && machines && kinds && HasSectionOrNothing(bytes);
+    return report;
+}
+
+bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp) {
+    const LoadReport report = LoadLedger(app, fileName, stamp);
+    return !report.Refused() && !report.damage.found();
 }
 
 bool CreateNewUserFile(const std::string& fileName) { return CreateUserFile(fileName, NewUserText()); }

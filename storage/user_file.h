@@ -62,6 +62,7 @@
 
 #include "core/records.h"
 #include "storage/file_io.h"
+#include "storage/load_check.h"
 
 namespace storage {
 
@@ -139,19 +140,42 @@ void ReadSpecsText(std::string_view text, MachineSpecData& specs);
 // Reads a file's bytes and decodes them; false when it cannot be read.
 bool ReadFileText(const std::string& fileName, std::string& utf8);
 
+// What a load found besides the data.
+struct LoadReport {
+    // kMissing: no file, an empty ledger. Anything else but kNone: the file
+    // was not loaded at all and memory is as it was.
+    ReadProblem problem = ReadProblem::kNone;
+    bool byteOrderMark = false;  // the file began with a UTF-8 byte-order mark (dropped)
+    bool utf8 = false;           // the file was UTF-8 (another program re-saved it) and was read so
+    Damage damage;               // where reading went wrong, if it did
+    int32_t plays = 0;           // plays read
+    // "<PlayDetails>" lines that matched no play (another program changed the
+    // plays): left out, and the player is told once.
+    int32_t droppedDetails = 0;
+    // The file's bytes, kept when a save would not write them back as they
+    // were: the original to keep beside the ledger.
+    std::string original;
+
+    bool Refused() const { return problem != ReadProblem::kNone && problem != ReadProblem::kMissing; }
+    bool KeepOriginal() const { return damage.found() || utf8 || byteOrderMark; }
+};
+
 // Loads a user in the order plays, stores, machines, settings and recomputes
 // the record (nothing else: Corrected and UserName are the caller's). Reads
-// the file once. A missing file empties the plays and both lists and leaves
-// the settings as they were. False when the plays or a master list stopped
-// at something they could not read, or the file has text but none of the
-// four headers: what was not read is not in memory, and a save would leave
-// it out of the file, so the caller should say so. `stamp`, when given, is
-// the stamp of the bytes read (exists false for a missing file);
-// `droppedDetails` the number of "<PlayDetails>" lines that matched no play
-// (the file was changed by another program), which the caller tells the
-// player once.
-bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp = nullptr,
-              int32_t* droppedDetails = nullptr);
+// the file once, without blocking, and only an ordinary file: anything else
+// (a folder, a FIFO, a device, a file it may not read) is refused and memory
+// stays as it was, as it does when memory runs out. A missing file empties
+// the plays and both lists and leaves the settings as they were.
+// A file that is well-formed UTF-8 with characters beyond ASCII and not
+// well-formed CP932 (so a file this program wrote is never taken for UTF-8)
+// is read as UTF-8; a UTF-8 byte-order mark is dropped and never hides the
+// first header. What was read is then checked against the file
+// (storage/load_check.h); `stamp`, when given, is the stamp of the bytes read.
+LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* stamp = nullptr);
+
+// LoadLedger for callers that only need to know whether the file was read
+// whole: false when it was refused or damaged.
+bool LoadUser(AppObjects& app, const std::string& fileName, FileStamp* stamp = nullptr);
 
 // Writes a new user's nine-line file; false when it cannot be written.
 // Never replaces an existing file.

@@ -1,31 +1,70 @@
-// Pictures of every window: with a ledger at the file format's limit (32,767
-// plays, a total of -1,234,567,890) and, for the documentation, with a
-// player's first season.
+// Pictures of the windows, for a person to look at.
 //
 //   ledgo_window_shots OUT [DOCS]
+//     every window with a ledger at the file format's limit (32,767 plays, a
+//     total of -1,234,567,890) and with a player's first season, into OUT;
+//     the documentation's pictures into DOCS when it is given.
+//   ledgo_window_shots --first-hour OUT
+//     what a new player meets in the first hour: a file dialog, the editor
+//     after an entry, the preview of a file read a second time and the month
+//     chart's tooltip.
+//   ledgo_window_shots --budget OUT
+//     the main window under and over its limits with a small and a large
+//     ledger, the budget dialog, the message after OK and the calendar heading.
+//   ledgo_window_shots --analysis-totals OUT
+//     詳細分析's tables with their total row kept in view, small and large.
+//   ledgo_window_shots --details OUT
+//     the plays' times and kinds: the entry grid's detail columns, the kinds
+//     editor, 詳細分析's overview, 時間帯別 and 種別, small and large.
+//   ledgo_window_shots --worth OUT
+//     the spins, jackpots and their worth: the machine editor with a spec and
+//     its borders, the entry grid's counts, 詳細分析's chart with the running
+//     仕事量 and its 仕事量 and 運 columns, small and large.
 //
-// writes the large-ledger pictures to OUT and, when DOCS is given, the
-// documentation's pictures there. On a real (virtual) display, under
-// xvfb-run, the pictures show the fonts as a person sees them; without one
-// the offscreen platform draws them.
+// On a real (virtual) display, under xvfb-run, the pictures show the fonts as
+// a person sees them (the chart's tooltip needs one); without one the
+// offscreen platform draws them.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/bunseki.h"
+#include "analysis/chart_tab.h"
+#include "core/play_time.h"
+#include "entry/csv_preview.h"
+#include "entry/entry_grid.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
+#include "master/kind_editor.h"
+#include "shell/budget_dialog.h"
 #include "shell/main_form.h"
 #include "stats/toukei.h"
+#include "storage/file_io.h"
 #include "support/fakes.h"
 #include "support/limit_ledgers.h"
 #include "ui/look.h"
+#include "ui/qt_services.h"
 
 namespace {
 
@@ -91,18 +130,448 @@ void Analysis(AppObjects& app, ui::Services& services, const QString& out) {
     }
 }
 
-}  // namespace
+// A failed check: the picture may not show what it should.
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "window_shots: %s\n", what);
+    saved = false;
+}
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ledgo_window_shots OUT [DOCS]\n");
-        return 2;
+void FirstHour(const QString& out) {
+    ui::InstallQtTranslations();
+    fakes::FakeServices fx;
+    fakes::TempWorkDir dir;
+    AppObjects app;
+    Check(storage::AppendFileBytes(dir.path() + "/taro_20261212.csv", "x") &&
+              storage::AppendFileBytes(dir.path() + "/2025年の成績.csv", "x"),
+          "cannot write the files the dialog lists");
+    {
+        QFileDialog dialog(nullptr, QString::fromUtf8("CSVファイルから読み込み"), QString::fromStdString(dir.path()),
+                           QString::fromUtf8("CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.show();
+        QTest::qWait(300);
+        Save(dialog, out + "/file_dialog_ja.png");
     }
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    fakes::SetEventPump([] { QCoreApplication::processEvents(); });
-    ui::InstallFontFallback();
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    {
+        app.StoreList.Append({1, "ひまわり駅前"});
+        EntryEditor ed(EntryEditor::Kind::Store, app, fx.services);
+        ed.show();
+        QTest::qWait(100);
+        Find<QLineEdit>(ed, "DId")->setText("2");
+        Find<QLineEdit>(ed, "DName")->setText(QString::fromUtf8("本店"));
+        QTest::mouseClick(Find<QPushButton>(ed, "DAdd"), Qt::LeftButton);
+        QTest::qWait(100);
+        Save(ed, out + "/editor_next_id.png");
+        auto* list = Find<QListWidget>(ed, "SList");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::qWait(100);
+        Save(ed, out + "/editor_002.png");
+    }
+    {
+        // A dozen plays exported, then read back in: all of them are there already.
+        app.StoreList.Append({2, "本店"});
+        app.MachineList.Append({1, "海物語"});
+        app.MachineList.Append({2, "エヴァ"});
+        std::vector<PlayRecord> plays;
+        for (int16_t i = 0; i < 12; ++i) {
+            plays.push_back(PlayRecord{2026, int16_t(11 + i / 8), int16_t(1 + (i * 3) % 28), 10000 + 1000 * i,
+                                       (i % 3) * 12000, int16_t(1 + i % 2), int16_t(1 + i % 2), i == 4 ? "確変3回" : ""});
+        }
+        app.Plays.Replace(plays);
+        entry::EntryGrid grid(app, fx.services);
+        grid.Form_Load();
+        const std::string path = dir.path() + "/taro_20261212.csv";
+        const storage::CsvImport imported = grid.ReadCsv(grid.CsvFileText());
+        CsvPreview preview(imported, path, app.Calendar);
+        preview.show();
+        QTest::qWait(200);
+        Save(preview, out + "/csv_preview_again.png");
+    }
+    {
+        std::vector<PlayRecord> plays;
+        for (int i = 0; i < 120; ++i) {
+            plays.push_back(PlayRecord{int16_t(2025 + i / 60), int16_t(1 + (i / 5) % 12), int16_t(1 + i % 28),
+                                       8000 + (i * 37) % 20 * 1000, (i * 53) % 30 * 1000, 1, 1, ""});
+        }
+        BChart chart;
+        chart.SetSelection(plays, 0, {2025, 1}, {2026, 12});
+        chart.resize(800, 480);
+        chart.move(100, 100);
+        chart.show();
+        QTest::qWait(300);
+        int tall = 0;
+        const auto& bars = chart.Figures().bars;
+        for (int i = 0; i < int(bars.size()); ++i) {
+            if (std::abs(bars[size_t(i)].stats.balance) > std::abs(bars[size_t(tall)].stats.balance)) tall = i;
+        }
+        auto* view = Find<QChartView>(chart, "BChartView");
+        const QPointF inBar = chart.Chart()->mapToPosition(
+            QPointF(tall, double(bars[size_t(tall)].stats.balance) / 2), chart.Chart()->series().front());
+        const QPoint at = view->mapFromScene(chart.Chart()->mapToScene(inBar));
+        QTest::mouseMove(view->viewport(), at);
+        QTest::qWait(2500);  // the mouse rests well past the tooltip delay
+        Check(QToolTip::isVisible(), "the chart's tooltip did not show (it needs a display: xvfb-run)");
+        const QRect area(chart.mapToGlobal(QPoint(0, 0)), chart.size());
+        const QString path = out + "/chart_tooltip.png";
+        Check(QGuiApplication::primaryScreen()
+                  ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                  .save(path),
+              "cannot write chart_tooltip.png");
+    }
+}
+
+void Budget(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    auto mainWindow = [&](AppObjects& app, const char* file) {
+        MainForm form(app, fx.services);
+        form.runModal = [](QDialog&) { return 0; };
+        form.show();
+        QCoreApplication::processEvents();
+        form.RefreshSummary();
+        Save(form, out + "/" + file);
+    };
+
+    AppObjects small;
+    small.Settings.Sound = true;
+    small.Settings.UserName = "たろう";
+    fakes::FillFirstSeason(small);
+    small.Recalc();
+    fx.clock.year = 2024;
+    fx.clock.month = 10;
+    mainWindow(small, "budget_main_none.png");
+    small.Settings.Budget = {5000, 20000, 150000, 60000};
+    mainWindow(small, "budget_main_under.png");
+    small.Settings.Budget = {5000, 20000, 40000, 20000};
+    mainWindow(small, "budget_main_over.png");
+
+    AppObjects large;
+    fakes::FillLimitLedger(large, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
+    const PlayRecord& last = large.Plays.Records().back();
+    fx.clock.year = last.DYear;
+    fx.clock.month = last.DMonth;
+    large.Settings.Budget = {0, 0, 30000, 20000};
+    mainWindow(large, "budget_main_large.png");
+
+    {
+        BudgetDialog dialog(small.Settings.Budget);
+        dialog.show();
+        Save(dialog, out + "/budget_dialog.png");
+    }
+
+    // The message as the data entry window's OK shows it, on the real message box.
+    ui::QtDialogs dialogs;
+    ui::Services real{dialogs, fx.sound, fx.settings, fx.clipboard, fx.clock, fx.files};
+    small.Settings.Budget = {5000, 20000, 40000, 20000};
+    {
+        Nyuuryoku w(small, real);
+        w.show();
+        entry::EntryGrid& g = w.Grid();
+        int32_t row = 1;
+        while (!g.Cell(row, 0).empty()) ++row;
+        for (const auto& [day, toushi] : {std::pair{3, "12000"}, {4, "30000"}}) {
+            g.MoveSel(0, row);
+            g.TypeText("2024");
+            g.MoveSel(1, row);
+            g.TypeText("11");
+            g.MoveSel(2, row);
+            g.TypeText(std::to_string(day));
+            g.MoveSel(4, row);
+            g.TypeText(toushi);
+            ++row;
+        }
+        bool shown = false;
+        QTimer::singleShot(200, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            Save(*box, out + "/budget_message.png");
+            shown = true;
+            box->close();
+        });
+        w.ISave_Click();
+        Check(shown, "no budget message after OK");
+    }
+    {
+        Bunseki w(small, fx.services);
+        w.resize(900, 620);
+        w.show();
+        auto* tabs = Find<QTabWidget>(w, "BTabs");
+        tabs->setCurrentWidget(Find<QWidget>(w, "BCalendar"));
+        Save(w, out + "/budget_calendar.png");
+    }
+}
+
+// 300 plays over two years; most with their times, some with the time played
+// alone, a few with nothing.
+void FillTimedLedger(AppObjects& app) {
+    fakes::FillFirstSeason(app);
+    app.KindList.Replace(UsualKinds());
+    std::vector<PlayRecord> plays;
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 300; ++i) {
+        PlayRecord p;
+        p.DYear = int16_t(2024 + i / 150);
+        p.DMonth = int16_t(1 + i % 150 / 13);
+        p.DDay = int16_t(1 + i % 13 * 2);
+        p.DToushi = int32_t(5000 + next(30) * 1000);
+        p.DKaishuu = next(3) == 0 ? p.DToushi + int32_t(next(40) * 1000) : int32_t(next(8) * 1000);
+        p.DSId = int16_t(1 + next(6));
+        p.DMId = int16_t(1 + next(5));
+        p.DKId = int16_t(next(5));
+        const uint32_t shape = next(10);
+        if (shape < 7) {
+            p.DStart = int16_t(540 + next(14) * 60 + next(4) * 15);
+            p.DEnd = int16_t((p.DStart + 60 + next(10) * 45) % kMinutesPerDay);
+            p.DMinutes = MinutesBetween(p.DStart, p.DEnd);
+        } else if (shape < 9) {
+            p.DMinutes = int16_t(60 + next(20) * 30);
+        }
+        plays.push_back(p);
+    }
+    app.Plays.Replace(plays);
+    app.Settings.UserName = "たろう";
+    app.Recalc();
+}
+
+// What the plays' times and kinds add, with a ledger of a few hundred plays
+// with times: the entry grid scrolled to its detail columns, the kinds
+// editor, and 詳細分析's overview, 時間帯別 and 種別 tabs; then the same at the
+// file format's limit.
+void Details(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects app;
+    FillTimedLedger(app);
+    {
+        Nyuuryoku w(app, fx.services);
+        w.show();
+        Save(w, out + "/details_nyuuryoku_first_view.png");
+        auto* grid = Find<QTableView>(w, "IGrid");
+        grid->scrollTo(grid->model()->index(40, entry::kColKindName));
+        QCoreApplication::processEvents();
+        Save(w, out + "/details_nyuuryoku_scrolled.png");
+    }
+    {
+        KindEditor editor(app, fx.services);
+        editor.show();
+        Save(editor, out + "/details_kind_editor.png");
+    }
+    {
+        Bunseki w(app, fx.services);
+        w.resize(ui::Twips(16000), ui::Twips(9000));
+        w.show();
+        QCoreApplication::processEvents();
+        auto* tabs = Find<QTabWidget>(w, "BTabs");
+        tabs->setCurrentWidget(Find<QTableView>(w, "BTableStore"));
+        Save(w, out + "/details_bunseki_overview.png");
+        tabs->setCurrentWidget(Find<QTableView>(w, "BTableHour"));
+        Save(w, out + "/details_bunseki_hours.png");
+        tabs->setCurrentWidget(Find<QTableView>(w, "BTableKind"));
+        Save(w, out + "/details_bunseki_kinds.png");
+    }
+    {
+        // The format's limit: 32,767 plays, every one with its times, and totals in the hundreds of millions.
+        AppObjects big;
+        fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
+        big.KindList.Replace(UsualKinds());
+        std::vector<PlayRecord> plays = big.Plays.Records();
+        for (size_t i = 0; i < plays.size(); ++i) {
+            plays[i].DStart = int16_t(540 + i * 37 % 780);
+            plays[i].DEnd = int16_t((plays[i].DStart + 600) % kMinutesPerDay);
+            plays[i].DMinutes = 600;
+            plays[i].DKId = int16_t(1 + i % 4);
+        }
+        big.Plays.Replace(plays);
+        big.Recalc();
+        Bunseki w(big, fx.services);
+        w.show();
+        QCoreApplication::processEvents();
+        Find<QTabWidget>(w, "BTabs")->setCurrentWidget(Find<QTableView>(w, "BTableHour"));
+        Save(w, out + "/details_bunseki_hours_large.png");
+        Nyuuryoku entry(big, fx.services);
+        entry.show();
+        QCoreApplication::processEvents();
+        auto* grid = Find<QTableView>(entry, "IGrid");
+        grid->scrollTo(grid->model()->index(32000, entry::kColKindName));
+        Save(entry, out + "/details_nyuuryoku_scrolled_large.png");
+    }
+    {
+        AppObjects empty;
+        KindEditor editor(empty, fx.services);
+        editor.show();
+        Save(editor, out + "/details_kind_editor_empty.png");
+    }
+}
+
+// 詳細分析's tables with their "合計" row kept in view: a first season whose
+// rows all fit, and the large ledger scrolled down, sideways and sorted.
+void AnalysisTotals(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    auto table = [](Bunseki& w, const char* name) {
+        auto* view = Find<QTableView>(w, name);
+        Find<QTabWidget>(w, "BTabs")->setCurrentWidget(view);
+        QCoreApplication::processEvents();
+        return view;
+    };
+
+    AppObjects small;
+    fakes::FillFirstSeason(small);
+    small.Recalc();
+    {
+        Bunseki w(small, fx.services);
+        w.show();
+        table(w, "BTableMonth");
+        Save(w, out + "/analysis_total_small.png");
+    }
+
+    AppObjects large;
+    fakes::FillLimitLedger(large, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
+    Bunseki w(large, fx.services);
+    w.resize(900, 560);
+    w.show();
+    QTableView* months = table(w, "BTableMonth");
+    months->verticalScrollBar()->setValue(months->verticalScrollBar()->maximum() / 2);
+    months->selectRow(months->rowAt(months->viewport()->height() / 2));
+    Save(w, out + "/analysis_total_large_months.png");
+    QTableView* combos = table(w, "BTableCombo");
+    combos->verticalScrollBar()->setValue(combos->verticalScrollBar()->maximum() / 3);
+    combos->horizontalScrollBar()->setValue(combos->horizontalScrollBar()->maximum());
+    Save(w, out + "/analysis_total_large_sideways.png");
+    combos->sortByColumn(analysis::kBalance, Qt::AscendingOrder);
+    combos->horizontalScrollBar()->setValue(0);
+    combos->selectionModel()->select(
+        QItemSelection(combos->model()->index(combos->model()->rowCount() - 1, analysis::kGames),
+                       combos->model()->index(combos->model()->rowCount() - 1, analysis::kBalance)),
+        QItemSelectionModel::ClearAndSelect);
+    Save(w, out + "/analysis_total_large_sorted.png");
+}
+
+// Specs for machines 1..5 (pachinko) and 6 (a slot machine), the usual kinds.
+void AddSpecs(AppObjects& app) {
+    app.KindList.Replace(UsualKinds());
+    const MachineSpec specs[] = {{1, 31970, 1500, 0}, {2, 31950, 1400, 0}, {3, 31940, 1350, 0},
+                                 {4, 31990, 1450, 0}, {5, 31960, 1500, 0}, {6, 0, 0, 10550}};
+    for (const MachineSpec& s : specs) app.MachineSpecs.Set(s);
+}
+
+// Counts for a play on its machine: spins bought at 42 to 62 per 1,000 yen
+// (about the border of 1/319.7 with 1,500 balls),
+// jackpots as luck gives them, a payout that follows the jackpots.
+void CountPlay(PlayRecord& p, const AppObjects& app, std::mt19937& rng) {
+    const MachineSpec* spec = app.MachineSpecs.Find(p.DMId);
+    if (spec == nullptr) return;
+    if (spec->DPayoutRate > 0) {
+        p.DKId = 3;
+        p.DSpins = int32_t(p.DToushi / 1000 * std::uniform_int_distribution<int>(15, 18)(rng));
+        return;
+    }
+    p.DKId = rng() % 4 == 0 ? 2 : 1;
+    p.DSpins = int32_t(std::max<int64_t>(0, p.DToushi / 1000 * std::uniform_int_distribution<int>(42, 62)(rng)));
+    std::poisson_distribution<int> jackpots(p.DSpins * 100.0 / spec->DOdds);
+    p.DJackpots = jackpots(rng);
+}
+
+void FillWorthLedger(AppObjects& app) {
+    fakes::FillFirstSeason(app);
+    app.MachineList.Append({6, "ジャグラー"});
+    AddSpecs(app);
+    std::mt19937 rng(19);
+    std::vector<PlayRecord> plays;
+    for (int i = 0; i < 300; ++i) {
+        PlayRecord p;
+        p.DYear = int16_t(2024 + i / 150);
+        p.DMonth = int16_t(1 + i % 150 / 13);
+        p.DDay = int16_t(1 + i % 13 * 2);
+        p.DSId = int16_t(1 + i % 6);
+        p.DMId = int16_t(1 + rng() % 6);
+        p.DToushi = int32_t(5000 + rng() % 30 * 1000);
+        CountPlay(p, app, rng);
+        const KindRecord* kind = app.KindList.Find(p.DKId);
+        const MachineSpec* spec = app.MachineSpecs.Find(p.DMId);
+        double back = 0;
+        if (kind->DUnit == KindUnit::Ball) {
+            back = p.DJackpots * spec->DAverageBalls * kind->DExchangePrice / 100.0;
+        } else {
+            // What the games were worth at 105.5 %, and a wide spread of luck around it.
+            back = p.DToushi + p.DSpins * 3 * 20 * 0.055 + std::normal_distribution<double>(0, p.DToushi)(rng);
+        }
+        p.DKaishuu = int32_t(std::max(0.0, std::round(back / 1000) * 1000));
+        if (rng() % 10 == 0) p.DSpins = PlayRecord::kNotNoted;  // not noted that day
+        plays.push_back(p);
+    }
+    app.Plays.Replace(plays);
+    app.Settings.UserName = "たろう";
+    app.Recalc();
+}
+
+void WorthWindows(AppObjects& app, ui::Services& services, const QString& out, const QString& suffix) {
+    {
+        Nyuuryoku w(app, services);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* grid = w.findChild<QTableView*>("IGrid");
+        grid->scrollTo(grid->model()->index(std::max(0, app.Plays.ListCount() - 20), entry::kColLuck));
+        Save(w, out + "/worth_nyuuryoku" + suffix + ".png");
+    }
+    Bunseki w(app, services);
+    w.resize(ui::Twips(16000), ui::Twips(9000));
+    w.show();
+    QCoreApplication::processEvents();
+    auto* tabs = w.findChild<QTabWidget*>("BTabs");
+    tabs->setCurrentWidget(w.findChild<BChart*>("BChart"));
+    Save(w, out + "/worth_bunseki_chart" + suffix + ".png");
+    auto* machines = w.findChild<QTableView*>("BTableMachine");
+    tabs->setCurrentWidget(machines);
+    QCoreApplication::processEvents();
+    machines->scrollTo(machines->model()->index(0, analysis::kLuck));
+    Save(w, out + "/worth_bunseki_machines" + suffix + ".png");
+}
+
+// The spins, jackpots and what they are worth, with a ledger of 300 plays
+// with specs: the machine editor with a pachinko and a slot spec and their
+// borders, the entry grid scrolled to the counts, 詳細分析's chart with the
+// running 仕事量 and the machines with 仕事量 and 運; then the same at the
+// file format's limit.
+void Worth(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    fx.dialogs.allowDefaultAnswers = true;
+    AppObjects small;
+    FillWorthLedger(small);
+    {
+        EntryEditor editor(EntryEditor::Kind::Machine, small, fx.services);
+        editor.show();
+        auto* list = editor.findChild<QListWidget*>("SList");
+        list->setCurrentRow(0);  // 海物語, 1/319.7 and 1,500 balls
+        Save(editor, out + "/worth_machine_editor.png");
+        list->setCurrentRow(5);  // ジャグラー, 105.5 %
+        Save(editor, out + "/worth_machine_editor_slot.png");
+    }
+    WorthWindows(small, fx.services, out, "");
+
+    AppObjects large;
+    fakes::FillLimitLedger(large, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
+    AddSpecs(large);
+    std::mt19937 rng(7);
+    std::vector<PlayRecord> plays = large.Plays.Records();
+    for (PlayRecord& p : plays) {
+        p.DMId = int16_t(1 + rng() % 6);
+        CountPlay(p, large, rng);
+    }
+    large.Plays.Replace(plays);
+    large.Recalc();
+    WorthWindows(large, fx.services, out, "_large");
+}
+
+// Every window with the large ledger and with the first season.
+void Windows(const QString& out, const QString& doc) {
     fakes::TempWorkDir dir;
     fakes::FakeServices fx;
     fx.dialogs.allowDefaultAnswers = true;
@@ -137,9 +606,8 @@ int main(int argc, char** argv) {
         editor.show();
         Save(editor, out + "/miseadd.png");
     }
-    if (argc > 2) {
+    if (!doc.isEmpty()) {
         // The documentation's pictures, under their own names.
-        const QString doc = QString::fromLocal8Bit(argv[2]);
         const std::pair<const char*, const char*> copies[] = {
             {"main.png", "mainform_large.png"},     {"stats_2_graph.png", "stats_graph_large.png"},
             {"small_main.png", "mainform.png"},     {"small_nyuuryoku.png", "nyuuryoku.png"},
@@ -150,6 +618,38 @@ int main(int argc, char** argv) {
             QFile::remove(doc + "/" + to);
             if (!QFile::copy(out + "/" + from, doc + "/" + to)) saved = false;
         }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::pair<const char*, void (*)(const QString&)> sets[] = {
+        {"--first-hour", FirstHour}, {"--budget", Budget}, {"--analysis-totals", AnalysisTotals},
+        {"--details", Details}, {"--worth", Worth}};
+    void (*set)(const QString&) = nullptr;
+    for (const auto& [flag, take] : sets) {
+        if (args.size() == 2 && args[0] == flag) set = take;
+    }
+    if (args.empty() || args.size() > 2 || (args[0].starts_with("--") && !set)) {
+        std::fprintf(stderr,
+                     "usage: ledgo_window_shots OUT [DOCS]\n"
+                     "       ledgo_window_shots --first-hour OUT\n"
+                     "       ledgo_window_shots --budget OUT\n"
+                     "       ledgo_window_shots --analysis-totals OUT\n"
+                     "       ledgo_window_shots --details OUT\n"
+                     "       ledgo_window_shots --worth OUT\n");
+        return 2;
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication application(argc, argv);
+    fakes::SetEventPump([] { QCoreApplication::processEvents(); });
+    ui::InstallFontFallback();
+    if (set) {
+        set(QString::fromStdString(args[1]));
+    } else {
+        Windows(QString::fromStdString(args[0]), args.size() > 1 ? QString::fromStdString(args[1]) : QString());
     }
     return saved ? 0 : 1;
 }

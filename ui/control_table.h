@@ -1,4 +1,4 @@
-// A window's controls as data: one spec a control (kind, name, caption,
+// A window's controls as data: one entry a control (kind, name, caption,
 // frame in twips, spoken name, handler), made in table order through the
 // ui::Make* builders. Table order is creation order: later controls are
 // drawn over earlier ones and follow them in the Tab order. A control may sit
@@ -73,7 +73,7 @@ struct ControlSpec {
     bool tabStop = true;  // false: a button the Tab key and clicks leave the focus alone on
 };
 
-// Makes one control as a spec says, without its handlers. `parent` is where
+// Makes one control as its entry says, without its handlers. `parent` is where
 // it sits; a label with a `room` keeps its figure whole in it.
 QWidget* MakeControl(QWidget* parent, ControlKind kind, const char* name, const QString& text, const QRect& frame,
                      const QString& spoken, const QString& description, Qt::Alignment align, const QRect& room,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 namespace ui {
 namespace {
@@ -45,7 +46,15 @@ bool ExportCsv(Services& services, const std::string& player, const std::functio
                                 Buttons::OK, Icon::Exclamation);
         return false;
     }
-    if (!storage::WriteFileAtomically(path, makeText(), disk)) {
+    bool written = false;
+    try {
+        written = storage::WriteFileAtomically(path, makeText(), disk);
+    } catch (const std::bad_alloc&) {
+        services.dialogs.MsgBox("「" + path + "」に書き出せませんでした。\n" + storage::kOutOfMemory, Buttons::OK,
+                                Icon::Exclamation);
+        return false;
+    }
+    if (!written) {
         services.dialogs.MsgBox("「" + path +
                                     "」に書き出せませんでした。\nフォルダへの書き込みの権限とディスクの空き容量を確認して"
                                     "下さい。",

@@ -29,6 +29,12 @@ public:
 
     // Text with its top left corner at (x, y), in the surface's face.
     virtual void DrawText(int32_t x, int32_t y, int16_t size, uint32_t colour, const std::string& text) = 0;
+    // The text just drawn at (x, y) stands for `exact` (a figure shown in 万
+    // and 億): a surface a person sees gives it as the text's tooltip and
+    // spoken text. Nothing to do for a surface nobody sees.
+    virtual void Explain(int32_t x, int32_t y, int16_t size, const std::string& text, const std::string& exact) {
+        (void)x, (void)y, (void)size, (void)text, (void)exact;
+    }
     virtual void Line(float x1, float y1, float x2, float y2, uint32_t colour) = 0;
     // Unfilled circle.
     virtual void Circle(float x, float y, float radius, uint32_t colour) = 0;

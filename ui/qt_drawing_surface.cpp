@@ -1,6 +1,9 @@
 #include "ui/qt_drawing_surface.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QStringList>
+#include <QToolTip>
 #include <QPainter>
 #include <algorithm>
 
@@ -59,6 +62,8 @@ void QtDrawingSurface::Clear() {
     image_.fill(Qt::transparent);
     texts_.clear();
     boxes_.clear();
+    explained_.clear();
+    setAccessibleDescription(QString());
     update();
 }
 
@@ -92,6 +97,31 @@ void QtDrawingSurface::DrawText(int32_t x, int32_t y, int16_t size, uint32_t col
     boxes_.push_back(
         {QRectF(x, y, fm.horizontalAdvance(shown) / pixelsPerTwip_, fm.height() / pixelsPerTwip_), size, text});
     update();
+}
+
+void QtDrawingSurface::Explain(int32_t x, int32_t y, int16_t size, const std::string& text, const std::string& exact) {
+    const TextBox box{QRectF(x, y, FaceTextWidth(size, text), FaceTextHeight(size)), size, text};
+    explained_.emplace_back(box, exact);
+    QStringList spoken;
+    for (const auto& e : explained_) spoken << YenText(e.second);
+    setAccessibleDescription(spoken.join(QStringLiteral("\n")));
+}
+
+bool QtDrawingSurface::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QPointF at = QPointF(help->pos() - contentsRect().topLeft()) / pixelsPerTwip_;
+        for (const auto& [box, exact] : explained_) {
+            if (box.twips.contains(at)) {
+                QToolTip::showText(help->globalPos(), YenText(exact), this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+    return QFrame::event(e);
 }
 
 double QtDrawingSurface::FaceTextWidth(int16_t size, const std::string& text) {

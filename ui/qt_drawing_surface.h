@@ -29,6 +29,7 @@ public:
     void SetBackgroundPicture(const std::string& name) override;
     void RemoveBackgroundPicture() override;
     void DrawText(int32_t x, int32_t y, int16_t size, uint32_t colour, const std::string& text) override;
+    void Explain(int32_t x, int32_t y, int16_t size, const std::string& text, const std::string& exact) override;
     void Line(float x1, float y1, float x2, float y2, uint32_t colour) override;
     void Circle(float x, float y, float radius, uint32_t colour) override;
     void SetLineStyle(LineStyle style) override { style_ = style; }
@@ -51,12 +52,16 @@ public:
         std::string text;
     };
     const std::vector<TextBox>& DrawnBoxes() const { return boxes_; }
+    // The shortened figures drawn since the last Clear, each with the exact
+    // text it stands for (its tooltip; all of them are the spoken description).
+    const std::vector<std::pair<TextBox, std::string>>& Explained() const { return explained_; }
     const std::string& BackgroundPicture() const { return picture_; }
     // Twips to pixels on this surface.
     double PixelsPerTwip() const { return pixelsPerTwip_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -76,6 +81,7 @@ private:
     int lineWidth_ = 1;
     std::vector<std::string> texts_;
     std::vector<TextBox> boxes_;
+    std::vector<std::pair<TextBox, std::string>> explained_;
 };
 
 }  // namespace ui

@@ -21,6 +21,9 @@ using TextMeasure = std::function<double(double points, const std::string& text)
 inline constexpr double kLegiblePoints = 6.0;
 // The last resort: below this nothing is drawn smaller.
 inline constexpr double kSmallestPoints = 1.0;
+// No figure is drawn smaller than this: a figure that would need less shows
+// in 万 and 億 instead, its exact value in its tooltip and spoken text.
+inline constexpr double kFigurePoints = 8.0;
 
 // Rooms are compared with a little slack for the measuring's rounding.
 inline bool Fits(double width, double room) { return width <= room + 1e-6; }

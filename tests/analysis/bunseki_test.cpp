@@ -88,7 +88,7 @@ TEST_F(BunsekiTest, OpensOnTheWholePeriodWithEveryControlNamed) {
 
     auto* month = Find<QTableView>(w, "BTableMonth");
     EXPECT_EQ(Column(month, 0), QStringList({"2024/04", "2024/05", "2024/06", QString::fromUtf8("合計")}));
-    QAbstractItemModelTester tester(month->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    const auto tester = gui::CheckModel(month->model());
     for (QWidget* c : w.findChildren<QWidget*>()) {
         if (qobject_cast<QSpinBox*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QTableView*>(c) ||
             qobject_cast<QPushButton*>(c)) {
@@ -144,7 +144,7 @@ TEST_F(BunsekiTest, HeadingClicksSortAndTheTotalStaysLast) {
     auto* tabs = Find<QTabWidget>(w, "BTabs");
     auto* view = Find<QTableView>(w, "BTableStore");
     tabs->setCurrentWidget(view);
-    QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    const auto tester = gui::CheckModel(view->model());
     // By balance, highest first; a store no list knows shows its Id.
     EXPECT_EQ(Column(view, 0), QStringList({QString::fromUtf8("駅前店"), QString::fromUtf8("本店"),
                                             QString::fromUtf8("(不明) 55"), QString::fromUtf8("合計")}));

@@ -174,8 +174,19 @@ TEST(MonthChartData, TicksAreRoundCoverTheRangeAndZeroAndFitTheRoom) {
         int64_t m = t.step;
         while (m % 10 == 0) m /= 10;
         EXPECT_TRUE(m == 1 || m == 2 || m == 5) << t.step;
-        // The next smaller round step would not have fitted.
         EXPECT_EQ(t.first % t.step, 0);
+        EXPECT_EQ(t.last % t.step, 0);
+        // The next smaller round step would not have fitted: it needs more
+        // than maxTicks intervals (or there is none smaller than 1).
+        const int64_t smaller = m == 2 ? t.step / 2 : m == 5 ? t.step * 2 / 5 : t.step / 2;
+        if (t.step > 1 && smaller >= 1) {
+            auto below = [](int64_t v, int64_t s) { return v >= 0 ? v / s * s : -((-v + s - 1) / s) * s; };
+            auto above = [](int64_t v, int64_t s) { return v >= 0 ? (v + s - 1) / s * s : -(-v / s) * s; };
+            const int64_t lo = std::min({a, b, int64_t(0)}), hi = std::max({a, b, int64_t(0)});
+            const int32_t room = std::max(maxTicks, lo < 0 && hi > 0 ? 2 : 1);
+            EXPECT_GT((above(hi, smaller) - below(lo, smaller)) / smaller, room)
+                << a << " " << b << " " << maxTicks << " step " << t.step;
+        }
     }
 }
 

@@ -77,3 +77,27 @@ TEST(Text, RoundingAndRanges) {
 }
 
 }  // namespace
+
+// Figures too wide to show whole, in 万 and 億: rounded to the unit, halves to
+// the even neighbour, a carry into 億 included; below the unit, exact.
+TEST(ManOkuText, RoundsToTheUnit) {
+    struct Case {
+        int64_t yen;
+        int64_t unit;
+        const char* text;
+    } cases[] = {
+        {-1234567890, 10000, "-12億3,457万"},
+        {-1234567890, 100000000, "-12億"},
+        {1234567890, 100000000, "12億"},
+        {5000, 10000, "5,000"},
+        {-9999, 10000, "-9,999"},
+        {15000, 10000, "2万"},
+        {25000, 10000, "2万"},
+        {35001, 10000, "4万"},
+        {99995000, 10000, "1億"},
+        {100004999, 10000, "1億"},
+        {250000000, 100000000, "2億"},
+        {INT64_MIN, 100000000, "-92,233,720,369億"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ManOkuText(c.yen, c.unit), c.text) << c.yen << " / " << c.unit;
+}

@@ -153,16 +153,7 @@ TEST_F(EditorTest, MachineSpecsGoWithTheirEntry) {
 
 TEST_F(EditorTest, TabWalksTheBoxesThenTheButtonsThenTheList) {
     EntryEditor ed(EntryEditor::Kind::Store, app, fake.services);
-    ed.show();
-    ed.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
-    Child<QLineEdit>(ed, "DId")->setFocus();
-    QStringList order;
-    for (int i = 0; i < 7; ++i) {
-        order << QApplication::focusWidget()->objectName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    EXPECT_EQ(order, (QStringList{"DId", "DName", "DAdd", "OK", "Cancel", "DDel", "SList"}));
+    EXPECT_EQ(gui::TabWalk(ed, "DId", 7), (QStringList{"DId", "DName", "DAdd", "OK", "Cancel", "DDel", "SList"}));
 }
 
 TEST_F(EditorTest, AddChooseDeleteThenOKReplacesTheStoreList) {

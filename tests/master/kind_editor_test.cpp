@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,6 +113,64 @@ TEST_F(KindEditorTest, AnEmptyListTakesTheUsualFourThenEditsThemUntilOK) {
                                               {4, "5円スロット", 500, KindUnit::Medal, 500},
                                               {12, "ジャグラー", 2000, KindUnit::Medal, 2000}};
     EXPECT_EQ(app.KindList.Records(), expected);
+}
+
+// As in the store and machine editors: Enter adds, the next Id is offered and
+// the name box takes the next name; a name already listed is asked about first.
+TEST_F(KindEditorTest, EnterAddsAndOffersTheNextId) {
+    app.KindList.Replace(UsualKinds());
+    KindEditor ed(app, fake.services);
+    ed.show();
+    ed.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    auto* id = Child<QLineEdit>(ed, "DId");
+    auto* name = Child<QLineEdit>(ed, "DName");
+    EXPECT_EQ(name->toolTip(), QString::fromUtf8("全角8文字（半角16文字）まで"));
+
+    Put(ed, "DId", "7");
+    Put(ed, "DName", "スマスロ");
+    Put(ed, "DLendPrice", "20");
+    Child<QComboBox>(ed, "DUnit")->setCurrentIndex(1);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(ListLines(ed).back(), "007,スマスロ　20.00円/枚　交換20.00円");
+    EXPECT_EQ(id->text(), "008");
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(Child<QLineEdit>(ed, "DLendPrice")->text(), "20.00");  // kept for a kind like the last
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_TRUE(fake.dialogs.shown.empty());
+
+    // The name of Id 1: asked, and declined.
+    fake.dialogs.SetNextAnswer(ui::Answer::Cancel);
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString::fromUtf8("4円パチンコ"), Qt::NoModifier);
+    QTest::keyClick(name, Qt::Key_Enter);
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fake.dialogs.shown[0].text, "「4円パチンコ」は ID 1 にもあります。追加しますか？");
+    EXPECT_EQ(ListLines(ed).size(), 5);
+    EXPECT_EQ(id->text(), "008");
+
+    // Esc closes nothing.
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_TRUE(ed.isVisible());
+}
+
+// The boxes the editors share: the Id box shows three digits whole (a box too
+// narrow scrolls its text to keep the cursor in view, so the pictures with the
+// cursor at either end would differ) and the name box takes 16 bytes.
+TEST_F(KindEditorTest, IdAndNameBoxesAsInTheOtherEditors) {
+    KindEditor ed(app, fake.services);
+    ed.show();
+    auto* id = Child<QLineEdit>(ed, "DId");
+    id->setReadOnly(true);  // no cursor drawn
+    for (char d = '0'; d <= '9'; ++d) {
+        const QString text(3, QChar(d));
+        id->setText(text);
+        id->setCursorPosition(0);
+        const QImage start = id->grab().toImage();
+        id->setCursorPosition(3);
+        EXPECT_EQ(start, id->grab().toImage()) << text.toStdString();
+    }
+    Put(ed, "DName", "あいうえおかきくけ");
+    EXPECT_EQ(Child<QLineEdit>(ed, "DName")->text(), "あいうえおかきく");
 }
 
 TEST_F(KindEditorTest, CancelKeepsTheList) {

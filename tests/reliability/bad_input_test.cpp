@@ -12,7 +12,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -359,8 +363,25 @@ std::string ManyPlays(int n) {
     return text;
 }
 
+// The files in the folder that hold the original of a damaged or foreign ledger.
+std::vector<std::string> KeptOriginals() {
+    std::vector<std::string> kept;
+    for (const std::string& f : FilesHere()) {
+        if (f.rfind("taro.lgd.", 0) == 0 && f.size() > 8 && f.substr(f.size() - 8) == ".damaged") kept.push_back(f);
+    }
+    return kept;
+}
+
+enum class Outcome { kLoaded, kWarned, kRefused };
+
+const char* Name(Outcome o) { return o == Outcome::kLoaded ? "loaded" : o == Outcome::kWarned ? "warned" : "refused"; }
+
+// Every damaged, foreign or hostile ledger as a small fixture: what the
+// player is told at start-up (one box; the fragments it must hold), what is
+// in memory, and what a save keeps. A damaged or foreign file is kept as it
+// was beside the ledger before the first save, and never touched again; a
+// refused one is not loaded and not written.
 TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
-    const std::string kDamaged = DamagedFileMessage("taro");
     const std::string garbage = [] {
         std::string g;
         uint32_t x = 12345;
@@ -370,66 +391,119 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
         }
         return g;
     }();
+    // Lines 1-9 are Head() with no stores; the plays start on line 10.
     const std::string good = "1999,7,20,1000,500,1,0,\"一\"\r\n1999,7,21,2000,0,1,0,\"二\"\r\n";
     const std::string kBad = "\xEF\xBF\xBD";  // what a byte that starts no CP932 character reads as
+    const std::string kKeep = "元のファイルは、次に保存するときに「taro.lgd.";
+    const std::string kLost = "このまま保存すると、読み込めなかった部分はファイルから消えます。";
+    const std::string utf8Ledger = "<States>\r\n\"Sound\",0\r\n\"WakeKin\",500\r\n\r\n<StoreData>\r\n1,\"駅前ホール\"\r\n\r\n"
+                                   "<MachineData>\r\n\r\n<Data>\r\n1999,7,20,1000,1300,1,0,\"海\"\r\n\r\n";
     struct Row {
         const char* what;
-        std::string bytes;                // the file "taro.lgd"
-        std::string message;              // shown at start-up, "" for none
-        std::string record;               // the record line of the main window
-        std::vector<std::string> stores;  // the store names loaded
-        std::string lastComment;          // the last play's comment in memory ...
-        std::string savedComment;         // ... and after saving and reading back
+        std::string bytes;                   // the file "taro.lgd" ...
+        std::function<void()> make;          // ... or what stands at that name instead
+        Outcome outcome;
+        std::vector<std::string> fragments;  // in the one box shown
+        std::string record;                  // the record line of the main window
+        std::vector<std::string> stores;     // the store names loaded
+        std::string lastComment;             // the last play's comment in memory ...
+        std::string savedComment;            // ... and after saving and reading back
     } const rows[] = {
-        {"empty file", "", "", "0戦 (0勝 0敗 0分)", {}, "", ""},
-        {"cut off in the middle of a quoted comment",
-         Cp932(Head() + good + "1999,7,22,100,0,0,0,\"途中で"),
-         kDamaged,
-         "2戦 (0勝 2敗 0分)",
-         {},
-         "二",
+        {"empty file", "", {}, Outcome::kLoaded, {}, "0戦 (0勝 0敗 0分)", {}, "", ""},
+        {"40,000 plays", Cp932(Head() + ManyPlays(40000)), {}, Outcome::kLoaded, {}, "40000戦 (0勝 39999敗 1分)", {},
+         "", ""},
+        {"a new user's file, LF line ends, blank lines among the plays, an unknown settings key",
+         Cp932("<States>\n\"Sound\",1\n\"Theme\",3\n\"WakeKin\",0\n<StoreData>\n\n<MachineData>\n\n<Data>\n\n" + good +
+               "\n\n"),
+         {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
+        {"a section a later version adds between the machines and the plays",
+         Cp932("<States>\r\n\"Sound\",1\r\n\"WakeKin\",0\r\n\r\n<StoreData>\r\n\r\n<MachineData>\r\n\r\n"
+               "<FutureData>\r\n1,\"甘デジ\",1.5\r\n\r\n<Data>\r\n" + good + "\r\n"),
+         {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
+        {"the kinds and a play's times as this program writes them",
+         Cp932("<States>\r\n\"Sound\",1\r\n\"WakeKin\",0\r\n\r\n<StoreData>\r\n\r\n<MachineData>\r\n\r\n"
+               "<KindData>\r\n1,\"甘デジ\",100,0,100\r\n\r\n<PlayDetails>\r\n2,1999,7,21,2000,0,1320,90,210,1\r\n\r\n"
+               "<Data>\r\n" + good + "\r\n"),
+         {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
+        {"cut off in the middle of a quoted comment", Cp932(Head() + good + "1999,7,22,100,0,0,0,\"途中で"), {},
+         Outcome::kWarned, {"12 行目から", "引用符（\"）が閉じられていません", "読み込めた成績は 2 件", kLost, kKeep},
+         "2戦 (0勝 2敗 0分)", {}, "二", "二"},
+        {"a comment's closing quote missing: the next play is swallowed",
+         Cp932(Head() + "1999,7,20,1000,500,1,0,\"一\r\n1999,7,21,2000,0,1,0,\"二\"\r\n1999,7,22,3000,0,1,0,\"三\"\r\n"),
+         {}, Outcome::kWarned, {"10 行目から", "引用符（\"）が閉じられていません"}, "2戦 (0勝 2敗 0分)", {}, "三", "三"},
+        {"a machine name's closing quote missing",
+         Cp932("<States>\r\n\"Sound\",1\r\n\"WakeKin\",0\r\n\r\n<StoreData>\r\n\r\n<MachineData>\r\n1,\"海物語\r\n"
+               "2,\"北斗\"\r\n\r\n<Data>\r\n" + good),
+         {}, Outcome::kWarned, {"8 行目から", "引用符（\"）が閉じられていません", "8 行目: 1,\"海物語"},
+         "2戦 (0勝 2敗 0分)", {}, "二", "二"},
+        {"the plays' header in quotes", Cp932(Head().substr(0, Head().size() - 8) + "\"<Data>\"\r\n" + good), {},
+         Outcome::kWarned, {"9 行目から", "見出し（<Data> など）が引用符で囲まれています", "読み込めた成績は 0 件"},
+         "0戦 (0勝 0敗 0分)", {}, "", ""},
+        {"a stray comma line among the plays: the next play's fields shift",
+         Cp932(Head() + good.substr(0, good.find('\n') + 1) + ",\r\n" + good.substr(good.find('\n') + 1)), {},
+         Outcome::kWarned, {"11 行目から", "11 行目: ,", "成績の行が 3 行あるのに、読み込めた成績は 2 件です。"},
+         "2戦 (1勝 1敗 0分)", {}, "1", "1"},
+        {"text in a number field", Cp932(Head() + good + "1999,7,2O,100,0,0,0,\"\"\r\n"), {}, Outcome::kWarned,
+         {"12 行目から", "数値の欄に数値でないものがあります", "12 行目: 1999,7,2O"}, "2戦 (0勝 2敗 0分)", {}, "二",
          "二"},
-        {"binary garbage", garbage, kDamaged, "0戦 (0勝 0敗 0分)", {}, "", ""},
+        {"a play with store Id 40000", Cp932(Head() + good + "1999,7,22,100,0,40000,0,\"\"\r\n1999,7,23,100,0,1,0,\"\"\r\n"),
+         {}, Outcome::kWarned, {"12 行目から", "成績の行が 4 行あるのに、読み込めた成績は 2 件です。"},
+         "2戦 (0勝 2敗 0分)", {}, "二", "二"},
+        {"a store with Id 40000", Cp932(Head("1,\"一号店\"\r\n40000,\"四万\"\r\n2,\"二号店\"\r\n") + good), {},
+         Outcome::kWarned, {"7 行目から", "7 行目: 40000,\"四万\""}, "2戦 (0勝 2敗 0分)", {"一号店"}, "二", "二"},
+        {"a row with 12 fields: the last four would be lost",
+         Cp932(Head() + "1999,7,20,1000,500,1,0,\"一\",9,9,9,9\r\n1999,7,21,2000,0,1,0,\"二\"\r\n"), {},
+         Outcome::kWarned, {"10 行目から"}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
         {"bytes that are no CP932 character",
-         Cp932(Head("1,\"店\"\r\n") + "1999,7,20,1000,500,1,0,\"一\"\r\n") + "1999,7,21,2000,0,1,0,\"\xEB\x40z\"\r\n",
-         "",
-         "2戦 (0勝 2敗 0分)",
-         {"店"},
-         kBad + "@z",
-         "?@z"},
-        {"a row with 12 fields: the last four are ignored",
-         Cp932(Head() + "1999,7,20,1000,500,1,0,\"一\",9,9,9,9\r\n1999,7,21,2000,0,1,0,\"二\"\r\n"),
-         "",
-         "2戦 (0勝 2敗 0分)",
-         {},
-         "二",
-         "二"},
-        {"40,000 plays", Cp932(Head() + ManyPlays(40000)), "", "40000戦 (0勝 39999敗 1分)", {}, "", ""},
-        {"a play with store Id 40000",
-         Cp932(Head() + good + "1999,7,22,100,0,40000,0,\"\"\r\n1999,7,23,100,0,1,0,\"\"\r\n"),
-         kDamaged,
-         "2戦 (0勝 2敗 0分)",
-         {},
-         "二",
-         "二"},
-        {"a store with Id 40000",
-         Cp932(Head("1,\"一号店\"\r\n40000,\"四万\"\r\n2,\"二号店\"\r\n") + good),
-         kDamaged,
-         "2戦 (0勝 2敗 0分)",
-         {"一号店"},
-         "二",
-         "二"},
+         Cp932(Head("1,\"店\"\r\n") + "1999,7,20,1000,500,1,0,\"一\"\r\n") + "1999,7,21,2000,0,1,0,\"\xEB\x40z\"\r\n", {},
+         Outcome::kWarned, {"12 行目から"}, "2戦 (0勝 2敗 0分)", {"店"}, kBad + "@z", "?@z"},
+        {"binary garbage", garbage, {}, Outcome::kWarned, {"1 行目から", "読み込めた成績は 0 件"}, "0戦 (0勝 0敗 0分)",
+         {}, "", ""},
+        {"re-saved as UTF-8 by a text editor", utf8Ledger, {}, Outcome::kWarned,
+         {"UTF-8 で書かれていました", kKeep}, "1戦 (0勝 0敗 1分)", {"駅前ホール"}, "海", "海"},
+        {"a UTF-8 byte-order mark before the settings", "\xEF\xBB\xBF" + utf8Ledger, {}, Outcome::kWarned,
+         {"UTF-8 で書かれていました", kKeep}, "1戦 (0勝 0敗 1分)", {"駅前ホール"}, "海", "海"},
+        {"a FIFO", "", [] { ASSERT_EQ(::mkfifo("taro.lgd", 0644), 0); }, Outcome::kRefused,
+         {"「taro.lgd」は通常のファイルではありません（名前付きパイプです）。"}, "", {}, "", ""},
+        {"a folder", "", [] { std::filesystem::create_directory("taro.lgd"); }, Outcome::kRefused,
+         {"「taro.lgd」は通常のファイルではありません（フォルダです）。"}, "", {}, "", ""},
+        {"a device", "", [] { std::filesystem::create_symlink("/dev/zero", "taro.lgd"); }, Outcome::kRefused,
+         {"「taro.lgd」は通常のファイルではありません（デバイスです）。"}, "", {}, "", ""},
+        {"a link loop", "",
+         [] {
+             std::filesystem::create_symlink("taro2.lgd", "taro.lgd");
+             std::filesystem::create_symlink("taro.lgd", "taro2.lgd");
+         },
+         Outcome::kRefused, {"「taro.lgd」は通常のファイルではありません（リンクが循環しています）。"}, "", {}, "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Harness h;
         h.fake.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
-        WriteBytes("taro.lgd", row.bytes);
+        if (row.make) {
+            row.make();
+        } else {
+            WriteBytes("taro.lgd", row.bytes);
+        }
         h.SetStartUser("taro");
         h.Start();
 
-        EXPECT_EQ(Texts(h.fake.dialogs),
-                  row.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.message});
+        const std::vector<std::string> texts = Texts(h.fake.dialogs);
+        std::printf("[ outcome  ] %-80s %s%s\n", row.what, Name(row.outcome),
+                    texts.empty() ? "" : (": " + texts.front()).c_str());
+        if (row.outcome == Outcome::kLoaded) {
+            EXPECT_EQ(texts, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(texts.size(), 1u);
+            for (const std::string& f : row.fragments) EXPECT_NE(texts[0].find(f), std::string::npos) << f;
+        }
+        if (row.outcome == Outcome::kRefused) {
+            // Never an empty ledger that a save would write over the file.
+            EXPECT_EQ(h.app.Settings.UserName, "");
+            EXPECT_EQ(h.opened, std::vector<std::string>{"PSelect"});
+            EXPECT_FALSE(std::filesystem::exists("taro.Bak"));
+            continue;
+        }
         EXPECT_EQ(h.app.Settings.UserName, "taro");
         EXPECT_EQ(ui::S(shelltest::Text(*h.form, "Seiseki")), row.record);
         std::vector<std::string> stores;
@@ -437,6 +511,9 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
         EXPECT_EQ(stores, row.stores);
         const auto& plays = h.app.Plays.Records();
         EXPECT_EQ(plays.empty() ? "" : plays.back().DComment, row.lastComment);
+        if (row.bytes.find("\"WakeKin\",500") != std::string::npos) {
+            EXPECT_EQ(h.app.Settings.WakeKin, 500);
+        }
 
         // Saved through the main window (MiseAdd's OK marks the data modified):
         // the old file goes to the backup and the new one holds what was shown.
@@ -445,13 +522,30 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
         h.Trigger("FSave");
         ASSERT_FALSE(h.app.Settings.Corrected);
         EXPECT_EQ(ReadBytes("taro.Bak"), row.bytes);
+        const std::vector<std::string> kept = KeptOriginals();
+        if (row.outcome == Outcome::kWarned) {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(ReadBytes(kept[0]), row.bytes);
+            EXPECT_NE(texts[0].find("「" + kept[0] + "」"), std::string::npos) << "the message names the kept file";
+        } else {
+            EXPECT_EQ(kept, std::vector<std::string>{});
+        }
+        // What was shown, as the file can hold it.
         Ledger expected = Of(h.app);
-        if (!expected.plays.empty()) expected.plays.back().DComment = row.savedComment;
-        const Ledger back = Reload("taro.lgd");
+        for (PlayRecord& p : expected.plays) p.DComment = storage::FileSafeText(p.DComment);
+        for (MasterRecord& r : expected.stores) r.DName = storage::FileSafeText(r.DName);
+        for (MasterRecord& r : expected.machines) r.DName = storage::FileSafeText(r.DName);
+        AppObjects fresh;
+        EXPECT_TRUE(storage::LoadUser(fresh, "taro.lgd")) << "a saved file reads whole";
+        const Ledger back = Of(fresh);
         EXPECT_EQ(back, expected);
+        EXPECT_EQ(back.plays.empty() ? "" : back.plays.back().DComment, row.savedComment);
         h.Click("MMiseAdd");
         h.Trigger("FSave");
         EXPECT_EQ(Reload("taro.lgd"), back);  // a second save changes nothing more
+        EXPECT_EQ(KeptOriginals(), kept) << "later saves leave the kept original alone";
+        for (const std::string& k : kept) EXPECT_EQ(ReadBytes(k), row.bytes);
+        EXPECT_EQ(ReadBytes("taro.Bak"), ReadBytes("taro.lgd"));
     }
 }
 

@@ -84,6 +84,9 @@ public:
         return false;
     }
 
+    // What the child has written so far, as far as WaitForLine read it.
+    const std::string& Output() const { return output_; }
+
     // True once the child holds a flock lock (as /proc/locks shows it).
     bool WaitForFileLock(std::chrono::seconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;

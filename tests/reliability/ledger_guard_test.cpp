@@ -168,6 +168,50 @@ struct ChangedCase {
     bool saved;  // the file ends with the data in memory
 };
 
+// Two windows on one player whose lock cannot be taken (a folder holds the
+// lock file's name), so neither is kept out: each is told once and goes on.
+// Their saves of a large ledger start together: one replaces the file, the
+// other is asked before it would overwrite that, and answering No leaves it.
+TEST(TwoCopies, OverlappingSavesNeverOverwriteEachOtherUnasked) {
+    Harness h;
+    AppObjects big;
+    big.StoreList.Append({1, "駅前"});
+    const std::string longComment(1000, 'x');
+    for (int i = 0; i < 32766; ++i) big.Plays.DataWrite(2001, 1, 1 + i % 28, 1000 + i, i, 1, 0, longComment);
+    ASSERT_TRUE(storage::SaveLedger(big, "u.lgd", "u.Bak").ok);
+    fs::create_directory(".u.lgd.lock");
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(storage::SaveLedger(big, "u.lgd", "u.Bak").ok);
+    const double saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+
+    const std::vector<std::string> env = {"XDG_STATE_HOME=" + h.dir.statePath()};
+    ChildProcess a({LEDGO_SAVE_CHILD, "u", "A"}, env);
+    ChildProcess b({LEDGO_SAVE_CHILD, "u", "B"}, env);
+    ASSERT_TRUE(a.WaitForLine("loaded", kPatience));
+    ASSERT_TRUE(b.WaitForLine("loaded", kPatience));
+    const std::string told = "box: Ledgo3: 「u」のデータのロック（.u.lgd.lock）を取れませんでした。\r";
+    EXPECT_TRUE(a.WaitForLine(told, kPatience));
+    EXPECT_TRUE(b.WaitForLine(told, kPatience));
+    std::ofstream("go") << "";
+    ASSERT_TRUE(a.WaitForLine("done", kPatience));
+    ASSERT_TRUE(b.WaitForLine("done", kPatience));
+
+    const std::string asked = "box: 保存確認: 「u.lgd」は読み込んだ後に他のプログラムで変更されています。上書きしますか？";
+    const bool aSaved = a.Output().find("result: saved\n") != std::string::npos;
+    const bool bSaved = b.Output().find("result: saved\n") != std::string::npos;
+    EXPECT_NE(aSaved, bSaved) << "exactly one save goes through\nA:\n" << a.Output() << "B:\n" << b.Output();
+    const ChildProcess& loser = aSaved ? b : a;
+    EXPECT_NE(loser.Output().find(asked + "\n"), std::string::npos) << loser.Output();
+    EXPECT_NE(loser.Output().find("result: kept\n"), std::string::npos) << loser.Output();
+
+    AppObjects onDisk;
+    EXPECT_TRUE(storage::LoadUser(onDisk, "u.lgd"));
+    ASSERT_EQ(onDisk.Plays.Records().size(), 32767u);
+    EXPECT_EQ(onDisk.Plays.Records().back().DComment, aSaved ? "A" : "B") << "the file is the saver's ledger";
+    std::printf("[ outcome  ] overlapping saves (%.2f s each): %s saved; %s asked 保存確認, answered No, kept\n",
+                saveSeconds, aSaved ? "A" : "B", aSaved ? "B" : "A");
+}
+
 TEST(ChangedOnDisk, AskedBeforeAnotherProgramsChangeIsReplaced) {
     const ChangedCase cases[] = {
         {"content changed, Yes", DiskEvent::kContentChanged, ui::Answer::Yes, true, true},
@@ -299,9 +343,12 @@ std::vector<PlayRecord> PlaysLeftByTheChild() {
     };
 }
 
-// Starts the helper on "u" and kills it once its changes are stored.
-void KilledAfterEntering(const fakes::TempWorkDir& dir) {
-    ChildProcess child({LEDGO_ENTRY_CHILD, "u"}, {"XDG_STATE_HOME=" + dir.statePath()});
+// Starts the helper on "u" and kills it once its changes are stored (or,
+// `typing`, while the entry window is still open with them).
+void KilledAfterEntering(const fakes::TempWorkDir& dir, bool typing = false) {
+    std::vector<std::string> argv = {LEDGO_ENTRY_CHILD, "u"};
+    if (typing) argv.push_back("--typing");
+    ChildProcess child(argv, {"XDG_STATE_HOME=" + dir.statePath()});
     ASSERT_TRUE(child.WaitForLine("ready", kPatience)) << "the helper did not store its entries";
     // While it runs it holds the player, like any copy.
     storage::LedgerLock probe;
@@ -351,6 +398,31 @@ TEST(Recovery, AKilledSessionsChangesAreOfferedAndRestoredExactly) {
     storage::LoadUser(saved, "u.lgd");
     EXPECT_EQ(saved.Plays.Records(), PlaysLeftByTheChild());
     std::printf("[ outcome  ] recovery: save wrote them to u.lgd and removed the copy\n");
+}
+
+// Killed with the entry window open and edited, OK never pressed: the
+// window's own copy, written a few seconds after the typing, brings the rows
+// back.
+TEST(Recovery, KilledWhileTypingInTheEntryWindowLosesSecondsNotTheSession) {
+    Harness h;
+    WriteStartLedger("u");
+    const std::string ledger = ReadBytes("u.lgd");
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(KilledAfterEntering(h.dir, true));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_EQ(ReadBytes("u.lgd"), ledger);
+    ASSERT_TRUE(fs::exists(RecoveryFile()));
+
+    h.SetStartUser("u");
+    h.fake.dialogs.SetNextAnswer(ui::Answer::Yes);
+    h.Start();
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.fake.dialogs.shown[0].caption, "復元確認");
+    EXPECT_EQ(h.app.Plays.Records(), PlaysLeftByTheChild());
+    EXPECT_TRUE(h.app.Settings.Corrected);
+    std::printf("[ outcome  ] recovery: killed while typing in the entry window (copy within %.1f s); Yes restored "
+                "%zu plays exactly\n",
+                seconds, h.app.Plays.Records().size());
 }
 
 TEST(Recovery, NoDeletesTheCopyAndKeepsTheLedger) {

@@ -144,7 +144,11 @@ TEST(Limits, FortyThousandPlaysLoadShowEditCountAndSaveWhole) {
         QTest::mouseClick(Child<QAbstractButton>(dialog, "SGraph"), Qt::LeftButton);
         const auto& texts = toukei.Surface().DrawnTexts();
         const std::string top = YenGrouped(expected.maxCumulative).substr(std::string("¥").size());
-        EXPECT_NE(std::find(texts.begin(), texts.end(), top), texts.end()) << top;
+        // Whole, or in 万 and 億 with the whole figure as its tooltip and spoken text.
+        const auto& explained = toukei.Surface().Explained();
+        EXPECT_TRUE(std::find(texts.begin(), texts.end(), top) != texts.end() ||
+                    std::any_of(explained.begin(), explained.end(), [&](const auto& e) { return e.second == top + "円"; }))
+            << top;
         EXPECT_NE(std::find(texts.begin(), texts.end(), "（全 40000回）"), texts.end());
         QTest::mouseClick(Child<QAbstractButton>(dialog, "TEnd"), Qt::LeftButton);
     };

@@ -23,6 +23,7 @@
 #include "core/records.h"
 #include "reliability/ledger_snapshot.h"
 #include "storage/file_io.h"
+#include "storage/ledger_lock.h"
 #include "storage/save.h"
 #include "storage/user_file.h"
 #include "support/fakes.h"
@@ -106,7 +107,10 @@ std::vector<std::string> OtherFiles() {
     return names;
 }
 
+// A temporary file of a write the kill cut short, or the lock file of the
+// save's last step, which the next save takes over and removes.
 bool IsTemporaryOfOurFiles(const std::string& name) {
+    if (name == storage::SaveLockFileFor(kUserFile)) return true;
     for (const char* file : {kUserFile, kBackupFile}) {
         const std::string prefix = std::string(file) + ".tmp-";
         if (name.size() == prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0) return true;
@@ -225,7 +229,7 @@ TEST(SaveKilled, TheUserFileIsAlwaysTheOldOrTheNewLedger) {
         // clears them away: never more than one per file.
         const std::vector<std::string> others = OtherFiles();
         mostLeftovers = std::max(mostLeftovers, others.size());
-        EXPECT_LE(others.size(), 2u);
+        EXPECT_LE(others.size(), 3u);
         for (const std::string& name : others) EXPECT_TRUE(IsTemporaryOfOurFiles(name)) << name;
 
         if (now < 0) {

@@ -7,17 +7,9 @@
 #include <limits>
 #include <optional>
 
-#include <QApplication>
-#include <QTabWidget>
-#include <cstdlib>
-
-#include "analysis/bunseki.h"
 #include "core/budget.h"
-#include "entry/nyuuryoku.h"
 #include "shell/budget_dialog.h"
 #include "shell_helpers.h"
-#include "support/limit_ledgers.h"
-#include "ui/qt_services.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
 
@@ -60,7 +52,9 @@ Foot ReadFoot(Harness& h) {
     QStringList lines = doc.toPlainText().split(QChar('\n'));
     for (const QString& l : lines) {
         // Nothing is cut: each line fits the label's width in its font.
-        if (line->isVisible()) EXPECT_LE(ui::TextPixels(line->font(), l), line->contentsRect().width()) << l.toStdString();
+        if (line->isVisible()) {
+            EXPECT_LE(ui::TextPixels(line->font(), l), line->contentsRect().width()) << l.toStdString();
+        }
     }
     if (!line->isVisible()) lines.clear();
     return Foot{line->isVisible(), lines, red};
@@ -174,94 +168,4 @@ TEST(MainFormBudget, WithoutAPlayerThereIsNoBudgetToSet) {
     Harness h;
     h.Start();  // the selection is cancelled
     EXPECT_FALSE(h.Action("CBudget")->isEnabled());
-}
-
-// Pictures of the budget's windows, taken only when LEDGO_BUDGET_SHOTS names a
-// folder: the main window under and over its limits with a small and a large
-// ledger, the settings dialog, the message after OK and the calendar heading.
-TEST(MainFormBudgetShots, Windows) {
-    const char* shots = std::getenv("LEDGO_BUDGET_SHOTS");
-    if (!shots) GTEST_SKIP() << "set LEDGO_BUDGET_SHOTS to a folder to take the pictures";
-    ui::InstallFontFallback();
-    const QString out = QString::fromLocal8Bit(shots);
-    fakes::TempWorkDir dir;
-    fakes::FakeServices fx;
-    auto mainWindow = [&](AppObjects& app, const char* file) {
-        MainForm form(app, fx.services);
-        form.runModal = [](QDialog&) { return 0; };
-        form.show();
-        QCoreApplication::processEvents();
-        form.RefreshSummary();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(form.grab().save(out + "/" + file));
-    };
-
-    AppObjects small;
-    small.Settings.Sound = true;
-    small.Settings.UserName = "たろう";
-    fakes::FillFirstSeason(small);
-    small.Recalc();
-    fx.clock.year = 2024;
-    fx.clock.month = 10;
-    mainWindow(small, "budget_main_none.png");
-    small.Settings.Budget = {5000, 20000, 150000, 60000};
-    mainWindow(small, "budget_main_under.png");
-    small.Settings.Budget = {5000, 20000, 40000, 20000};
-    mainWindow(small, "budget_main_over.png");
-
-    AppObjects large;
-    fakes::FillLimitLedger(large, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
-    const PlayRecord& last = large.Plays.Records().back();
-    fx.clock.year = last.DYear;
-    fx.clock.month = last.DMonth;
-    large.Settings.Budget = {0, 0, 30000, 20000};
-    mainWindow(large, "budget_main_large.png");
-
-    {
-        BudgetDialog dialog(small.Settings.Budget);
-        dialog.show();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(dialog.grab().save(out + "/budget_dialog.png"));
-    }
-
-    // The message as the data entry window's OK shows it, on the real message box.
-    ui::QtDialogs dialogs;
-    ui::Services real{dialogs, fx.sound, fx.settings, fx.clipboard, fx.clock, fx.files};
-    small.Settings.Budget = {5000, 20000, 40000, 20000};
-    {
-        Nyuuryoku w(small, real);
-        w.show();
-        entry::EntryGrid& g = w.Grid();
-        int32_t row = 1;
-        while (!g.Cell(row, 0).empty()) ++row;
-        for (const auto& [day, toushi] : {std::pair{3, "12000"}, {4, "30000"}}) {
-            g.MoveSel(0, row);
-            g.TypeText("2024");
-            g.MoveSel(1, row);
-            g.TypeText("11");
-            g.MoveSel(2, row);
-            g.TypeText(std::to_string(day));
-            g.MoveSel(4, row);
-            g.TypeText(toushi);
-            ++row;
-        }
-        bool shown = false;
-        QTimer::singleShot(200, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box) return;
-            shown = box->grab().save(out + "/budget_message.png");
-            box->close();
-        });
-        w.ISave_Click();
-        EXPECT_TRUE(shown);
-    }
-    {
-        Bunseki w(small, fx.services);
-        w.resize(900, 620);
-        w.show();
-        auto* tabs = Child<QTabWidget>(w, "BTabs");
-        tabs->setCurrentWidget(Child<QWidget>(w, "BCalendar"));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(out + "/budget_calendar.png"));
-    }
 }

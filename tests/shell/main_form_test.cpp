@@ -59,13 +59,21 @@ TEST(MainFormStart, LoadsTheStoredUserOrAsksForOne) {
         SCOPED_TRACE(c.what);
         Harness h;
         WriteUser("taro", 0, {{1000, 3000}});
-        if (c.storedFileIsFolder) std::filesystem::create_directory(std::string(c.stored) + ".lgd");
+        if (c.storedFileIsFolder) {
+            std::filesystem::create_directory(std::string(c.stored) + ".lgd");
+            h.fake.dialogs.allowDefaultAnswers = true;  // the one box is checked below
+        }
         if (std::string(c.stored) == "a*b") WriteUser("a*b", 0);
         h.SetStartUser(c.stored);
         h.Start();
 
         EXPECT_TRUE(h.form->Initialized());
         EXPECT_EQ(h.opened, c.asks ? std::vector<std::string>{"PSelect"} : std::vector<std::string>{});
+        if (c.storedFileIsFolder) {
+            // Not passed over in silence: the player learns why it is not opened.
+            ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+            EXPECT_EQ(h.fake.dialogs.shown[0].text, "「x.lgd」は通常のファイルではありません（フォルダです）。");
+        }
         // The selection sound comes before any user's sound option is known: silent.
         EXPECT_TRUE(h.fake.sound.played.empty());
         if (c.asks) {

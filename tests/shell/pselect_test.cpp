@@ -4,6 +4,8 @@
 
 #include "shell/users.h"
 #include "shell_helpers.h"
+#include "storage/ledger_lock.h"
+#include "storage/recovery.h"
 #include "storage/user_file.h"
 #include "ui/look.h"
 
@@ -63,14 +65,9 @@ TEST(PSelectWindow, LooksLikeItsTable) {
         {"PSentaku", "選択"}, {"PCancel", "ｷｬﾝｾﾙ"}, {"PNew", "新規"}, {"PDel", "削除"}};
     for (const auto& [name, caption] : buttons) EXPECT_EQ(Child<QPushButton>(w, name)->text(), caption);
     EXPECT_EQ(Child<QWidget>(w, "PList")->geometry(), ui::TwipsRect(240, 600, 1575, 780));
-    // Tab order: list, 選択, ｷｬﾝｾﾙ, 新規, 削除, check box.
-    const QStringList order = {"PList", "PSentaku", "PCancel", "PNew", "PDel", "KidouCheck"};
-    for (int i = 0; i + 1 < order.size(); ++i) {
-        // The list's own scroll bars sit in the chain too; look at named controls only.
-        QWidget* next = Child<QWidget>(w, order[i].toUtf8().constData())->nextInFocusChain();
-        while (!order.contains(next->objectName())) next = next->nextInFocusChain();
-        EXPECT_EQ(next->objectName(), order[i + 1]);
-    }
+    // Tab order: list, 選択, ｷｬﾝｾﾙ, 新規, 削除, check box, and round again.
+    EXPECT_EQ(gui::TabWalk(w, "PList", 7),
+              (QStringList{"PList", "PSentaku", "PCancel", "PNew", "PDel", "KidouCheck", "PList"}));
 }
 
 TEST(PSelectList, ListsDataFilesOnly) {
@@ -188,6 +185,36 @@ TEST(PSelectDelete, AsksAndDeletesOnlyOnOk) {
         EXPECT_EQ(s.Listed(), left);
         EXPECT_EQ(s.StartUser(), "taro");  // deleting leaves the start-up choice alone
     }
+}
+
+// A player another Ledgo window has open keeps its file; deleting a player
+// also drops the changes kept for its recovery.
+TEST(PSelectDelete, RefusesAPlayerOpenElsewhereAndTakesTheRecoveryCopyAlong) {
+    Selection s;
+    WriteUser("taro", 0);
+    WriteUser("hanako", 0);
+    const std::string recovery = storage::RecoveryFileFor("hanako");
+    ASSERT_TRUE(storage::WriteRecoveryCopy(AppObjects(), recovery));
+    storage::LedgerLock other;
+    ASSERT_EQ(other.Acquire(UserFileName("taro")), storage::LedgerLock::Outcome::kLocked);
+    s.Open();
+
+    s.Select("taro");
+    s.fake.dialogs.SetNextAnswer(ui::Answer::OK);
+    s.fake.dialogs.SetNextAnswer(ui::Answer::OK);
+    s.Press("PDel");
+    ASSERT_EQ(s.fake.dialogs.shown.size(), 2u);
+    EXPECT_NE(s.fake.dialogs.shown[1].text.find("削除できません"), std::string::npos) << s.fake.dialogs.shown[1].text;
+    EXPECT_TRUE(Exists("taro.lgd"));
+    EXPECT_TRUE(other.Held());
+
+    s.Select("hanako");
+    s.fake.dialogs.SetNextAnswer(ui::Answer::OK);
+    s.Press("PDel");
+    EXPECT_EQ(s.fake.dialogs.shown.size(), 3u);
+    EXPECT_FALSE(Exists("hanako.lgd"));
+    EXPECT_FALSE(Exists(recovery));
+    EXPECT_EQ(s.Listed(), std::vector<std::string>{"taro"});
 }
 
 TEST(PSelectDelete, FailureIsReportedAndNothingSelectedDoesNothing) {

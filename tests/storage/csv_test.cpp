@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,12 @@ TEST(CsvWrite, MarkLineEndsAndQuotingAsSpreadsheetsExpect) {
               "-7500,\r\n");
 }
 
-// Whatever the fields hold, splitting what the writer wrote gives them back.
+// Whatever the fields hold, splitting what the writer wrote gives them back
+// (with the guard against formulas taken off, as the import does).
 TEST(CsvWrite, SplittingTheWrittenTextGivesTheFieldsBack) {
     std::mt19937 rng(7);
-    const std::vector<std::string> pieces = {"a", ",", "\"", "\r\n", "\n", " ", "\t", "確変", "\\", "x y", "", "0"};
+    const std::vector<std::string> pieces = {"a",   ",", "\"", "\r\n", "\n", " ", "\t", "確変", "\\",
+                                             "x y", "",  "0",  "=",    "-",  "'", "@",  "+"};
     for (int round = 0; round < 200; ++round) {
         const size_t columns = 1 + rng() % 5;
         CsvRow headings;
@@ -72,7 +75,11 @@ TEST(CsvWrite, SplittingTheWrittenTextGivesTheFieldsBack) {
         ASSERT_TRUE(split.ok()) << split.error;
         std::vector<CsvRow> expected = {headings};
         expected.insert(expected.end(), rows.begin(), rows.end());
-        ASSERT_EQ(Fields(split), expected) << text;
+        std::vector<CsvRow> read = Fields(split);
+        for (CsvRow& row : read) {
+            for (std::string& f : row) f = std::string(storage::WithoutFormulaGuard(f));
+        }
+        ASSERT_EQ(read, expected) << text;
     }
 }
 
@@ -95,6 +102,9 @@ TEST(CsvRead, EncodingFromTheBytes) {
         {"日付,店名\r\n", storage::CsvEncoding::Utf8},
         {cp932, storage::CsvEncoding::Cp932},
         {std::string("\xFF\xFE\xE5\x65\xD8\x4E,\x00\x97\x5E\x0D\x54\r\x00\n\x00", 16), storage::CsvEncoding::Utf16},
+        // Without a mark, little- and big-endian: told by the zero bytes of the ASCII.
+        {std::string("\xE5\x65\xD8\x4E,\x00\x97\x5E\x0D\x54\r\x00\n\x00", 14), storage::CsvEncoding::Utf16},
+        {std::string("\x65\xE5\x4E\xD8\x00,\x5E\x97\x54\x0D\x00\r\x00\n", 14), storage::CsvEncoding::Utf16},
     };
     for (const auto& c : cases) {
         storage::CsvEncoding enc{};
@@ -246,6 +256,72 @@ TEST(CsvImportFiles, NewNamesTakeTheLowestFreeIdsAndTheEditorsForm) {
     EXPECT_EQ(ids, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+// Two long names that share their first 16 bytes are two stores; the same
+// long name again is the first one.
+TEST(CsvImportFiles, NamesCutToTheSameSixteenBytesStaySeparate) {
+    Lists lists;
+    const CsvImport im = Read(
+        "日付,投資,店名\n2024/1/1,1,パチンコ駅前本店ABC\n2024/1/2,1,パチンコ駅前本店XYZ\n"
+        "2024/1/3,1,パチンコ駅前本店ABC\n2024/1/4,1,パチンコ駅前本店123\n",
+        lists);
+    ASSERT_TRUE(im.ok()) << im.ErrorText();
+    ASSERT_EQ(im.newStores.size(), 3u);
+    EXPECT_EQ(im.newStores[0].DName, "パチンコ駅前本店");
+    EXPECT_EQ(im.newStores[1].DName, "パチンコ駅前本~2");
+    EXPECT_EQ(im.newStores[2].DName, "パチンコ駅前本~3");
+    EXPECT_EQ(im.plays[0].play.DSId, im.plays[2].play.DSId);
+    std::vector<int16_t> ids;
+    for (const storage::CsvPlay& p : im.plays) ids.push_back(p.play.DSId);
+    EXPECT_EQ(std::set<int16_t>(ids.begin(), ids.end()).size(), 3u);
+    for (const MasterRecord& m : im.newStores) EXPECT_LE(storage::Cp932Length(m.DName), 16u) << m.DName;
+    EXPECT_EQ(im.noteCount, 3u) << "every shortened name is listed in the preview";
+}
+
+// A text a spreadsheet would run as a formula is written with a leading "'"
+// and read back without it; numbers are never touched; the round trip is exact.
+TEST(CsvImportFiles, FormulaTextsAreGuardedOnExportAndExactOnImport) {
+    const struct {
+        std::string text;
+        bool guarded;
+    } cases[] = {
+        {"=cmd|' /C calc'!A0", true}, {"+81 90", true}, {"-あ", true},  {"@SUM(A1)", true},
+        {"'=x", true},                {"''+1+", true},  {"-800", false}, {"'-800", false},
+        {"plain", false},             {"'plain", false}, {"1.5", false}, {"-", true},
+    };
+    Lists lists;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(storage::FormulaGuarded(c.text), c.guarded);
+        const std::string file = storage::CsvText({"日付", "投資", "回収", "店名", "コメント"},
+                                                  {{"2024/5/3", "-800", "100", c.text, c.text}});
+        EXPECT_EQ(file.find("-800,100,") != std::string::npos, true) << "amounts are plain numbers";
+        EXPECT_EQ(file.find(",'" + c.text) != std::string::npos || file.find(",\"'" + c.text) != std::string::npos,
+                  c.guarded)
+            << file;
+        const CsvImport im = Read(file, lists);
+        ASSERT_TRUE(im.ok()) << im.ErrorText();
+        ASSERT_EQ(im.plays.size(), 1u);
+        EXPECT_EQ(im.plays[0].play.DComment, c.text);
+        if (storage::Cp932Length(c.text) <= kMaxListNameBytes) {
+            EXPECT_EQ(im.plays[0].storeName, c.text);
+        }
+    }
+    // A tab or a line break first: guarded too (the import makes them blanks, as always).
+    EXPECT_TRUE(storage::FormulaGuarded("\tx"));
+    EXPECT_TRUE(storage::FormulaGuarded("\rx"));
+}
+
+// A file of blank lines reserves nothing per line before a field is seen.
+TEST(CsvRead, BlankLinesReserveNothing) {
+    const std::string blank(8 * 1024 * 1024, '\n');
+    const storage::CsvSplit split = storage::SplitCsv(blank, ',');
+    EXPECT_TRUE(split.ok());
+    EXPECT_EQ(split.records.capacity(), 0u);
+    EXPECT_EQ(split.spans.capacity(), 0u);
+    Lists lists;
+    EXPECT_EQ(Read(blank, lists).error, "ファイルにデータがありません。");
+}
+
 // A name that is "(不明)" once its control characters are gone stands for no
 // name: the row goes by its own Id, and nothing joins the lists.
 TEST(CsvImportFiles, TheUnknownNameHiddenBehindControlCharactersAddsNothing) {
@@ -383,7 +459,7 @@ TEST(CsvSame, MarksWhatTheLedgerOrAnEarlierRowHas) {
     for (PlayRecord p : {base, PlayRecord{2024, 5, 4, 1000, 800, 1, 2, "a"}, PlayRecord{2024, 5, 3, 1001, 800, 1, 2, "a"},
                          PlayRecord{2024, 5, 3, 1000, 801, 1, 2, "a"}, PlayRecord{2024, 5, 3, 1000, 800, 3, 2, "a"},
                          PlayRecord{2024, 5, 3, 1000, 800, 1, 3, "a"}, PlayRecord{2024, 5, 3, 1000, 800, 1, 2, "b"}}) {
-        im.plays.push_back(storage::CsvPlay{0, p, "", ""});
+        im.plays.push_back(storage::CsvPlay{0, p, "", "", ""});
     }
     EXPECT_EQ(storage::MarkSamePlays(im, {}), 0u);
     EXPECT_EQ(storage::MarkSamePlays(im, {base}), 1u);

@@ -228,6 +228,74 @@ TEST(SaveKeepsTheFile, ALinkStaysALinkAndItsTargetIsWritten) {
     }
 }
 
+// A link is written through only to a file of the ledger's owner: a ".Bak"
+// or ".lgd" leading to another user's file (as root every write would pass)
+// is replaced by a file of the ledger's own, the other file stays exactly as
+// it was, owner included, and the save says so.
+TEST(SaveKeepsTheFile, ALinkToAnotherUsersFileIsNotWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+    const uid_t other = ::geteuid() + 4321;
+    for (const char* linked : {"u.Bak", "u.lgd"}) {
+        SCOPED_TRACE(linked);
+        TempFolder dir;
+        const std::string lgd = dir / "u.lgd", bak = dir / "u.Bak", theirs = dir / "theirs";
+        ASSERT_TRUE(storage::SaveLedger(Ledger(1), lgd, bak).ok);
+        const std::string secret = "their own\n";
+        WriteBytes(theirs, secret);
+        ASSERT_EQ(::chown(theirs.c_str(), other, ::getegid()), 0);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0600), 0);
+        const Owner theirOwner = OwnerOf(theirs);
+        const std::string before = ReadBytes(lgd);
+        if (std::string(linked) == "u.lgd") {
+            // The ledger itself leads there; the link is ours, the target is not.
+            fs::remove(lgd);
+            fs::create_symlink("theirs", lgd);
+        } else {
+            fs::create_symlink("theirs", bak);
+        }
+
+        const storage::SaveResult r = storage::SaveLedger(Ledger(2), lgd, bak);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_NE(r.note.find(std::string("「") + (dir / linked) + "」は他のユーザーのファイルへのリンク"),
+                  std::string::npos)
+            << r.note;
+        EXPECT_EQ(ReadBytes(theirs), secret);
+        EXPECT_EQ(OwnerOf(theirs), theirOwner);
+        EXPECT_FALSE(fs::is_symlink(dir / linked)) << "the link became a file of the ledger's own";
+        EXPECT_EQ(ReadBytes(lgd), Bytes(Ledger(2)));
+        EXPECT_EQ(OwnerOf(dir / linked).uid, ::geteuid());
+        if (std::string(linked) == "u.Bak") {
+            EXPECT_EQ(ReadBytes(bak), before);
+        }
+        std::printf("[ outcome  ] %s a link to another user's file: not written through, replaced by a file; told\n",
+                    linked);
+    }
+}
+
+// A ledger the program may not read is refused as such, never read as empty
+// (as root every file is readable, so the read runs as "nobody").
+TEST(ReadOrdinaryFile, AFileThatMayNotBeReadIsToldApart) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+    TempFolder dir;
+    const std::string lgd = dir / "u.lgd";
+    ASSERT_TRUE(storage::SaveLedger(Ledger(1), lgd, dir / "u.Bak").ok);
+    ASSERT_EQ(::chmod(lgd.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t none[1] = {65534};
+        const bool dropped = ::setgroups(1, none) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        AppObjects app;
+        app.Plays.DataWrite(1999, 1, 1, 1, 1, 0, 0, "前の");
+        const storage::LoadReport r = storage::LoadLedger(app, lgd);
+        ::_exit(dropped && r.problem == storage::ReadProblem::kNoPermission && app.Plays.Records().size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not refused as unreadable, or memory changed";
+    std::printf("[ outcome  ] an unreadable ledger (read as nobody): refused, 読み取りの権限がありません\n");
+}
+
 TEST(CompareWithDisk, TellsAChangedFileFromATouchedOne) {
     TempFolder dir;
     const std::string lgd = dir / "u.lgd";

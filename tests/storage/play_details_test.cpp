@@ -190,9 +190,12 @@ TEST(PlayDetails, SavedAndLoadedTheyComeBack) {
     ASSERT_TRUE(storage::SaveLedger(saved, dir / "u.lgd", dir / "u.Bak").ok);
 
     AppObjects loaded;
-    int32_t dropped = -1;
-    EXPECT_TRUE(storage::LoadUser(loaded, dir / "u.lgd", nullptr, &dropped));
-    EXPECT_EQ(dropped, 0);
+    const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
+    // The write-back check finds the file as it was written: no damage, nothing kept.
+    EXPECT_FALSE(report.Refused());
+    EXPECT_FALSE(report.damage.found()) << report.damage.line << ": " << report.damage.seen;
+    EXPECT_FALSE(report.KeepOriginal());
+    EXPECT_EQ(report.droppedDetails, 0);
     EXPECT_EQ(loaded.Plays.Records(), saved.Plays.Records());
     EXPECT_EQ(loaded.StoreList.Records(), saved.StoreList.Records());
     EXPECT_EQ(loaded.MachineSpecs, saved.MachineSpecs);
@@ -324,10 +327,11 @@ TEST(PlayDetails, LoadingTellsHowManyLinesWereDropped) {
     WriteBytes(dir / "u.lgd", out);
 
     AppObjects loaded;
-    int32_t dropped = 0;
-    EXPECT_TRUE(storage::LoadUser(loaded, dir / "u.lgd", nullptr, &dropped));
+    const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
+    // Only the details are left out: the plays themselves are no damage.
+    EXPECT_FALSE(report.damage.found()) << report.damage.line << ": " << report.damage.seen;
     // Six plays had details; the middle one of seven stays in its place, the other five match nothing now.
-    EXPECT_EQ(dropped, 5);
+    EXPECT_EQ(report.droppedDetails, 5);
     ASSERT_EQ(loaded.Plays.ListCount(), 7);
     for (int k = 0; k < 7; ++k) EXPECT_EQ(loaded.Plays.Records()[size_t(k)].HasDetails(), k == 3) << k;
     EXPECT_EQ(loaded.KindList.Count(), 5);

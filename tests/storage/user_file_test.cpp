@@ -329,6 +329,60 @@ std::vector<PlayRecord> PlaysFieldByField(std::string_view text) {
     return rows;
 }
 
+// What a load reports besides the data: damage with its line and kind, the
+// encoding of a file another program re-saved, and nothing for the forms the
+// writers themselves write or the readers accept by design.
+TEST(UserFile, LoadReportsDamageWhereTheFileFirstDiffersFromWhatWasRead) {
+    using storage::DamageKind;
+    const struct {
+        const char* file;
+        DamageKind kind;
+        int32_t line;
+        bool utf8, mark;
+    } cases[] = {
+        {"new_user.lgd", DamageKind::kNone, 0, false, false},
+        {"unknown_states_key.lgd", DamageKind::kNone, 0, false, false},
+        {"lone_lf.lgd", DamageKind::kNone, 0, false, false},
+        {"lone_cr.lgd", DamageKind::kNone, 0, false, false},
+        {"blank_lines_in_data.lgd", DamageKind::kNone, 0, false, false},
+        {"no_data_section.lgd", DamageKind::kNone, 0, false, false},
+        {"added_section.lgd", DamageKind::kNone, 0, false, false},
+        {"kinds_and_details.lgd", DamageKind::kNone, 0, false, false},
+        {"kind_line_cut_short.lgd", DamageKind::kUnexpected, 0, false, false},
+        {"no_such_file.lgd", DamageKind::kNone, 0, false, false},
+        {"utf8_resaved.lgd", DamageKind::kNone, 0, true, false},
+        {"utf8_mark.lgd", DamageKind::kNone, 0, true, true},
+        {"quoted_data_header.lgd", DamageKind::kQuotedHeader, 12, false, false},
+        {"comment_quote_open.lgd", DamageKind::kQuoteOpen, 13, false, false},
+        {"text_in_number.lgd", DamageKind::kNotNumbers, 0, false, false},
+        {"id_too_large.lgd", DamageKind::kFewerPlays, 14, false, false},
+        {"row_cut_off.lgd", DamageKind::kFewerPlays, 14, false, false},
+        {"lowercase_data.lgd", DamageKind::kUnexpected, 12, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        AppObjects app;
+        const storage::LoadReport r = storage::LoadLedger(app, Fixture(std::string("user_files/") + c.file));
+        EXPECT_FALSE(r.Refused());
+        EXPECT_EQ(r.damage.kind, c.kind) << r.damage.line << ": " << r.damage.seen;
+        if (c.line > 0) {
+            EXPECT_EQ(r.damage.line, c.line);
+        }
+        EXPECT_EQ(r.utf8, c.utf8);
+        EXPECT_EQ(r.byteOrderMark, c.mark);
+        EXPECT_EQ(r.KeepOriginal(), c.kind != DamageKind::kNone || c.utf8 || c.mark);
+        EXPECT_EQ(r.original.empty(), !r.KeepOriginal());
+        EXPECT_EQ(r.plays, int32_t(app.Plays.Records().size()));
+        // Whatever was read, its save reads back whole.
+        TempFolder dir;
+        ASSERT_TRUE(storage::SaveLedger(app, dir / "u.lgd", dir / "u.Bak").ok);
+        AppObjects back;
+        const storage::LoadReport again = storage::LoadLedger(back, dir / "u.lgd");
+        EXPECT_FALSE(again.damage.found() || again.KeepOriginal());
+        EXPECT_EQ(back.Plays.Records().size(), app.Plays.Records().size());
+    }
+}
+
 TEST(UserFile, PlayReaderReadsLikeTheFieldByFieldModel) {
     const std::string pieces[] = {"1999",
                                   "-5",

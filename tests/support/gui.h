@@ -8,8 +8,10 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -64,6 +66,21 @@ inline void Click(QObject& parent, const char* name) {
 // failure reporting does not reach GoogleTest).
 inline std::unique_ptr<QAbstractItemModelTester> CheckModel(QAbstractItemModel* model) {
     return std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+}
+
+// The controls the Tab key visits in `window`, from `first` on: the names of
+// `count` stops, the first included. The window is shown and made active.
+inline QStringList TabWalk(QWidget& window, const char* first, int count) {
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) ADD_FAILURE() << "the window did not become active";
+    Child<QWidget>(window, first)->setFocus();
+    QStringList order;
+    for (int i = 0; i < count && QApplication::focusWidget(); ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return order;
 }
 
 }  // namespace gui

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -82,7 +83,9 @@ void ExpectColumnsWhole(QTableView& view, const std::vector<int>& columns, const
     }
 }
 
-// No text of the surface runs past its edges or into another text.
+// No text of the surface runs past its edges or into another text, or is
+// drawn below the least size; a shortened figure says in full what it
+// stands for.
 void ExpectSurfaceTidy(ui::QtDrawingSurface& s, const std::string& screen) {
     const auto& boxes = s.DrawnBoxes();
     ASSERT_FALSE(boxes.empty()) << screen;
@@ -91,12 +94,17 @@ void ExpectSurfaceTidy(ui::QtDrawingSurface& s, const std::string& screen) {
         const auto& a = boxes[i];
         if (a.text.empty()) continue;
         EXPECT_TRUE(area.contains(a.twips)) << screen << ": \"" << a.text << "\" leaves the surface";
+        EXPECT_GE(a.size, ui::kFigurePoints) << screen << ": \"" << a.text << "\" is drawn too small to read";
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             const auto& b = boxes[j];
             if (b.text.empty()) continue;
             const QRectF overlap = a.twips.adjusted(0.5, 0.5, -0.5, -0.5) & b.twips.adjusted(0.5, 0.5, -0.5, -0.5);
             EXPECT_TRUE(overlap.isEmpty()) << screen << ": \"" << a.text << "\" runs into \"" << b.text << "\"";
         }
+    }
+    for (const auto& [box, exact] : s.Explained()) {
+        EXPECT_NE(box.text, exact);  // shortened: in 万 and 億, or without the words after the amount
+        EXPECT_TRUE(s.accessibleDescription().contains(ui::YenText(exact))) << screen << ": " << exact;
     }
 }
 
@@ -137,12 +145,18 @@ TEST_P(FitInvariant, StatisticsWindowSummaryListingAndEveryScreen) {
         QTest::mouseClick(Find<QAbstractButton>(w, button), Qt::LeftButton);
         ExpectSurfaceTidy(s, Ledger() + " " + button);
     }
-    // The graph's extremes are drawn whatever their length.
+    // The graph's extremes are drawn whatever their length: whole, or in 万
+    // and 億 with the whole figure as their tooltip and spoken text.
     QTest::mouseClick(Find<QAbstractButton>(w, "SGraph"), Qt::LeftButton);
     const auto& cum = w.State().Cumulative;
     if (cum.min != 0) {
+        const std::string whole = FormatNumber(cum.min, kGroupedPattern);
         const auto& t = s.DrawnTexts();
-        EXPECT_NE(std::find(t.begin(), t.end(), FormatNumber(cum.min, kGroupedPattern)), t.end()) << Ledger();
+        const auto& e = s.Explained();
+        const bool drawn = std::find(t.begin(), t.end(), whole) != t.end();
+        const bool explained =
+            std::any_of(e.begin(), e.end(), [&](const auto& x) { return x.second == whole + "円"; });
+        EXPECT_TRUE(drawn || explained) << Ledger() << ": " << whole;
     }
     w.close();
 }
@@ -173,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Ledgers, FitInvariant, ::testing::ValuesIn(fakes::Limit
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FitRule, TheProgramFaceIsIPAPGothicWhereItIsInstalled) {
+    if (!QFontDatabase::families().contains("IPAPGothic")) {
+        GTEST_SKIP() << "IPAPGothic is not installed (Debian's fonts-ipafont-gothic)";
+    }
     EXPECT_EQ(QFontInfo(ui::JapaneseFont(9)).family(), "IPAPGothic");
 }
 

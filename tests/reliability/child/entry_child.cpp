@@ -4,20 +4,25 @@
 // changes the payout of the first play, deletes the second and adds a play on
 // 2001/02/03 (investment 1500, payout 0, comment "停電"), then presses OK.
 // Then it says "ready" on its standard output and waits to be killed.
+// With --typing it does not press OK: it waits, the entry window open and
+// edited, until the window has written its recovery copy, says "ready" and
+// waits there to be killed.
 //
-// Usage: ledgo_entry_child <player>
+// Usage: ledgo_entry_child <player> [--typing]
 #include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "core/records.h"
 #include "entry/nyuuryoku.h"
 #include "shell/main_form.h"
+#include "storage/recovery.h"
 #include "support/fakes.h"
 
 namespace {
@@ -36,8 +41,9 @@ void Type(entry::EntryGrid& grid, int col, int32_t row, std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ledgo_entry_child <player>\n");
+    const bool typing = argc == 3 && std::string_view(argv[2]) == "--typing";
+    if (argc != 2 && !typing) {
+        std::fprintf(stderr, "usage: ledgo_entry_child <player> [--typing]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -61,6 +67,17 @@ int main(int argc, char** argv) {
         Type(grid, entry::kColToushi, row, "1500");
         Type(grid, entry::kColKaishuu, row, "0");
         Type(grid, entry::kColComment, row, "停電");
+        if (typing) {
+            // The window's own timer writes the copy; the event loop runs meanwhile.
+            const std::string copy = storage::RecoveryFileFor(argv[1]);
+            while (!std::filesystem::exists(copy)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                ::usleep(10000);
+            }
+            std::printf("ready\n");
+            std::fflush(stdout);
+            for (;;) ::pause();
+        }
         window->ISave_Click();
         entered = dialog.result() == QDialog::Accepted;
         return dialog.result();
