@@ -460,7 +460,10 @@ const std::string& EntryGrid::TextForWidth(int32_t row, int col) const {
                 return measured_;
             }
             if (col >= kColSpins && col <= kColLuck) {
-                measured_ = CountsCellText(*p, WorthOf(*p, app_.KindList, app_.MachineSpecs), col);
+                // Only 仕事量 and 運 need the play's worth looked up.
+                const std::optional<PlayWorth> worth =
+                    col >= kColWork ? WorthOf(*p, app_.KindList, app_.MachineSpecs) : std::nullopt;
+                measured_ = CountsCellText(*p, worth, col);
                 return measured_;
             }
         }
