@@ -192,19 +192,22 @@ void AppendDetails(std::string& out, const Data& plays) {
     for (size_t k = 0; k < list.size(); ++k) {
         const PlayRecord& p = list[k];
         if (!p.HasDetails()) continue;
-        char buf[kDetailsFields * 25];
+        char buf[kTimeDetailsFields * 25];
         char* e = buf;
-        const int64_t fields[kDetailsFields] = {int64_t(k + 1),    int64_t(p.DYear),    int64_t(p.DMonth),
-                                                int64_t(p.DDay),   int64_t(p.DToushi),  int64_t(p.DKaishuu),
-                                                int64_t(p.DStart), int64_t(p.DEnd),     int64_t(p.DMinutes),
-                                                int64_t(p.DKId),   int64_t(p.DSpins),   int64_t(p.DJackpots)};
-        // The counts only when noted: a play with times alone keeps the line it always had.
-        const int count = p.DSpins >= 0 || p.DJackpots >= 0 ? kDetailsFields : kTimeDetailsFields;
-        for (int f = 0; f < count; ++f) {
-            e = PutNumber(e, fields[f]);
+        for (const int64_t v : {int64_t(k + 1), int64_t(p.DYear), int64_t(p.DMonth), int64_t(p.DDay),
+                                int64_t(p.DToushi), int64_t(p.DKaishuu), int64_t(p.DStart), int64_t(p.DEnd),
+                                int64_t(p.DMinutes), int64_t(p.DKId)}) {
+            e = PutNumber(e, v);
             *e++ = ',';
         }
         out.append(buf, e - 1);
+        // The counts only when noted: a play with times alone keeps the line it always had.
+        if (p.DSpins >= 0 || p.DJackpots >= 0) {
+            out += ',';
+            AppendNumber(out, p.DSpins);
+            out += ',';
+            AppendNumber(out, p.DJackpots);
+        }
         out += kLineEnd;
     }
     out += kLineEnd;
@@ -337,13 +340,14 @@ bool Fits(int64_t v, Int& out) {
 }
 
 // False when the section stopped at something it could not read, as a
-// master section does. The kinds come before "<Data>"; the search gives up
-// there, so a file without kinds is not read through to its end for them.
+// master section does.
 template <class Text>
 bool ReadKinds(std::string_view text, KindData& kinds) {
     kinds.Clear();
     FieldReader reader(text);
-    if (!reader.FindSectionBefore(kKindLabel, kDataLabel)) return true;
+    // The sections written after the kinds end the search: a file without
+    // kinds is not read through its details and plays for them.
+    if (!reader.FindSectionBefore(kKindLabel, {kSpecsLabel, kDetailsLabel, kDataLabel})) return true;
     Field id;
     Field name;
     while (reader.Next(id)) {
@@ -368,7 +372,7 @@ bool ReadKinds(std::string_view text, KindData& kinds) {
 bool ReadSpecs(std::string_view text, MachineSpecData& specs) {
     specs.Clear();
     FieldReader reader(text);
-    if (!reader.FindSectionBefore(kSpecsLabel, kDataLabel)) return true;
+    if (!reader.FindSectionBefore(kSpecsLabel, {kDetailsLabel, kDataLabel})) return true;
     Field id;
     while (reader.Next(id)) {
         MachineSpec m;
@@ -555,7 +559,7 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
     size_t dataFrom = 0;
     {
         FieldReader finder(text);
-        if (finder.FindSectionBefore(kDetailsLabel, kDataLabel)) {
+        if (finder.FindSectionBefore(kDetailsLabel, {kDataLabel})) {
             detailsFrom = finder.Offset();
             dataFrom = PlainSectionEnd(text, detailsFrom);
             if (dataFrom == std::string_view::npos) {
