@@ -11,6 +11,10 @@
 
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/budget.h"
 #include "core/play_text.h"
 #include "core/text.h"
@@ -140,28 +144,57 @@ struct PastedBytes {
 };
 constexpr PastedBytes kPasted;
 
-// The first byte at or after `i` that is not plain, or `n`. Eight bytes at a
-// time: the lowest byte flagged below is always a true one (a borrow only
-// runs upward from a byte that is flagged itself).
-size_t NextSpecialByte(const char* s, size_t i, size_t n) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        const uint64_t del = w ^ (kOnes * 0x7F);
-        const uint64_t special = (((w - kOnes * 0x20) & ~w) | ((del - kOnes) & ~del)) & kHighs;
-        if (special != 0) return i + size_t(std::countr_zero(special) / 8);
+// The bytes of pasted text that are not plain, one after the other. A
+// clipboard can hold a whole ledger and its cells are short, so the bytes are
+// looked at sixty-four at a time, each block giving one bit per byte.
+class SpecialBytes {
+public:
+    explicit SpecialBytes(std::string_view s) : s_(s) { Load(0); }
+
+    // The position of the next byte that is not plain; the text's size after the last.
+    size_t Next() {
+        while (mask_ == 0) {
+            if (s_.size() - block_ <= 64) return s_.size();
+            Load(block_ + 64);
+        }
+        const size_t at = block_ + size_t(std::countr_zero(mask_));
+        mask_ &= mask_ - 1;
+        return at;
     }
-    while (i < n && kPasted.of[uint8_t(s[i])] == kPlainByte) ++i;
-    return i;
-}
+
+private:
+    void Load(size_t block) {
+        block_ = block;
+        const char* p = s_.data() + block;
+        const size_t n = std::min<size_t>(64, s_.size() - block);
+        mask_ = 0;
+#if defined(__SSE2__)
+        if (n == 64) {
+            // Below 0x20 (the unsigned minimum with 0x1F is the byte itself) or DEL.
+            const __m128i low = _mm_set1_epi8(0x1F);
+            const __m128i del = _mm_set1_epi8(0x7F);
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+                const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, low), v), _mm_cmpeq_epi8(v, del));
+                mask_ |= uint64_t(uint16_t(_mm_movemask_epi8(special))) << (16 * k);
+            }
+            return;
+        }
+#endif
+        for (size_t k = 0; k < n; ++k) {
+            if (kPasted.of[uint8_t(p[k])] != kPlainByte) mask_ |= uint64_t(1) << k;
+        }
+    }
+
+    std::string_view s_;
+    size_t block_ = 0;
+    uint64_t mask_ = 0;
+};
 
 // Walks pasted block text cell by cell: (row offset, column offset, text,
 // whether the text holds a control character). TAB ends a cell; CR, CR LF
 // and a lone LF end a row. A row end as the last thing in the text ends the
-// block: the row after it receives no cell. A clipboard can hold a whole
-// ledger, so each byte costs one look into a table.
+// block: the row after it receives no cell.
 template <class F>
 void ForEachPastedCell(std::string_view s, F&& f) {
     int32_t row = 0;
@@ -169,9 +202,9 @@ void ForEachPastedCell(std::string_view s, F&& f) {
     size_t start = 0;
     bool control = false;
     const size_t n = s.size();
-    size_t i = 0;
+    SpecialBytes specials(s);
     for (;;) {
-        i = NextSpecialByte(s.data(), i, n);
+        size_t i = specials.Next();
         if (i == n) {
             const bool afterRowEnd = start > 0 && (s[start - 1] == '\r' || s[start - 1] == '\n');
             if (!(afterRowEnd && start == n)) f(row, col, s.substr(start), control);
@@ -180,7 +213,6 @@ void ForEachPastedCell(std::string_view s, F&& f) {
         const PastedByte kind = kPasted.of[uint8_t(s[i])];
         if (kind == kControlByte) {
             control = true;
-            ++i;
             continue;
         }
         f(row, col, s.substr(start, i - start), control);
@@ -188,7 +220,7 @@ void ForEachPastedCell(std::string_view s, F&& f) {
         if (kind == kTabByte) {
             ++col;
         } else {
-            if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
+            if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') i = specials.Next();
             ++row;
             col = 0;
         }
@@ -743,7 +775,8 @@ void EntryGrid::EPaste_Click() {
     int tabsInRow = 0;
     int widest = 0;
     int allTabs = 0;
-    for (size_t i = NextSpecialByte(s.data(), 0, s.size()); i < s.size(); i = NextSpecialByte(s.data(), i + 1, s.size())) {
+    SpecialBytes specials(s);
+    for (size_t i = specials.Next(); i < s.size(); i = specials.Next()) {
         const PastedByte kind = kPasted.of[uint8_t(s[i])];
         if (kind == kControlByte) continue;
         if (kind == kTabByte) {
@@ -776,7 +809,7 @@ void EntryGrid::EPaste_Click() {
         if (!row.cells) row.cells = std::make_unique<RowCells>();
         std::string& target = (*row.cells)[size_t(col)];
         if (EnteredAsItStands(col, text, control)) {
-            target.assign(text);
+            target = std::string(text);
         } else if (std::optional<std::string> entered = EnteredText(col, text)) {
             target = std::move(*entered);
         } else {
@@ -1071,6 +1104,15 @@ bool EntryGrid::FieldsOf(int32_t r, PlayRecord& out, int& badCol) const {
 
 bool EntryGrid::DataCheck() { return CheckRows(nullptr); }
 
+namespace {
+
+// Which rows OK stores: those with the whole date and some amount.
+bool Stored(const PlayRecord& play) {
+    return play.DYear != 0 && play.DMonth != 0 && play.DDay != 0 && (play.DToushi != 0 || play.DKaishuu != 0);
+}
+
+}  // namespace
+
 std::vector<PlayRecord> EntryGrid::PlaysAsTyped() const {
     std::vector<PlayRecord> plays;
     std::string youbi;
@@ -1078,8 +1120,7 @@ std::vector<PlayRecord> EntryGrid::PlaysAsTyped() const {
         PlayRecord play;
         int badCol = -1;
         if (!FieldsOf(r, play, badCol)) continue;
-        if (play.DYear == 0 || play.DMonth == 0 || play.DDay == 0) continue;
-        if (play.DToushi == 0 && play.DKaishuu == 0) continue;
+        if (!Stored(play)) continue;
         if (!app_.Calendar.CalcYoubi(youbi, play.DYear, play.DMonth, play.DDay)) continue;
         play.DComment = storage::FileSafeText(Cell(r, kColComment));
         plays.push_back(std::move(play));
@@ -1090,8 +1131,11 @@ std::vector<PlayRecord> EntryGrid::PlaysAsTyped() const {
 // Every entry row must go into the play table as it stands: a date the
 // calendar accepts (or none at all), numbers that fit their fields and a
 // comment the file gives back unchanged. The first row that fails is
-// reported and becomes the current cell. With `fields`, the numbers of every
-// row are handed back (index r - 1) so they need not be read twice.
+// reported and becomes the current cell. With `fields`, the plays of every
+// row are handed back (index r - 1) so they need not be read twice, with
+// their comments where they will be stored: taken here, in grid order, they
+// are read where they lie one after the other, not all over memory in the
+// order of the dates.
 bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
     if (fields) {
         fields->clear();
@@ -1120,7 +1164,17 @@ bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
             MoveSel(kColComment, r);
             return false;
         }
-        if (fields) fields->push_back(play);
+        if (fields) {
+            if (Stored(play)) {
+                try {
+                    play.DComment = Cell(r, kColComment);
+                } catch (const std::bad_alloc&) {
+                    Report(r, "");
+                    return false;
+                }
+            }
+            fields->push_back(std::move(play));
+        }
     }
     return true;
 }
@@ -1144,14 +1198,7 @@ bool EntryGrid::SaveEntries() {
     }
     for (int32_t r = 1; r <= int32_t(order.size()); ++r) {
         PlayRecord& play = fields[size_t(order[size_t(r - 1)] - 1)];
-        if (play.DYear == 0 || play.DMonth == 0 || play.DDay == 0) continue;
-        if (play.DToushi == 0 && play.DKaishuu == 0) continue;
-        try {
-            play.DComment = Cell(r, kColComment);
-        } catch (const std::bad_alloc&) {
-            Report(r, "");
-            return false;
-        }
+        if (!Stored(play)) continue;
         if (!appendPlay_(table, std::move(play))) {
             Report(r, "");
             return false;

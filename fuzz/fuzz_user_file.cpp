@@ -22,7 +22,8 @@
 // 5. A = LoadUser(bytes) reports the file damaged, or the file's store,
 //    machine and play lines (blank lines and line ends aside) are exactly the
 //    lines the save writes, compared as text. A saved file is never reported
-//    damaged or foreign.
+//    damaged or foreign, also with LF line ends (which the check compares
+//    line by line rather than taking the identical bytes as they are).
 // 6. Load, save and load again give the same plays as the first load (as the
 //    file can hold them, point 3).
 // The field reader's fast paths for plain numbers (NextPlainIntegers,
@@ -212,6 +213,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage::LoadReport again;
     const Ledger b = LoadBytes(saved, &again);
     FUZZ_REQUIRE(!again.damage.found() && !again.KeepOriginal());
+    std::string savedLf;
+    for (const char c : saved) {
+        if (c != '\r') savedLf += c;
+    }
+    storage::LoadReport lf;
+    FUZZ_REQUIRE(LoadBytes(savedLf, &lf) == b && !lf.damage.found());
     FUZZ_REQUIRE(b == FileSafe(a));
     FUZZ_REQUIRE(b.plays.size() == a.plays.size());
     FUZZ_REQUIRE(SavedBytes(b) == saved);

@@ -270,12 +270,11 @@ bool EncodeAppending(std::string_view utf8, const char* replacement, std::string
     size_t i = 0;
     const char* in = utf8.data();
     while (i < n) {
-        CopyAsciiRun(in, n, i, o);
-        if (i == n) break;
         const uint8_t b = uint8_t(in[i]);
         if (b < 0x80) {
-            *o++ = char(b);
-            ++i;
+            // Runs of ASCII go as they are.
+            CopyAsciiRun(in, n, i, o);
+            while (i < n && uint8_t(in[i]) < 0x80) *o++ = in[i++];
             continue;
         }
         if ((b & 0xF0) == 0xE0 && i + 2 < n) {

@@ -335,6 +335,9 @@ bool IsHeaderLine(std::string_view line) {
 }
 
 Damage FindDamage(std::string_view fileText, bool fileIsCp932, std::string_view writtenBytes) {
+    // Nearly every load: the file is byte for byte what the save writes, so
+    // there is nothing to go through line by line.
+    if (fileIsCp932 && fileText == writtenBytes) return Damage();
     return Checker(fileText, fileIsCp932, writtenBytes).Run();
 }
 

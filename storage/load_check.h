@@ -15,7 +15,9 @@
 //   what they hold; here only their shape counts, so a new section needs no
 //   change to this check.
 // Everything else is damage: the first line of the file where the write-back
-// differs, what is on it, and what kind of damage it looks like.
+// differs, what is on it, and what kind of damage it looks like. A file that
+// is the write-back byte for byte is taken as it is, without the line by line
+// comparison (which accepts every file the writers write).
 #pragma once
 
 #include <cstdint>
