@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/play_time.h"
 #include "core/text.h"
 
 namespace analysis {
@@ -15,6 +16,8 @@ namespace {
 constexpr const char* kTotalName = "合計";
 constexpr const char* kNoStore = "(店なし)";
 constexpr const char* kNoMachine = "(台なし)";
+constexpr const char* kNoKind = "(種別なし)";
+constexpr const char* kNoStart = "(時刻なし)";
 constexpr const char* kInvalidDate = "--";
 constexpr const char* kNoFigure = "--";
 constexpr const char* kRangeDash = " ～ ";  // blank, fullwidth tilde, blank
@@ -146,7 +149,8 @@ Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int tod
 
 GroupStats::Play GroupStats::Figures(const PlayRecord& r, int32_t wakeKin) {
     const int64_t d = r.Balance();
-    return {__int128(d) * d, d, r.DToushi, r.DKaishuu, ClassifyPlay(d, wakeKin)};
+    return {__int128(d) * d, d, r.DToushi, r.DKaishuu, r.DMinutes > 0 ? int32_t(r.DMinutes) : 0,
+            ClassifyPlay(d, wakeKin)};
 }
 
 void GroupStats::Add(const PlayRecord& r, int32_t wakeKin) { Add(Figures(r, wakeKin)); }
@@ -230,6 +234,19 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
      [](const GroupRow& r) { return double(r.stats.balance); }, true},
     {"回収率", [](const GroupRow& r, TextForm f) { return Rate(r.stats.payout, r.stats.investment, f); },
      [](const GroupRow& r) { return Ratio(r.stats.payout, r.stats.investment); }, false},
+    // Empty where no play of the row has a time played.
+    {"稼働",
+     [](const GroupRow& r, TextForm f) {
+         if (r.stats.timed == 0) return std::string();
+         return f == TextForm::Screen ? HoursText(r.stats.minutes) : HoursFigure(r.stats.minutes);
+     },
+     [](const GroupRow& r) { return r.stats.timed == 0 ? kNone : double(r.stats.minutes); }, false},
+    {"時給",
+     [](const GroupRow& r, TextForm f) {
+         return r.stats.timed == 0 ? std::string() : Amount(HourlyBalance(r.stats), f);
+     },
+     [](const GroupRow& r) { return r.stats.timed == 0 ? kNone : Ratio(r.stats.timedBalance * 60, r.stats.minutes); },
+     true},
     {"平均収支",
      [](const GroupRow& r, TextForm f) {
          if (r.stats.games == 0) return f == TextForm::Screen ? std::string(kNoFigure) : std::string();
@@ -321,13 +338,22 @@ std::string BlockText(const GroupTable& table, const std::vector<int32_t>& order
     return out;
 }
 
+int64_t HourlyBalance(const GroupStats& g) {
+    return g.minutes == 0 ? 0 : RoundedQuotient(__int128(g.timedBalance) * 60, g.minutes);
+}
+
 std::string OverviewText(const GroupStats& g) {
     const std::string winRate = g.games == 0 ? kNoFigure : PercentText(g.wins, g.games);
     const std::string payoutRate = g.investment == 0 ? kNoFigure : PercentText(g.payout, g.investment);
     const std::string gap = kIdeographicSpace;
-    return RecordText(g.games, g.wins, g.losses, g.draws) + gap + "勝率 " + winRate + "%" + gap + "投資 " +
-           Money(g.investment) + gap + "回収 " + Money(g.payout) + gap + "収支 " + Money(g.balance) + gap +
-           "回収率 " + payoutRate + "%";
+    std::string text = RecordText(g.games, g.wins, g.losses, g.draws) + gap + "勝率 " + winRate + "%" + gap +
+                       "投資 " + Money(g.investment) + gap + "回収 " + Money(g.payout) + gap + "収支 " +
+                       Money(g.balance) + gap + "回収率 " + payoutRate + "%";
+    if (g.timed > 0) {
+        text += gap + "稼働 " + HoursText(g.minutes) + gap + "時給 " + Money(HourlyBalance(g)) + "（時間の記録 " +
+                std::to_string(g.timed) + "戦）";
+    }
+    return text;
 }
 
 Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
@@ -376,14 +402,16 @@ std::string GroupRow::Name() const {
     return s;
 }
 
-void Analysis::NameLookup::Load(const SMData& l, std::string_view noneText) {
-    list = &l;
+template <class Entry>
+void Analysis::NameLookup::Load(const std::vector<Entry>& entries, std::string_view noneText) {
     none = noneText;
     position.assign(65536, 0);
+    names.clear();
     unknown.clear();
     int32_t k = 0;
-    for (const MasterRecord& r : l.Records()) {
+    for (const Entry& r : entries) {
         ++k;
+        names.push_back(r.DName);
         int32_t& slot = position[IdSlot(r.DId)];
         if (slot == 0) slot = k;  // the first entry with an Id wins, as SeekName has it
     }
@@ -399,9 +427,9 @@ int64_t Analysis::NameLookup::Order(int16_t id) const {
 std::string_view Analysis::NameLookup::Name(int16_t id) const {
     if (id == 0) return none;
     const int32_t p = position[IdSlot(id)];
-    if (p != 0) return list->Records()[size_t(p - 1)].DName;
+    if (p != 0) return names[size_t(p - 1)];
     auto [it, fresh] = unknown.try_emplace(id);
-    if (fresh) it->second = list->SeekName(id) + " " + std::to_string(id);
+    if (fresh) it->second = std::string(kUnknownName) + " " + std::to_string(id);
     return it->second;
 }
 
@@ -431,6 +459,7 @@ struct GroupContext {
     const CalcMonth& calendar;
     const Analysis::NameLookup& stores;
     const Analysis::NameLookup& machines;
+    const Analysis::NameLookup& kinds;
 };
 
 namespace {
@@ -481,6 +510,19 @@ extern constexpr std::array<Grouping, kTableCount> kGroupings = {{
          row.second = c.machines.Name(r.DMId);
          row.order = c.stores.Order(r.DSId) * 100000 + c.machines.Order(r.DMId);
      }},
+    // By the hour the play began in; key 24 gathers the plays without a start.
+    {TableKind::Hour, "時間帯別", "BTableHour", {kKey, false}, 25,
+     [](const GroupContext&, const PlayRecord& r) { return uint64_t(r.DStart < 0 ? 24 : r.DStart / 60); },
+     [](const GroupContext&, const PlayRecord&, uint64_t key, GroupRow& row) {
+         row.own = key == 24 ? std::string(kNoStart) : std::to_string(key) + "時台";
+         row.order = int64_t(key);
+     }},
+    {TableKind::Kind, "種別", "BTableKind", {kBalance, true}, 0,
+     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DKId)); },
+     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
+         row.first = c.kinds.Name(r.DKId);
+         row.order = c.kinds.Order(r.DKId);
+     }},
 }};
 
 // Every kind has its entry, at its own position.
@@ -492,8 +534,9 @@ static_assert([] {
 }());
 
 Analysis::Analysis(const AppObjects& app) : app_(app) {
-    stores_.Load(app.StoreList, kNoStore);
-    machines_.Load(app.MachineList, kNoMachine);
+    stores_.Load(app.StoreList.Records(), kNoStore);
+    machines_.Load(app.MachineList.Records(), kNoMachine);
+    kinds_.Load(app.KindList.Records(), kNoKind);
     for (size_t k = 0; k < tables_.size(); ++k) tables_[k].kind = kTableKinds[k];
 }
 
@@ -508,6 +551,7 @@ std::vector<std::string> Analysis::MachineItems() const { return Items(kAllMachi
 
 std::string Analysis::StoreName(int16_t id) const { return std::string(stores_.Name(id)); }
 std::string Analysis::MachineName(int16_t id) const { return std::string(machines_.Name(id)); }
+std::string Analysis::KindName(int16_t id) const { return std::string(kinds_.Name(id)); }
 
 void Analysis::Compute(const Conditions& c) {
     conditions_ = c;
@@ -568,7 +612,7 @@ const GroupTable& Analysis::Table(TableKind kind) const {
 void Analysis::BuildTable(TableKind kind) const {
     built_[size_t(kind)] = true;
     const Grouping& grouping = kGroupings[size_t(kind)];
-    const GroupContext context{app_.Calendar, stores_, machines_};
+    const GroupContext context{app_.Calendar, stores_, machines_, kinds_};
     TCache t;
     GroupTable& table = tables_[size_t(kind)];
     KeyIndex& index = index_[size_t(kind)];

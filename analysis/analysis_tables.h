@@ -50,7 +50,7 @@ Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int tod
 
 // The groupings, one table each, in the order of their tabs; each has one
 // entry in kGroupings below.
-enum class TableKind { Month, Year, Weekday, Store, Machine, Combo, Count };
+enum class TableKind { Month, Year, Weekday, Store, Machine, Combo, Hour, Kind, Count };
 inline constexpr int kTableCount = int(TableKind::Count);
 inline constexpr std::array<TableKind, kTableCount> kTableKinds = [] {
     std::array<TableKind, kTableCount> kinds{};
@@ -71,6 +71,8 @@ enum Column : int {
     kPayout,
     kBalance,
     kPayoutRate,
+    kPlayed,  // 稼働: the hours of the plays that have them
+    kHourly,  // 時給: their balance per hour
     kAverage,
     kInterval,
     kColumnCount
@@ -87,6 +89,10 @@ struct GroupStats {
     int64_t payout = 0;
     int64_t balance = 0;
     __int128 squares = 0;
+    // The plays with a time played (稼働), their minutes and their balance.
+    int32_t timed = 0;
+    int64_t minutes = 0;
+    int64_t timedBalance = 0;
 
     void Add(const PlayRecord& r, int32_t wakeKin);
     // A play's figures worked out once for all the tables it counts in.
@@ -95,6 +101,7 @@ struct GroupStats {
         int64_t balance;
         int32_t investment;
         int32_t payout;
+        int32_t minutes;  // 0 when the play has no time played
         Outcome outcome;
     };
     static Play Figures(const PlayRecord& r, int32_t wakeKin);
@@ -107,6 +114,11 @@ struct GroupStats {
         payout += p.payout;
         balance += p.balance;
         squares += p.square;
+        if (p.minutes > 0) {
+            ++timed;
+            minutes += p.minutes;
+            timedBalance += p.balance;
+        }
     }
 };
 
@@ -213,7 +225,12 @@ int64_t RoundedQuotient(__int128 num, int64_t den);
 // "45.5" from numerator and denominator as a percentage with one decimal.
 std::string PercentText(int64_t num, int64_t den);
 
-// The overview line (BSummary), money with its backslash.
+// 時給 of the timed plays: their balance per hour, to the nearest yen
+// (halves to even); only meaningful when g.timed > 0.
+int64_t HourlyBalance(const GroupStats& g);
+
+// The overview line (BSummary), money with its backslash; with the hours
+// and 時給 of the plays that have a time played, when any has.
 std::string OverviewText(const GroupStats& total);
 
 // Best and worst single play and the longest runs of wins and of losses, in
@@ -252,16 +269,20 @@ public:
     // "(不明) 55" for an Id the list does not have.
     std::string StoreName(int16_t id) const;
     std::string MachineName(int16_t id) const;
+    // 区分 of a kind: "(種別なし)" for Id 0, "(不明) 55" for an Id the list lacks.
+    std::string KindName(int16_t id) const;
 
 private:
     friend struct GroupContext;
     struct NameLookup {
         std::vector<int32_t> position;  // by Id + 32768: 1-based list position, 0 = none
-        const SMData* list = nullptr;
+        std::vector<std::string_view> names;  // into the list's entries, in list order
         std::string_view none;
         // "(不明) 55" texts, made once per Id; nodes keep their addresses.
         mutable std::unordered_map<int32_t, std::string> unknown;
-        void Load(const SMData& l, std::string_view noneText);
+        // Any list of entries with DId and DName: the stores, the machines, the kinds.
+        template <class Entry>
+        void Load(const std::vector<Entry>& entries, std::string_view noneText);
         int64_t Order(int16_t id) const;
         std::string_view Name(int16_t id) const;
     };
@@ -283,6 +304,7 @@ private:
     const AppObjects& app_;
     NameLookup stores_;
     NameLookup machines_;
+    NameLookup kinds_;
     Conditions conditions_;
     int32_t wakeKin_ = 0;
     std::vector<PlayRecord> selected_;

@@ -3,9 +3,24 @@
 #include <algorithm>
 
 #include "core/budget.h"
+#include "core/play_time.h"
 #include "core/text.h"
 
 namespace analysis {
+
+namespace {
+
+// A play's times as its day's tooltip shows them: "　22:00～1:30", or
+// "　10:00～" / "　～18:00" with one of them, and the time played where the
+// times do not give it ("　稼働5:30").
+std::string PlayTimesText(const PlayRecord& p) {
+    std::string out;
+    if (p.DStart >= 0 || p.DEnd >= 0) out = kIdeographicSpace + TimeText(p.DStart) + "～" + TimeText(p.DEnd);
+    if (p.DMinutes > 0 && (p.DStart < 0 || p.DEnd < 0)) out += kIdeographicSpace + std::string("稼働") + TimeText(p.DMinutes);
+    return out;
+}
+
+}  // namespace
 
 void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
     // Each month keeps its vector's room for the next selection: a condition
@@ -16,8 +31,8 @@ void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t
     for (const PlayRecord& r : selected) {
         if (r.DMonth < 1 || r.DMonth > 12) continue;
         const YearMonth ym{r.DYear, r.DMonth};
-        byMonth_[ym.Index()].push_back(
-            PlayRecord{r.DYear, r.DMonth, r.DDay, r.DToushi, r.DKaishuu, r.DSId, r.DMId, {}});
+        PlayRecord& kept = byMonth_[ym.Index()].emplace_back(r);
+        kept.DComment.clear();
         if (!(ym < kFirstCalendarMonth) && !(kLastCalendarMonth < ym)) latest_ = std::max(latest_, ym.Index());
     }
 }
@@ -73,7 +88,8 @@ CalendarPage CalendarData::Page(YearMonth ym, const CalcMonth& calendar) const {
             ++c.plays;
             c.balance += balance;
             if (!c.tooltip.empty()) c.tooltip += "\n";
-            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + kIdeographicSpace + Money(balance);
+            c.tooltip += names_.StoreName(p.DSId) + " / " + names_.MachineName(p.DMId) + PlayTimesText(p) +
+                         kIdeographicSpace + Money(balance);
         }
         for (CalendarCell& c : page.cells) {
             if (c.plays > 0) c.text += "\n" + Money(c.balance);

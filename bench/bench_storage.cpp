@@ -22,12 +22,13 @@ struct BigLedgerFile {
     std::string bytes;
     AppObjects app;
 
-    BigLedgerFile() {
+    explicit BigLedgerFile(bool details = false) {
         std::string pattern = (std::filesystem::temp_directory_path() / "ledgo-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         folder = pattern;
         path = (folder / "big.lgd").string();
         bench_fixture::FillBigLedger(app);
+        if (details) bench_fixture::AddDetailsToEveryPlay(app);
         if (!storage::SaveLedger(app, path, (folder / "big.Bak").string()).ok) std::abort();
         if (!storage::ReadFileBytes(path, bytes)) std::abort();
     }
@@ -43,8 +44,13 @@ const BigLedgerFile& Big() {
     return file;
 }
 
-void BM_ReadRawFile(benchmark::State& state) {
-    const BigLedgerFile& big = Big();
+// Every play with its times and kind: the two added sections at their largest.
+const BigLedgerFile& BigWithDetails() {
+    static const BigLedgerFile file(true);
+    return file;
+}
+
+void ReadRaw(benchmark::State& state, const BigLedgerFile& big) {
     std::string bytes;
     for (auto _ : state) {
         if (!storage::ReadFileBytes(big.path, bytes)) state.SkipWithError("read failed");
@@ -52,7 +58,11 @@ void BM_ReadRawFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
 }
+void BM_ReadRawFile(benchmark::State& state) { ReadRaw(state, Big()); }
 BENCHMARK(BM_ReadRawFile)->Unit(benchmark::kMillisecond);
+// The file with every play's details: what reading its bytes alone costs.
+void BM_ReadRawFileWithDetails(benchmark::State& state) { ReadRaw(state, BigWithDetails()); }
+BENCHMARK(BM_ReadRawFileWithDetails)->Unit(benchmark::kMillisecond);
 
 // The stamp's hash of the bytes a load has read.
 void BM_HashFile(benchmark::State& state) {
@@ -64,8 +74,7 @@ BENCHMARK(BM_HashFile)->Unit(benchmark::kMillisecond);
 
 // Reading, decoding and filling fresh objects; making and dropping the
 // objects themselves is not part of a load and is left out of the time.
-void BM_LoadUser(benchmark::State& state) {
-    const BigLedgerFile& big = Big();
+void TimeLoad(benchmark::State& state, const BigLedgerFile& big) {
     for (auto _ : state) {
         state.PauseTiming();
         auto app = std::make_unique<AppObjects>();
@@ -79,7 +88,11 @@ void BM_LoadUser(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(big.bytes.size()));
 }
+void BM_LoadUser(benchmark::State& state) { TimeLoad(state, Big()); }
 BENCHMARK(BM_LoadUser)->Unit(benchmark::kMillisecond);
+// Within 1.3 times BM_LoadUser: the details cost little beside the plays.
+void BM_LoadUserWithDetails(benchmark::State& state) { TimeLoad(state, BigWithDetails()); }
+BENCHMARK(BM_LoadUserWithDetails)->Unit(benchmark::kMillisecond);
 
 // Open, write, flush to disk, close: the least a save has to do.
 void BM_WriteRawFile(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/play_time.h"
 #include "core/records.h"
 #include "support/fakes.h"
 #include "ui/look.h"
@@ -54,6 +55,20 @@ inline void FillBigLedger(AppObjects& app) {
         for (int w = 0; w < words; ++w) p.DComment += kWords[next(std::size(kWords))];
         if (next(3) == 0) p.DComment += ",メモ";
         plays.push_back(std::move(p));
+    }
+    app.Plays.Replace(std::move(plays));
+}
+
+// The same ledger with the usual kinds and every play's times and kind noted.
+inline void AddDetailsToEveryPlay(AppObjects& app) {
+    app.KindList.Replace(UsualKinds());
+    std::vector<PlayRecord> plays = app.Plays.Records();
+    for (size_t i = 0; i < plays.size(); ++i) {
+        PlayRecord& p = plays[i];
+        p.DStart = int16_t(540 + (i * 37) % 780);
+        p.DEnd = int16_t((p.DStart + 60 + (i * 53) % 600) % 1440);
+        p.DMinutes = MinutesBetween(p.DStart, p.DEnd);
+        p.DKId = int16_t(1 + i % 4);
     }
     app.Plays.Replace(std::move(plays));
 }

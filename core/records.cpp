@@ -131,17 +131,42 @@ void SMData::WriteData(const IdArray& DId, const NameArray& DName) {
     list_ = std::move(next);
 }
 
-std::string SMData::SeekName(int16_t DId) const {
+namespace {
+
+// The name of the first entry with the Id (kUnknownName for 0 and unknown Ids)
+// and its 1-based position (0 when none), for any list of entries with DId and DName.
+template <class Entry>
+std::string NameIn(const std::vector<Entry>& list, int16_t DId) {
     if (DId == 0) return kUnknownName;
-    for (const MasterRecord& r : list_) {
+    for (const Entry& r : list) {
         if (r.DId == DId) return r.DName;
     }
     return kUnknownName;
 }
 
-int32_t SMData::SeekJunban(int16_t DId) const {
-    for (size_t k = 0; k < list_.size(); ++k) {
-        if (list_[k].DId == DId) return int32_t(k + 1);
+template <class Entry>
+int32_t PositionIn(const std::vector<Entry>& list, int16_t DId) {
+    for (size_t k = 0; k < list.size(); ++k) {
+        if (list[k].DId == DId) return int32_t(k + 1);
     }
     return 0;
+}
+
+}  // namespace
+
+std::string SMData::SeekName(int16_t DId) const { return NameIn(list_, DId); }
+
+int32_t SMData::SeekJunban(int16_t DId) const { return PositionIn(list_, DId); }
+
+std::string KindData::SeekName(int16_t DId) const { return NameIn(list_, DId); }
+
+int32_t KindData::SeekJunban(int16_t DId) const { return PositionIn(list_, DId); }
+
+std::vector<KindRecord> UsualKinds() {
+    return {
+        {1, "4円パチンコ", 400, KindUnit::Ball, 400},
+        {2, "1円パチンコ", 100, KindUnit::Ball, 100},
+        {3, "20円スロット", 2000, KindUnit::Medal, 2000},
+        {4, "5円スロット", 500, KindUnit::Medal, 500},
+    };
 }

@@ -18,7 +18,16 @@ struct PlayRecord {
     int16_t DSId = 0;      // store Id, 0 = none
     int16_t DMId = 0;      // machine Id, 0 = none
     std::string DComment;
+    // Optional details, kept with the play wherever it moves: start and end
+    // as minutes of the day (-1 when not noted; an end earlier than the start
+    // is on the next day), minutes played (0 when unknown; computed from the
+    // two times when both are there) and the kind Id (0 = none).
+    int16_t DStart = -1;
+    int16_t DEnd = -1;
+    int16_t DMinutes = 0;
+    int16_t DKId = 0;
 
+    bool HasDetails() const { return DStart >= 0 || DEnd >= 0 || DMinutes > 0 || DKId != 0; }
     // Balance in 64 bits: the difference of two 32-bit amounts does not fit 32.
     int64_t Balance() const { return int64_t(DKaishuu) - int64_t(DToushi); }
     bool operator==(const PlayRecord&) const = default;
@@ -63,6 +72,37 @@ inline int32_t SpareLastCount(const V& v) {
 // A fresh spare-last array holding no entries.
 inline IdArray EmptyIdArray() { return IdArray(2, 0); }
 inline NameArray EmptyNameArray() { return NameArray(2); }
+
+// One kind of play (4円パチンコ, 20円スロット): prices in hundredths of a
+// yen per unit, when bought (貸し単価) and when cashed (交換単価).
+enum class KindUnit : int16_t { Ball = 0, Medal = 1 };  // 玉, 枚
+struct KindRecord {
+    int16_t DId = 0;
+    std::string DName;
+    int32_t DLendPrice = 0;
+    KindUnit DUnit = KindUnit::Ball;
+    int32_t DExchangePrice = 0;
+    bool operator==(const KindRecord&) const = default;
+};
+
+// The list of kinds, in list order (the kinds editor keeps it sorted by Id).
+class KindData {
+public:
+    const std::vector<KindRecord>& Records() const { return list_; }
+    int32_t Count() const { return int32_t(list_.size()); }
+    void Clear() { list_.clear(); }
+    void Append(const KindRecord& r) { list_.push_back(r); }
+    void Replace(std::vector<KindRecord> records) { list_ = std::move(records); }
+    // As SMData's: kUnknownName for 0 and unknown Ids; 0 when no entry has the Id.
+    std::string SeekName(int16_t DId) const;
+    int32_t SeekJunban(int16_t DId) const;
+
+private:
+    std::vector<KindRecord> list_;
+};
+
+// The four kinds offered to an empty list, each 等価.
+std::vector<KindRecord> UsualKinds();
 
 // All plays of the current user, in list order, with a filter cursor.
 class Data {
@@ -160,13 +200,15 @@ public:
 };
 
 // The five objects, constructed in member order: Plays, MachineList,
-// StoreList, Settings, Calendar (whose month tables are filled on creation).
+// StoreList, Settings, Calendar (whose month tables are filled on creation),
+// and the list of kinds beside them.
 struct AppObjects {
     Data Plays;
     SMData MachineList;
     SMData StoreList;
     States Settings;
     CalcMonth Calendar;
+    KindData KindList;
 
     AppObjects() { Calendar.MonthSet(); }
     // Both master lists as the spare-last arrays the windows work on.

@@ -28,7 +28,7 @@ public:
         rows_.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             const storage::CsvPlay& p = imported.plays[i];
-            rows_.push_back(PlayCells(p.play, calendar, p.storeName, p.machineName));
+            rows_.push_back(PlayCells(p.play, calendar, p.storeName, p.machineName, p.kindName));
             same_.push_back(p.same);
         }
     }
@@ -139,7 +139,7 @@ CsvPreview::CsvPreview(const storage::CsvImport& imported, const std::string& pa
     layout->addWidget(grid_, 1);
 
     if (!texts.newNames.empty()) {
-        layout->addWidget(Label("NewNamesLabel", "店・台のリストに追加する名前", this));
+        layout->addWidget(Label("NewNamesLabel", "リストに追加する名前", this));
         layout->addWidget(TextBox("NewNames", "追加する名前", texts.newNames, this));
     }
     if (!texts.problems.empty()) {

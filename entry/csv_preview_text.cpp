@@ -55,9 +55,15 @@ CsvPreviewTexts PreviewTexts(const storage::CsvImport& imported, const std::stri
 
     const std::string stores = NewNames("店", imported.newStores);
     const std::string machines = NewNames("台", imported.newMachines);
+    const std::string kinds = NewNames("種別", imported.newKinds);
     t.newNames = stores;
     if (!machines.empty()) t.newNames += (t.newNames.empty() ? "" : "\n") + machines;
-    if (!t.newNames.empty()) t.newNames += "\nOKで店・台のリストに登録します。";
+    if (!kinds.empty()) t.newNames += (t.newNames.empty() ? "" : "\n") + kinds;
+    if (!kinds.empty()) {
+        t.newNames += "\nOKで店・台・種別のリストに登録します。";
+    } else if (!t.newNames.empty()) {
+        t.newNames += "\nOKで店・台のリストに登録します。";
+    }
 
     for (const storage::CsvNote& note : imported.notes) {
         if (!t.problems.empty()) t.problems += "\n";

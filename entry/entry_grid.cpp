@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,6 +18,7 @@
 
 #include "core/budget.h"
 #include "core/play_text.h"
+#include "core/play_time.h"
 #include "core/text.h"
 #include "storage/csv_same.h"
 #include "storage/file_io.h"
@@ -39,11 +41,16 @@ const std::array<ColumnInfo, kColumnCount> kColumns = {{
     {"ID", 300, Align::Right, Align::Centre, 0},
     {"台名", 1500, Align::Left, Align::Left, 0},
     {"コメント", 1900, Align::Left, Align::Left, 40},
+    {"開始", 750, Align::Right, Align::Centre, 8},
+    {"終了", 750, Align::Right, Align::Centre, 8},
+    {"稼働", 750, Align::Right, Align::Centre, 8},
+    {"ID", 300, Align::Right, Align::Centre, 0},
+    {"種別", 1500, Align::Left, Align::Left, 0},
 }};
 
 bool IsTypedColumn(int col) { return col >= 0 && col < kColumnCount && kColumns[size_t(col)].typeLimit > 0; }
 
-bool IsChosenColumn(int col) { return col == kColStoreName || col == kColMachineName; }
+bool IsChosenColumn(int col) { return col == kColStoreName || col == kColMachineName || col == kColKindName; }
 
 namespace {
 
@@ -75,7 +82,9 @@ int PickEntry(const IdArray& ids, const NameArray& names, std::string_view typed
 }
 
 int TabTarget(int col) {
-    static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1};
+    // Tab from the comment goes on to the next row as it always did; the
+    // details are reached by clicking or the arrow keys, and Tab walks them.
+    static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1, 13, 14, 16, 16, -1};
     return col >= 0 && col < kColumnCount ? kTab[col] : -1;
 }
 
@@ -231,7 +240,7 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 }  // namespace
 
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
-                   const std::string& machineName) {
+                   const std::string& machineName, const std::string& kindName) {
     PlayTexts t = TextsOf(p, calendar, storeName, machineName);
     RowCells row;
     row[kColYear] = std::move(t.year);
@@ -246,6 +255,14 @@ RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::st
     row[kColMachineId] = IdText(p.DMId);
     row[kColMachineName] = std::move(t.machineName);
     row[kColComment] = std::move(t.comment);
+    row[kColStart] = TimeText(p.DStart);
+    row[kColEnd] = TimeText(p.DEnd);
+    if (p.DMinutes > 0) row[kColPlayed] = TimeText(p.DMinutes);
+    // Most plays have no kind: their cells stay empty rather than "0" and "(不明)".
+    if (p.DKId != 0) {
+        row[kColKindId] = Decimal(p.DKId);
+        row[kColKindName] = kindName;
+    }
     return row;
 }
 
@@ -295,6 +312,14 @@ void EntryGrid::Form_Load() {
 
 void EntryGrid::LoadNameLists() {
     app_.ReadMasterArrays(storeIds_, storeNames_, machineIds_, machineNames_);
+    kindIds_ = EmptyIdArray();
+    kindNames_ = EmptyNameArray();
+    for (const KindRecord& k : app_.KindList.Records()) {
+        kindIds_.back() = k.DId;
+        kindNames_.back() = k.DName;
+        kindIds_.push_back(0);
+        kindNames_.emplace_back();
+    }
     ++namesGeneration_;
 }
 
@@ -349,7 +374,8 @@ void EntryGrid::MakeCells(GridRow& row) const {
     }
     const PlayRecord& p = shownPlays_[size_t(row.play)];
     row.cells = std::make_unique<RowCells>(
-        PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId)));
+        PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId),
+                  p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string()));
     row.play = -1;
 }
 
@@ -432,6 +458,15 @@ double EntryGrid::CellValue(int32_t row, int col) const {
     return TextValue(Cell(row, col));
 }
 
+namespace {
+bool Blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+}  // namespace
+
+bool EntryGrid::CellTyped(int32_t row, int col) const {
+    if (!IsTypedColumn(col)) return false;
+    return col != kColPlayed || Blank(Cell(row, kColStart)) || Blank(Cell(row, kColEnd));
+}
+
 void EntryGrid::PutCell(int32_t row, int col, std::string text) {
     if (row < 1 || row >= RowCount() || col < 0 || col >= kColumnCount) return;
     At(row)[size_t(col)] = std::move(text);
@@ -501,7 +536,7 @@ void EntryGrid::SelectFromView(int32_t row, int col, CellRect selection) {
 void EntryGrid::IGrid_SelChange() {
     replaceOnType_ = true;
     pickTyped_.clear();
-    if (IsTypedColumn(col_)) {
+    if (CellTyped(row_, col_)) {
         box_ = InputBox::Text;
         inputText_ = Cell(row_, col_);
         InputBoxChanged();
@@ -517,6 +552,9 @@ void EntryGrid::IGrid_SelChange() {
     } else if (col_ == kColMachineName) {
         box_ = InputBox::Combo;
         FillCombo(ComboList::Machines);
+    } else if (col_ == kColKindName) {
+        box_ = InputBox::Combo;
+        FillCombo(ComboList::Kinds);
     } else {
         box_ = InputBox::None;
         InputBoxChanged();
@@ -524,7 +562,7 @@ void EntryGrid::IGrid_SelChange() {
 }
 
 void EntryGrid::StartEdit() {
-    if (IsTypedColumn(col_)) {
+    if (CellTyped(row_, col_)) {
         Notify([](GridObserver& o) { o.FocusInputBox(InputBox::Text); });
     } else if (IsChosenColumn(col_)) {
         Notify([](GridObserver& o) { o.FocusInputBox(InputBox::Combo); });
@@ -551,7 +589,7 @@ void EntryGrid::IGrid_KeyPress(std::string_view k) {
         PickByTyping(k);
         return;
     }
-    if (!IsTypedColumn(col_)) {
+    if (!CellTyped(row_, col_)) {
         Beep();
         return;
     }
@@ -611,7 +649,7 @@ void EntryGrid::TypeText(std::string_view text) {
 }
 
 bool EntryGrid::IText_Change(const std::string& text) {
-    if (box_ != InputBox::Text || !IsTypedColumn(col_)) return false;
+    if (box_ != InputBox::Text || !CellTyped(row_, col_)) return false;
     std::optional<std::string> entered = EnteredText(col_, text);
     if (!entered) {
         Beep();
@@ -658,12 +696,25 @@ void EntryGrid::RecalcRow() {
         const double p2 = RoundHalfEven(CellValue(r, kColKaishuu));
         PutCell(r, kColShuushi, p2 == 0 && v2 == 0 ? std::string() : BalanceText(p2 - v2));
     }
+    // 稼働 follows the two times while both are filled in; with either
+    // missing it keeps what it holds, so it can be typed.
+    if (c == kColStart || c == kColEnd) {
+        const std::string& start = Cell(r, kColStart);
+        const std::string& end = Cell(r, kColEnd);
+        if (!Blank(start) && !Blank(end)) {
+            const std::optional<int16_t> from = ReadClockTime(start);
+            const std::optional<int16_t> to = ReadClockTime(end);
+            PutCell(r, kColPlayed, from && to ? TimeText(MinutesBetween(*from, *to)) : std::string());
+        }
+    }
 }
 
 void EntryGrid::FillCombo(ComboList list) {
     if (list == ComboList::None) return;
-    const bool stores = list == ComboList::Stores;
-    const NameArray& names = stores ? storeNames_ : machineNames_;
+    const int idCol = list == ComboList::Stores ? kColStoreId : list == ComboList::Machines ? kColMachineId : kColKindId;
+    const NameArray& names = list == ComboList::Stores     ? storeNames_
+                             : list == ComboList::Machines ? machineNames_
+                                                           : kindNames_;
     if (comboList_ != list || comboNamesGeneration_ != namesGeneration_) {
         comboItems_.clear();
         const int32_t n = SpareLastCount(names);
@@ -674,11 +725,15 @@ void EntryGrid::FillCombo(ComboList list) {
         comboNamesGeneration_ = namesGeneration_;
         ++comboGeneration_;
     }
-    const double i = RoundHalfEven(CellValue(row_, stores ? kColStoreId : kColMachineId));
+    const double i = RoundHalfEven(CellValue(row_, idCol));
     int position = 0;
     if (i != 0) {
         const std::optional<int16_t> id = ToInt16(i);
-        if (id) position = int((stores ? app_.StoreList : app_.MachineList).SeekJunban(*id));
+        if (id) {
+            position = list == ComboList::Stores     ? int(app_.StoreList.SeekJunban(*id))
+                       : list == ComboList::Machines ? int(app_.MachineList.SeekJunban(*id))
+                                                     : int(app_.KindList.SeekJunban(*id));
+        }
     }
     if (position < 0 || position >= int(comboItems_.size())) position = 0;
     comboIndex_ = position;
@@ -699,7 +754,7 @@ void EntryGrid::ICombo_Click(int k) {
             PutCell(row_, c, kUnknownName);
         }
     } else {
-        const IdArray& ids = c == kColStoreName ? storeIds_ : machineIds_;
+        const IdArray& ids = c == kColStoreName ? storeIds_ : c == kColMachineName ? machineIds_ : kindIds_;
         const int16_t id = size_t(k) < ids.size() ? ids[size_t(k)] : int16_t(0);
         PutCell(row_, idCol, FormatNumber(id, kDigitsOrEmpty));
         PutCell(row_, c, comboItems_[size_t(k)]);
@@ -714,6 +769,7 @@ void EntryGrid::MasterEdited(ComboList list) {
     LoadNameLists();
     if (list == ComboList::Stores && col_ == kColStoreName) FillCombo(ComboList::Stores);
     if (list == ComboList::Machines && col_ == kColMachineName) FillCombo(ComboList::Machines);
+    if (list == ComboList::Kinds && col_ == kColKindName) FillCombo(ComboList::Kinds);
 }
 
 // ---- Row operations, clipboard and sorting -------------------------------------
@@ -798,7 +854,7 @@ void EntryGrid::EPaste_Click() {
     // form the file gives back.
     struct PastedRow {
         std::unique_ptr<RowCells> cells;
-        uint16_t columns = 0;  // bit k: column k was pasted
+        std::bitset<kColumnCount> columns;  // column k was pasted
     };
     std::vector<PastedRow> pasted(size_t(lines) + 1);
     int32_t badRow = 0;
@@ -816,7 +872,7 @@ void EntryGrid::EPaste_Click() {
             badRow = r + dr;
             return;
         }
-        row.columns |= uint16_t(1u << col);
+        row.columns.set(size_t(col));
     });
     if (badRow != 0) {
         services_.dialogs.MsgBox(std::to_string(badRow) + kPasteRefusedSuffix, ui::Buttons::OK, ui::Icon::Exclamation);
@@ -837,7 +893,7 @@ void EntryGrid::EPaste_Click() {
         }
         RowCells& cells = At(r + int32_t(dr));
         for (int col = 0; col < kColumnCount; ++col) {
-            if (from.columns >> col & 1) cells[size_t(col)] = std::move((*from.cells)[size_t(col)]);
+            if (from.columns.test(size_t(col))) cells[size_t(col)] = std::move((*from.cells)[size_t(col)]);
         }
     }
     Notify([&](GridObserver& o) { o.CellsChanged(r, c, r + lines, endCol); });
@@ -851,9 +907,10 @@ void EntryGrid::FCSV_Click() { services_.dialogs.MsgBox(kCsvText, ui::Buttons::O
 storage::CsvRow EntryGrid::CsvHeadings() {
     storage::CsvRow h;
     for (const ColumnInfo& c : kColumns) h.emplace_back(c.heading);
-    // The grid's two "ID" headings would be ambiguous in a spreadsheet.
+    // The grid's three "ID" headings would be ambiguous in a spreadsheet.
     h[size_t(kColStoreId)] = kStoreIdHeading;
     h[size_t(kColMachineId)] = kMachineIdHeading;
+    h[size_t(kColKindId)] = kKindIdHeading;
     return h;
 }
 
@@ -931,7 +988,7 @@ storage::CsvImport EntryGrid::ReadCsv(std::string_view bytes) const {
     int32_t filled = 0;
     for (int32_t r = 1; r <= LastRow(); ++r) filled += HasText(r);
     storage::CsvImport imported = storage::ReadCsvPlays(bytes, app_.StoreList, app_.MachineList, app_.Calendar,
-                                                        std::max(0, storage::kMaxPlays - filled));
+                                                        std::max(0, storage::kMaxPlays - filled), app_.KindList);
     if (!imported.ok()) return imported;
     // The plays as the grid holds them now: the ledger and what is not stored yet.
     std::vector<PlayRecord> rows;
@@ -977,9 +1034,10 @@ void EntryGrid::FCsvImport_Click() {
 }
 
 void EntryGrid::AppendImported(const storage::CsvImport& imported, bool withSame) {
-    if (!imported.newStores.empty() || !imported.newMachines.empty()) {
+    if (!imported.newStores.empty() || !imported.newMachines.empty() || !imported.newKinds.empty()) {
         storage::AddEntries(app_.StoreList, imported.newStores);
         storage::AddEntries(app_.MachineList, imported.newMachines);
+        storage::AddKinds(app_.KindList, imported.newKinds);
         app_.Settings.Corrected = true;
         LoadNameLists();
     }
@@ -992,7 +1050,7 @@ void EntryGrid::AppendImported(const storage::CsvImport& imported, bool withSame
     int32_t r = first;
     for (const storage::CsvPlay& p : imported.plays) {
         if (p.same && !withSame) continue;
-        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName);
+        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName);
     }
     Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
     MoveSel(kColYear, first);
@@ -1083,6 +1141,7 @@ bool EntryGrid::FieldsOf(int32_t r, PlayRecord& out, int& badCol) const {
         out.DKaishuu = p->DKaishuu;
         out.DSId = p->DSId;
         out.DMId = p->DMId;
+        out.DKId = p->DKId;
         return true;
     }
     auto int16At = [&](int col, int16_t& field) {
@@ -1099,7 +1158,44 @@ bool EntryGrid::FieldsOf(int32_t r, PlayRecord& out, int& badCol) const {
     };
     return int16At(kColYear, out.DYear) && int16At(kColMonth, out.DMonth) && int16At(kColDay, out.DDay) &&
            int32At(kColToushi, out.DToushi) && int32At(kColKaishuu, out.DKaishuu) && int16At(kColStoreId, out.DSId) &&
-           int16At(kColMachineId, out.DMId);
+           int16At(kColMachineId, out.DMId) && int16At(kColKindId, out.DKId);
+}
+
+// The times of row r. False when a filled-in time cannot be read; badCol is
+// then its column.
+bool EntryGrid::DetailsOf(int32_t r, PlayRecord& out, int& badCol) const {
+    // A play's row not made yet holds the play's own times.
+    if (const PlayRecord* p = PendingPlay(r)) {
+        out.DStart = p->DStart;
+        out.DEnd = p->DEnd;
+        out.DMinutes = p->DMinutes;
+        return true;
+    }
+    auto timeAt = [&](int col, int16_t& field) {
+        const std::string& text = Cell(r, col);
+        if (Blank(text)) {
+            field = kNoTime;
+            return true;
+        }
+        const std::optional<int16_t> t = ReadClockTime(text);
+        if (!t) badCol = col;
+        field = t.value_or(kNoTime);
+        return t.has_value();
+    };
+    if (!timeAt(kColStart, out.DStart) || !timeAt(kColEnd, out.DEnd)) return false;
+    if (out.DStart >= 0 && out.DEnd >= 0) {
+        out.DMinutes = MinutesBetween(out.DStart, out.DEnd);
+        return true;
+    }
+    const std::string& played = Cell(r, kColPlayed);
+    if (Blank(played)) {
+        out.DMinutes = 0;
+        return true;
+    }
+    const std::optional<int16_t> m = ReadPlayedTime(played);
+    if (!m) badCol = kColPlayed;
+    out.DMinutes = m.value_or(0);
+    return m.has_value();
 }
 
 bool EntryGrid::DataCheck() { return CheckRows(nullptr); }
@@ -1156,6 +1252,11 @@ bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
         }
         if (!fits) {
             Report(r, kTooLargeNote);
+            MoveSel(badCol, r);
+            return false;
+        }
+        if (!DetailsOf(r, play, badCol)) {
+            Report(r, badCol == kColPlayed ? kPlayedNote : kTimeNote);
             MoveSel(badCol, r);
             return false;
         }

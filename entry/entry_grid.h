@@ -21,7 +21,10 @@
 
 namespace entry {
 
-inline constexpr int kColumnCount = 12;
+// The design's twelve columns, then the play's details, reached by scrolling
+// to the right: the window first shows what it always showed.
+inline constexpr int kDesignColumnCount = 12;
+inline constexpr int kColumnCount = 17;
 
 // Column numbers.
 enum Column : int {
@@ -37,13 +40,18 @@ enum Column : int {
     kColMachineId = 9,
     kColMachineName = 10,
     kColComment = 11,
+    kColStart = 12,     // 開始, a time of day
+    kColEnd = 13,       // 終了
+    kColPlayed = 14,    // 稼働: computed from the two times, typed only without them
+    kColKindId = 15,    // 種別 Id, set by the kind's choice
+    kColKindName = 16,  // 種別
 };
 
 using ui::Align;
 
 struct ColumnInfo {
     const char* heading;
-    int baseWidth;       // relative width in twips; all add up to 8850
+    int baseWidth;       // relative width in twips; the design's columns add up to 8850
     Align data;          // alignment of the entry cells
     Align headingAlign;  // alignment of the heading cell
     int typeLimit;       // characters that can be typed straight into the grid; 0 = not typed
@@ -68,6 +76,8 @@ int TabTarget(int col);
 inline constexpr const char* kWriteErrorSuffix = "行目で書き込みエラーが発生しました。";
 inline constexpr const char* kTooLargeNote = "（数値が大きすぎます）";
 inline constexpr const char* kUnstorableNote = "（コメントに保存できない文字があります）";
+inline constexpr const char* kTimeNote = "（時刻が読めません。10:00 のように入力して下さい）";
+inline constexpr const char* kPlayedNote = "（稼働時間が読めません。5:30 や 5.5 のように、24時間までで入力して下さい）";
 inline constexpr const char* kPasteRefusedSuffix =
     "行目に保存できない文字（\" や制御文字、ファイルに書けない文字）があるため、貼り付けを中止しました。";
 inline constexpr const char* kDeleteRowText = "この行を削除します。\r\nよろしいですか。";
@@ -76,6 +86,7 @@ inline constexpr const char* kCsvText = "Excelや1-2-3からのデータの入�
 inline constexpr const char* kCsvCaption = "説明";
 inline constexpr const char* kStoreIdHeading = "店ID";
 inline constexpr const char* kMachineIdHeading = "台ID";
+inline constexpr const char* kKindIdHeading = "種別ID";
 inline constexpr const char* kCsvImportCaption = "CSVファイルから読み込み";
 inline constexpr const char* kCsvImportFilter =
     "CSV・テキストファイル (*.csv *.txt *.tsv);;すべてのファイル (*)";
@@ -85,7 +96,7 @@ using RowCells = std::array<std::string, kColumnCount>;
 // The cells of a play as the grid shows it when it opens; the names are the
 // ones the lists give for its Ids.
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
-                   const std::string& machineName);
+                   const std::string& machineName, const std::string& kindName);
 
 // True when the text goes into the file and comes back unchanged (the
 // comment rule is storage::StorableText, shared with every other window).
@@ -107,7 +118,7 @@ struct CellRect {
 };
 
 enum class InputBox { None, Text, Combo };
-enum class ComboList { None, Stores, Machines };
+enum class ComboList { None, Stores, Machines, Kinds };
 
 // What the grid tells the window and the table model. Row numbers are grid
 // rows (row 0 is the heading row).
@@ -150,6 +161,9 @@ public:
     int32_t RowCount() const { return int32_t(rows_.size()); }  // heading row included
     int32_t LastRow() const { return RowCount() - 1; }
     const std::string& Cell(int32_t row, int col) const;
+    // True when the cell is typed into: a typed column, except 稼働 on a row
+    // whose 開始 and 終了 are both filled in (it is computed from them there).
+    bool CellTyped(int32_t row, int col) const;
     // The cell's text for measuring its width: Cell's text, but a row the
     // grid has not made yet stays unmade. Valid until the next call.
     const std::string& TextForWidth(int32_t row, int col) const;
@@ -204,6 +218,8 @@ public:
     const NameArray& StoreNames() const { return storeNames_; }
     const IdArray& MachineIds() const { return machineIds_; }
     const NameArray& MachineNames() const { return machineNames_; }
+    const IdArray& KindIds() const { return kindIds_; }
+    const NameArray& KindNames() const { return kindNames_; }
 
     // ---- Row operations, clipboard and sorting ----
     void EGyouInsert_Click();
@@ -281,6 +297,7 @@ private:
     void RefreshInputText();
     void Report(int32_t row, const std::string& note);
     bool FieldsOf(int32_t r, PlayRecord& out, int& badCol) const;
+    bool DetailsOf(int32_t r, PlayRecord& out, int& badCol) const;
     bool CheckRows(std::vector<PlayRecord>* fields);
     struct SortKey {
         double y = 0, m = 0, d = 0;
@@ -317,6 +334,8 @@ private:
     NameArray storeNames_ = EmptyNameArray();
     IdArray machineIds_ = EmptyIdArray();
     NameArray machineNames_ = EmptyNameArray();
+    IdArray kindIds_ = EmptyIdArray();
+    NameArray kindNames_ = EmptyNameArray();
 
     InputBox box_ = InputBox::None;
     std::string inputText_;

@@ -332,7 +332,9 @@ void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& tw
     std::vector<int> px;
     for (int w : twips) px.push_back(ui::Twips(w));
     // The number columns show their values whole, widened as needed at the
-    // comment's expense; names and comments may end in "…".
+    // comment's expense; names and comments may end in "…". The detail
+    // columns beyond the comment are laid out wide enough for their times,
+    // so that the first view stays as it was.
     columns_ =
         new ui::GridColumns(view_, px,
                             {entry::kColYear, entry::kColMonth, entry::kColDay, entry::kColYoubi, entry::kColToushi,

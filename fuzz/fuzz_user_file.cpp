@@ -5,7 +5,8 @@
 //    the others on the decoded bytes) read exactly A too.
 // 2. The save's bytes of A are the CP932 encoding of LedgerText(A).
 // 3. B = LoadUser(save(A)) is A with FileSafeText applied to every name and
-//    comment, and nothing else changed.
+//    comment (KindNameText to the kinds' names), and nothing else changed:
+//    the kinds and every play's details come back too.
 // 4. save(B) gives the same bytes as save(A): a loaded file saved again is a
 //    fixed point, so B reads back as B. LoadUser reports every saved file as
 //    read completely.
@@ -48,14 +49,15 @@ struct Ledger {
     std::vector<PlayRecord> plays;
     std::vector<MasterRecord> stores;
     std::vector<MasterRecord> machines;
+    std::vector<KindRecord> kinds;
     bool sound = false;
     int32_t wakeKin = 0;
     bool operator==(const Ledger&) const = default;
 };
 
 Ledger Of(const AppObjects& app) {
-    return Ledger{app.Plays.Records(), app.StoreList.Records(), app.MachineList.Records(), app.Settings.Sound,
-                  app.Settings.WakeKin};
+    return Ledger{app.Plays.Records(),  app.StoreList.Records(), app.MachineList.Records(), app.KindList.Records(),
+                  app.Settings.Sound,   app.Settings.WakeKin};
 }
 
 Ledger LoadBytes(std::string_view bytes, storage::LoadReport* report = nullptr) {
@@ -99,6 +101,7 @@ Ledger ReadText(const std::string& text) {
     storage::ReadPlaysText(text, app.Plays);
     storage::ReadMasterText(text, storage::kStoreLabel, app.StoreList);
     storage::ReadMasterText(text, storage::kMachineLabel, app.MachineList);
+    storage::ReadKindsText(text, app.KindList);
     storage::ReadStatesText(text, app.Settings);
     return Of(app);
 }
@@ -107,6 +110,7 @@ void ToApp(const Ledger& l, AppObjects& app) {
     app.Plays.Replace(l.plays);
     for (const MasterRecord& r : l.stores) app.StoreList.Append(r);
     for (const MasterRecord& r : l.machines) app.MachineList.Append(r);
+    app.KindList.Replace(l.kinds);
     app.Settings.Sound = l.sound;
     app.Settings.WakeKin = l.wakeKin;
 }
@@ -115,6 +119,7 @@ Ledger FileSafe(Ledger l) {
     for (PlayRecord& p : l.plays) p.DComment = storage::FileSafeText(p.DComment);
     for (MasterRecord& r : l.stores) r.DName = storage::FileSafeText(r.DName);
     for (MasterRecord& r : l.machines) r.DName = storage::FileSafeText(r.DName);
+    for (KindRecord& k : l.kinds) k.DName = storage::KindNameText(k.DName);
     return l;
 }
 
@@ -195,6 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A master section ends at Id 0, so no entry read can have it.
     for (const MasterRecord& r : a.stores) FUZZ_REQUIRE(r.DId != 0);
     for (const MasterRecord& r : a.machines) FUZZ_REQUIRE(r.DId != 0);
+    for (const KindRecord& k : a.kinds) FUZZ_REQUIRE(k.DId != 0);
 
     const std::string saved = SavedBytes(a);
     if (!report.damage.found()) {

@@ -7,14 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionFrame>
-#include <QValidator>
-#include <algorithm>
-#include <optional>
 
-#include "core/text.h"
-#include "storage/cp932.h"
+#include "master/editor_boxes.h"
 #include "ui/figure_fit.h"
 #include "ui/look.h"
 #include "ui/widgets.h"
@@ -66,15 +60,6 @@ constexpr double kClientWidth = 4680;
 const QColor kBackground(255, 255, 248);
 const QColor kTitleBlue(0, 0, 255);
 
-// The name box's limit counts bytes of the file's code page, as the label says.
-class NameBytesValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return storage::Cp932Length(ui::S(input)) > master::kMaxNameBytes ? Invalid : Acceptable;
-    }
-};
-
 // A caption that shows whole in its frame: where a face draws wider or
 // taller than the one the frame was measured for, the text steps down.
 QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& frame,
@@ -85,29 +70,6 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRec
     new ui::FigureFit(label, frame);
     ui::FigureFit::SetText(label, text);
     return label;
-}
-
-// The Id box shows its three digits whole: where the face draws digits wider
-// than the box was laid out for, its font steps down.
-void FitDigits(QLineEdit* box) {
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.rect = box->rect();
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    const QMargins margins = box->textMargins();
-    // QLineEdit keeps two pixels free on each side of its text, and room for
-    // the cursor after it (else it scrolls the first digit away).
-    const int cursor = box->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, box);
-    const double room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() -
-                        margins.left() - margins.right() - 4 - cursor;
-    const ui::TextMeasure widest = [](double points, const std::string&) {
-        const QFontMetricsF fm(ui::JapaneseFont(points));
-        double w = 0;
-        for (char d = '0'; d <= '9'; ++d) w = std::max(w, fm.horizontalAdvance(QString(3, QChar(d))));
-        return w;
-    };
-    const double points = ui::FitPoints(widest, "000", room, box->font().pointSizeF(), ui::kLegiblePoints);
-    box->setFont(ui::JapaneseFont(points));
 }
 
 }  // namespace
@@ -160,12 +122,7 @@ void EntryEditor::BuildWindow() {
     DId = new QLineEdit(this);
     DId->setObjectName("DId");
     DId->setGeometry(ui::TwipsRect(2400, 1080, 375, 270));
-    DId->setMaxLength(3);
-    DId->setAttribute(Qt::WA_InputMethodEnabled, false);
-    DId->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
-    DId->setAccessibleName(QStringLiteral("ID"));
-    DId->setToolTip(ui::Q("1～999の番号"));
-    FitDigits(DId);
+    master::SetUpIdBox(DId);
     idHeading->setBuddy(DId);
 
     QLabel* nameHeading =
@@ -173,10 +130,7 @@ void EntryEditor::BuildWindow() {
     DName = new QLineEdit(this);
     DName->setObjectName("DName");
     DName->setGeometry(ui::TwipsRect(2880, 1080, 1695, 270));
-    DName->setValidator(new NameBytesValidator(DName));
-    DName->setAttribute(Qt::WA_InputMethodEnabled, true);
-    DName->setAccessibleName(ui::Q(t.nameWord));
-    DName->setToolTip(ui::Q(master::kNameLimitText));
+    master::SetUpNameBox(DName, ui::Q(t.nameWord));
     nameHeading->setBuddy(DName);
 
     ui::MakePicture(this, "Yajirushi", QPixmap(QStringLiteral(":/pictures/arrow.png")),
@@ -188,9 +142,7 @@ void EntryEditor::BuildWindow() {
     Cancel = ui::MakeButton(this, "Cancel", QStringLiteral("ｷｬﾝｾﾙ"), ui::TwipsRect(t.cancelLeft, 2520, 735, 255),
                             QStringLiteral("キャンセル"));
 
-    // Enter adds (a focused button answers Enter itself); Esc does nothing.
-    for (QPushButton* b : {DAdd, DDel, OK, Cancel}) b->setAutoDefault(true);
-    DAdd->setDefault(true);
+    master::MakeAddTheDefault(DAdd, {DDel, OK, Cancel});  // Esc does nothing
 
     QWidget::setTabOrder(DId, DName);
     QWidget::setTabOrder(DName, DAdd);
@@ -218,10 +170,7 @@ void EntryEditor::EditorForm_Load() {
 
 void EntryEditor::ShowList(int scrollTo) {
     filling_ = true;
-    SList->clear();
-    for (const std::string& line : list_.Lines()) SList->addItem(ui::Q(line));
-    SList->clearSelection();
-    if (scrollTo >= 0 && scrollTo < SList->count()) SList->scrollToItem(SList->item(scrollTo));
+    master::ShowLines(SList, list_.Lines(), scrollTo);
     filling_ = false;
 }
 
@@ -239,15 +188,7 @@ void EntryEditor::DAdd_Click() {
     const int added = list_.Add(ui::S(DId->text()), ui::S(DName->text()));
     if (added < 0) return;
     ShowList(added);
-    // Ready for the next entry: the next free Id offered, the name to type.
-    DName->clear();
-    ShowNextId();
-    DName->setFocus();
-}
-
-void EntryEditor::ShowNextId() {
-    const std::optional<int16_t> next = list_.NextFreeId();
-    DId->setText(next ? ui::Q(FormatNumber(*next, kThreeDigits)) : QString());
+    master::ReadyForNext(DId, DName, list_.NextFreeId());
 }
 
 void EntryEditor::DDel_Click() {
@@ -264,9 +205,5 @@ void EntryEditor::OK_Click() {
 void EntryEditor::Cancel_Click() { reject(); }
 
 void EntryEditor::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!master::TakeEscape(event)) QDialog::keyPressEvent(event);
 }

@@ -38,8 +38,6 @@ private:
 
     // Shows the working list again; no line is selected afterwards.
     void ShowList(int scrollTo = -1);
-    // The Id box offers the next free Id.
-    void ShowNextId();
     SMData& EditedList();
 
     Kind kind_;

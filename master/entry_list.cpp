@@ -114,18 +114,18 @@ bool EntryList::CheckEntry(int id, std::string_view name) {
     return id >= kMinEditorId && id <= kMaxEditorId;
 }
 
-bool EntryList::NameStorable(const std::string& name) {
+bool NameStorable(ui::Dialogs& dialogs, const std::string& nameHeading, const std::string& name) {
     std::string offending;
     switch (CheckName(name, &offending)) {
         case NameProblem::TooLong:
-            dialogs_.MsgBox(nameHeading_ + "は16バイト(全角8文字)までです。", ui::Buttons::OK, ui::Icon::Exclamation);
+            dialogs.MsgBox(nameHeading + "は16バイト(全角8文字)までです。", ui::Buttons::OK, ui::Icon::Exclamation);
             return false;
         case NameProblem::NotStorable:
             if (offending.size() == 1 && (static_cast<unsigned char>(offending[0]) < 0x20 || offending[0] == 0x7F)) {
-                dialogs_.MsgBox(nameHeading_ + "にタブや改行などの制御文字は使えません。", ui::Buttons::OK,
+                dialogs.MsgBox(nameHeading + "にタブや改行などの制御文字は使えません。", ui::Buttons::OK,
                                 ui::Icon::Exclamation);
             } else {
-                dialogs_.MsgBox(nameHeading_ + "に保存できない文字「" + offending + "」が含まれています。",
+                dialogs.MsgBox(nameHeading + "に保存できない文字「" + offending + "」が含まれています。",
                                 ui::Buttons::OK, ui::Icon::Exclamation);
             }
             return false;
@@ -137,12 +137,20 @@ bool EntryList::NameStorable(const std::string& name) {
     return true;
 }
 
+bool AskReplace(ui::Dialogs& dialogs, int id) {
+    return dialogs.MsgBox("ID " + std::to_string(id) + "を更新します。よろしいですか？", ui::Buttons::OKCancel,
+                          ui::Icon::Question, "変更確認") == ui::Answer::OK;
+}
+
+bool AskDelete(ui::Dialogs& dialogs, const std::string& line) {
+    return dialogs.MsgBox("' " + line + " ' を削除します。よろしいですか？", ui::Buttons::OKCancel,
+                          ui::Icon::Exclamation, "確認") == ui::Answer::OK;
+}
+
 bool EntryList::ConfirmReplace(int id) {
     for (size_t k = 0; k < entries_.size(); ++k) {
         if (entries_[k].DId != id) continue;
-        const ui::Answer a = dialogs_.MsgBox("ID " + std::to_string(id) + "を更新します。よろしいですか？",
-                                             ui::Buttons::OKCancel, ui::Icon::Question, "変更確認");
-        if (a != ui::Answer::OK) return false;
+        if (!AskReplace(dialogs_, id)) return false;
         entries_.erase(entries_.begin() + std::ptrdiff_t(k));
         return true;
     }
@@ -160,7 +168,7 @@ int EntryList::Add(std::string_view idText, const std::string& name) {
     const std::optional<int16_t> id = IdFromText(idText);
     if (!id) return -1;
     if (!CheckEntry(*id, name)) return -1;
-    if (!NameStorable(name)) return -1;
+    if (!NameStorable(dialogs_, nameHeading_, name)) return -1;
     const std::string stored = storage::StorableText(name).value_or(name);
     if (!ConfirmSameName(*id, stored)) return -1;
     if (!ConfirmReplace(*id)) return -1;
@@ -169,17 +177,17 @@ int EntryList::Add(std::string_view idText, const std::string& name) {
     return Insert(MasterRecord{*id, stored});
 }
 
-std::optional<int16_t> EntryList::NextFreeId() const {
-    // entries_ is sorted by Id: the next one after the highest, as a player
-    // numbering in order expects; a gap further down only once 999 is taken.
+std::optional<int16_t> NextFreeId(const std::vector<int16_t>& ids) {
+    // The next one after the highest, as a player numbering in order expects;
+    // a gap further down only once 999 is taken.
     int highest = 0;
-    for (const MasterRecord& e : entries_) {
-        if (e.DId <= kMaxEditorId) highest = std::max<int>(highest, e.DId);
+    for (const int16_t id : ids) {
+        if (id <= kMaxEditorId) highest = std::max<int>(highest, id);
     }
     if (highest < kMaxEditorId) return int16_t(std::max(highest + 1, kMinEditorId));
     std::vector<bool> used(size_t(kMaxEditorId) + 1, false);
-    for (const MasterRecord& e : entries_) {
-        if (e.DId >= kMinEditorId && e.DId <= kMaxEditorId) used[size_t(e.DId)] = true;
+    for (const int16_t id : ids) {
+        if (id >= kMinEditorId && id <= kMaxEditorId) used[size_t(id)] = true;
     }
     for (int id = kMinEditorId; id <= kMaxEditorId; ++id) {
         if (!used[size_t(id)]) return int16_t(id);
@@ -187,27 +195,22 @@ std::optional<int16_t> EntryList::NextFreeId() const {
     return std::nullopt;
 }
 
-const MasterRecord* EntryList::SameName(std::string_view name, int id) const {
-    for (const MasterRecord& e : entries_) {
-        if (e.DId != id && e.DName == name) return &e;
-    }
-    return nullptr;
+bool AskSameName(ui::Dialogs& dialogs, const std::string& name, int otherId) {
+    return dialogs.MsgBox("「" + name + "」は ID " + std::to_string(otherId) + " にもあります。追加しますか？",
+                          ui::Buttons::OKCancel, ui::Icon::Question, "確認") == ui::Answer::OK;
 }
 
+std::optional<int16_t> EntryList::NextFreeId() const { return NextFreeIdIn(entries_); }
+
+const MasterRecord* EntryList::SameName(std::string_view name, int id) const { return SameNameIn(entries_, name, id); }
+
 bool EntryList::ConfirmSameName(int id, const std::string& name) {
-    // Two blank names are no cause for confusion.
-    const MasterRecord* other = name.empty() ? nullptr : SameName(name, id);
-    if (!other) return true;
-    const ui::Answer a = dialogs_.MsgBox("「" + name + "」は ID " + std::to_string(other->DId) + " にもあります。追加しますか？",
-                                         ui::Buttons::OKCancel, ui::Icon::Question, "確認");
-    return a == ui::Answer::OK;
+    return ConfirmSameNameIn(dialogs_, entries_, id, name);
 }
 
 bool EntryList::Delete(int index) {
     if (index < 0 || index >= Count()) return false;
-    const ui::Answer a = dialogs_.MsgBox("' " + Line(index) + " ' を削除します。よろしいですか？",
-                                         ui::Buttons::OKCancel, ui::Icon::Exclamation, "確認");
-    if (a != ui::Answer::OK) return false;
+    if (!AskDelete(dialogs_, Line(index))) return false;
     entries_.erase(entries_.begin() + index);
     return true;
 }

@@ -42,6 +42,46 @@ std::optional<int16_t> IdFromText(std::string_view text);
 // the name. Ids of four or more digits (only from a file) keep all their digits.
 std::string LineText(int16_t id, std::string_view name);
 
+// The editors' questions and messages, shared by the kinds editor:
+// "変更確認" before an entry with `id` is replaced, "確認" before `line` is
+// deleted (true on OK), and the message for a name that cannot be stored
+// (false after showing it; a name with "," is refused without one).
+bool AskReplace(ui::Dialogs& dialogs, int id);
+bool AskDelete(ui::Dialogs& dialogs, const std::string& line);
+bool NameStorable(ui::Dialogs& dialogs, const std::string& nameHeading, const std::string& name);
+
+// The Id the Id box offers for the next entry of a list with these Ids: the
+// lowest free Id above the highest one listed, else the lowest free one;
+// nothing when 1..999 are all taken.
+std::optional<int16_t> NextFreeId(const std::vector<int16_t>& ids);
+// Asks whether a second entry named `name` may go in beside the one under
+// `otherId`; true when the player agreed.
+bool AskSameName(ui::Dialogs& dialogs, const std::string& name, int otherId);
+
+// The same for any of the editors' working lists (entries with DId and DName).
+template <class Entry>
+std::optional<int16_t> NextFreeIdIn(const std::vector<Entry>& entries) {
+    std::vector<int16_t> ids;
+    ids.reserve(entries.size());
+    for (const Entry& e : entries) ids.push_back(e.DId);
+    return NextFreeId(ids);
+}
+// The first entry other than Id `id` that has this name.
+template <class Entry>
+const Entry* SameNameIn(const std::vector<Entry>& entries, std::string_view name, int id) {
+    for (const Entry& e : entries) {
+        if (e.DId != id && e.DName == name) return &e;
+    }
+    return nullptr;
+}
+// True when no entry under another Id has this name, or the player agreed to
+// a second entry with it. Two blank names are no cause for confusion.
+template <class Entry>
+bool ConfirmSameNameIn(ui::Dialogs& dialogs, const std::vector<Entry>& entries, int id, const std::string& name) {
+    const Entry* other = name.empty() ? nullptr : SameNameIn(entries, name, id);
+    return other == nullptr || AskSameName(dialogs, name, other->DId);
+}
+
 class EntryList {
 public:
     // `nameHeading` is what the name box is called in messages ("店名", "台名").
@@ -91,8 +131,6 @@ public:
     bool ConfirmReplace(int id);
 
 private:
-    // Refuses, with a message, a name that cannot be stored.
-    bool NameStorable(const std::string& name);
     int Insert(MasterRecord entry);
 
     ui::Dialogs& dialogs_;

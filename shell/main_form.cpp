@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
+#include "master/kind_editor.h"
 #include "shell/about.h"
 #include "shell/budget_dialog.h"
 #include "shell/import_ver2.h"
@@ -208,6 +209,7 @@ void MainForm::BuildMenus() {
     menu->addSeparator();
     item(menu, "RMiseAdd", "店データ追加(&S)", &MainForm::RMiseAdd_Click);
     item(menu, "RDaiAdd", "台データ追加(&M)", &MainForm::RDaiAdd_Click);
+    item(menu, "RShubetsuAdd", "種別データ追加(&K)", &MainForm::RShubetsuAdd_Click);
 
     QMenu* settei = bar->addMenu(ui::Q("設定(&C)"));
     settei->setObjectName("Settei");
@@ -391,6 +393,10 @@ bool MainForm::LoadUser(const std::string& name) {
         original_ = std::move(report.original);
         originalName_ = storage::KeptOriginalName(fileName, std::time(nullptr));
         services_.dialogs.MsgBox(LoadReportMessage(name, report, originalName_), ui::Buttons::OK,
+                                 ui::Icon::Exclamation);
+    }
+    if (report.droppedDetails > 0) {
+        services_.dialogs.MsgBox(DroppedDetailsMessage(report.droppedDetails, !report.damage.found()), ui::Buttons::OK,
                                  ui::Icon::Exclamation);
     }
     bool recovered = false;
@@ -601,6 +607,12 @@ void MainForm::Open(Window which) {
             WriteRecoveryCopy();
             break;
         }
+        case Window::ShubetsuAdd: {
+            KindEditor dialog(app_, services_, this);
+            runModal(dialog);
+            WriteRecoveryCopy();
+            break;
+        }
     }
     Form_Activate();
 }
@@ -653,6 +665,8 @@ void MainForm::MLDaiAdd_Click() {
 }
 
 void MainForm::RDaiAdd_Click() { Open(Window::DaiAdd); }
+
+void MainForm::RShubetsuAdd_Click() { Open(Window::ShubetsuAdd); }
 
 void MainForm::MSave_Click() { SaveUserData(); }
 

@@ -92,6 +92,7 @@ private:
     void MDaiAdd_Click();
     void MLDaiAdd_Click();
     void RDaiAdd_Click();
+    void RShubetsuAdd_Click();
     void MSave_Click();
     void MLSave_Click();
     void MEnd_Click();
@@ -103,7 +104,7 @@ private:
     void HAbout_Click();
     void Seiseki_MouseUp(Qt::MouseButton button, QPoint globalPos);
 
-    enum class Window { Nyuuryoku, Toukei, Bunseki, MiseAdd, DaiAdd };
+    enum class Window { Nyuuryoku, Toukei, Bunseki, MiseAdd, DaiAdd, ShubetsuAdd };
 
     void BuildControls();
     void BuildMenus();

@@ -2,6 +2,7 @@
 // the list of users live here, apart from the windows that show them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ std::string KeepOriginalFailedMessage(const std::string& kept);
 
 // The ledger's lock could not be taken, though no other window holds it.
 std::string LockUnavailableMessage(const std::string& name, const std::string& lockPath);
+
+// What a user is told when details lines of the file no longer match their
+// plays (another program changed the plays): those times and kinds are left
+// out. `playsWhole`: the plays themselves were all read (a damaged file has
+// its own message).
+inline std::string DroppedDetailsMessage(int32_t dropped, bool playsWhole) {
+    return "開始・終了・稼働・種別の記録のうち " + std::to_string(dropped) +
+           " 件は、対応する成績と合わないため読み込みませんでした。\r\n"
+           "ほかのプログラムでファイルが変更された可能性があります。" +
+           std::string(playsWhole ? "成績そのものはすべて読み込まれています。" : "");
+}
 
 // Another copy of the program has this player open.
 inline std::string OpenElsewhereMessage(const std::string& name) {

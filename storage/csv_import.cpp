@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/play_time.h"
 #include "core/text.h"
 #include "storage/cp932.h"
 #include "storage/user_file.h"
@@ -29,7 +30,12 @@ enum class Kind {
     MachineName,
     MachineId,
     Comment,
-    BareId,  // "ID": the store's or the machine's, by the column to its right
+    Start,
+    End,
+    Played,
+    KindName,
+    KindId,
+    BareId,  // "ID": the store's, the machine's or the kind's, by the column to its right
     Other,
 };
 
@@ -117,7 +123,11 @@ Kind KindOf(std::string_view raw) {
         {"店舗", Kind::StoreName},    {"店舗名", Kind::StoreName}, {"店ID", Kind::StoreId},
         {"台名", Kind::MachineName},  {"機種", Kind::MachineName}, {"機種名", Kind::MachineName},
         {"台ID", Kind::MachineId},    {"コメント", Kind::Comment}, {"メモ", Kind::Comment},
-        {"備考", Kind::Comment},      {"ID", Kind::BareId},
+        {"備考", Kind::Comment},      {"ID", Kind::BareId},       {"開始", Kind::Start},
+        {"開始時刻", Kind::Start},    {"終了", Kind::End},        {"終了時刻", Kind::End},
+        {"稼働", Kind::Played},       {"稼働時間", Kind::Played}, {"時間", Kind::Played},
+        {"種別", Kind::KindName},     {"レート", Kind::KindName}, {"種類", Kind::KindName},
+        {"種別ID", Kind::KindId},
     };
     auto it = kHeadings.find(h);
     return it == kHeadings.end() ? Kind::Other : it->second;
@@ -141,7 +151,10 @@ Columns ColumnsOf(const CsvRow& headings, std::vector<std::string>* used, std::v
     for (size_t i = 0; i < kinds.size(); ++i) {
         if (kinds[i] != Kind::BareId) continue;
         const Kind right = i + 1 < kinds.size() ? kinds[i + 1] : Kind::Other;
-        kinds[i] = right == Kind::StoreName ? Kind::StoreId : right == Kind::MachineName ? Kind::MachineId : Kind::Other;
+        kinds[i] = right == Kind::StoreName     ? Kind::StoreId
+                   : right == Kind::MachineName ? Kind::MachineId
+                   : right == Kind::KindName    ? Kind::KindId
+                                                : Kind::Other;
     }
     Columns c;
     for (size_t i = 0; i < kinds.size(); ++i) {
@@ -247,6 +260,20 @@ bool ParseDate(std::string_view text, int& y, int& m, int& d) {
     return true;
 }
 
+// ---- times ----------------------------------------------------------------------
+
+// A time cell as spreadsheets write it: "10:00", "10:00:00" (the seconds are
+// dropped), or a date and time ("2024/05/03 10:00": the time is taken).
+std::string TimePart(std::string_view text) {
+    std::string s(Trim(text));
+    const size_t blank = s.find_last_of(" ");
+    if (blank != std::string::npos) s.erase(0, blank + 1);
+    const size_t first = s.find(':');
+    const size_t second = first == std::string::npos ? first : s.find(':', first + 1);
+    if (second != std::string::npos) s.resize(second);
+    return s;
+}
+
 // ---- names and comments --------------------------------------------------------
 
 // Line breaks and tabs as one blank each run, so a comment of several lines
@@ -304,9 +331,11 @@ std::string Quoted(std::string_view text) { return "「" + std::string(Trim(text
 
 class Reader {
 public:
-    Reader(const SMData& stores, const SMData& machines, const CalcMonth& calendar, int32_t room, CsvImport& out)
-        : stores_(stores, "店", out.newStores),
-          machines_(machines, "台", out.newMachines),
+    Reader(const SMData& stores, const SMData& machines, const KindData& kinds, const CalcMonth& calendar,
+           int32_t room, CsvImport& out)
+        : stores_(stores.Records(), "店", out.newStores),
+          machines_(machines.Records(), "台", out.newMachines),
+          kinds_(kinds.Records(), "種別", out.newKinds),
           calendar_(calendar),
           room_(room),
           out_(out) {}
@@ -342,9 +371,10 @@ private:
     // The names of one list: those it has, and the new ones with their Ids.
     class Names {
     public:
-        Names(const SMData& list, const char* what, std::vector<MasterRecord>& added)
+        template <class Entry>
+        Names(const std::vector<Entry>& list, const char* what, std::vector<MasterRecord>& added)
             : what_(what), added_(added) {
-            for (const MasterRecord& m : list.Records()) {
+            for (const Entry& m : list) {
                 byName_.emplace(m.DName, m.DId);
                 used_.insert(m.DId);
                 byId_.emplace(m.DId, m.DName);
@@ -452,6 +482,35 @@ private:
             return false;
         }
         field = *fits;
+        return true;
+    }
+
+    // 開始, 終了 and 稼働 of a row; false (and the file refused) when one is filled in but is no time.
+    bool Times(const CsvRecord& rec, PlayRecord& p) {
+        auto clock = [&](Kind k, const char* heading, int16_t& field) {
+            const std::string_view text = Field(rec, k);
+            if (Trim(text).empty()) return true;
+            const std::optional<int16_t> t = ReadClockTime(TimePart(text));
+            if (!t) {
+                Fail(rec.line, std::string(heading) + Quoted(text) + "は時刻として読めません（10:00 の形で）。");
+                return false;
+            }
+            field = *t;
+            return true;
+        };
+        if (!clock(Kind::Start, "開始", p.DStart) || !clock(Kind::End, "終了", p.DEnd)) return false;
+        if (p.DStart >= 0 && p.DEnd >= 0) {
+            p.DMinutes = MinutesBetween(p.DStart, p.DEnd);
+            return true;
+        }
+        const std::string_view played = Field(rec, Kind::Played);
+        if (Trim(played).empty()) return true;
+        const std::optional<int16_t> m = ReadPlayedTime(TimePart(played));
+        if (!m) {
+            Fail(rec.line, "稼働" + Quoted(played) + "は時間として読めません（5:30 か 5.5 の形で、24時間まで）。");
+            return false;
+        }
+        p.DMinutes = *m;
         return true;
     }
 
@@ -617,6 +676,12 @@ private:
         }
         if (!Master(rec, stores_, Kind::StoreName, Kind::StoreId, p.DSId, cp.storeName)) return;
         if (!Master(rec, machines_, Kind::MachineName, Kind::MachineId, p.DMId, cp.machineName)) return;
+        if (!Times(rec, p)) return;
+        if (cols_.has(Kind::KindName) || cols_.has(Kind::KindId)) {
+            if (!Master(rec, kinds_, Kind::KindName, Kind::KindId, p.DKId, cp.kindName)) return;
+            // A play without a kind shows empty cells, as the grid shows it.
+            if (p.DKId == 0) cp.kindName.clear();
+        }
         const std::string_view comment = WithoutFormulaGuard(Field(rec, Kind::Comment));
         const std::string oneLine = OneLine(comment);
         p.DComment = FileSafeText(oneLine);
@@ -638,6 +703,7 @@ private:
 
     Names stores_;
     Names machines_;
+    Names kinds_;
     const CsvSplit* split_ = nullptr;
     const CalcMonth& calendar_;
     int32_t room_;
@@ -649,7 +715,7 @@ private:
 
 namespace {
 CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, const SMData& machines,
-                              const CalcMonth& calendar, int32_t room);
+                              const CalcMonth& calendar, int32_t room, const KindData& kinds);
 }  // namespace
 
 std::string CsvImport::ErrorText() const {
@@ -657,9 +723,9 @@ std::string CsvImport::ErrorText() const {
 }
 
 CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMData& machines,
-                       const CalcMonth& calendar, int32_t room) {
+                       const CalcMonth& calendar, int32_t room, const KindData& kinds) {
     try {
-        return ReadCsvPlaysOrThrow(bytes, stores, machines, calendar, room);
+        return ReadCsvPlaysOrThrow(bytes, stores, machines, calendar, room, kinds);
     } catch (const std::bad_alloc&) {
         CsvImport failed;
         failed.error = kOutOfMemory;
@@ -670,7 +736,7 @@ CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMDat
 namespace {
 
 CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, const SMData& machines,
-                              const CalcMonth& calendar, int32_t room) {
+                              const CalcMonth& calendar, int32_t room, const KindData& kinds) {
     CsvImport out;
     if (bytes.size() > size_t(kMaxCsvBytes)) {
         out.error = "ファイルが大きすぎます（" + std::to_string(kMaxCsvBytes / (1024 * 1024)) + "MBまで）。";
@@ -688,11 +754,12 @@ CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, cons
         out.error = "ファイルにデータがありません。";
         return out;
     }
-    Reader(stores, machines, calendar, room, out).Read(split);
+    Reader(stores, machines, kinds, calendar, room, out).Read(split);
     if (!out.ok()) {
         out.plays.clear();
         out.newStores.clear();
         out.newMachines.clear();
+        out.newKinds.clear();
     }
     return out;
 }
@@ -708,6 +775,25 @@ void AddEntries(SMData& list, const std::vector<MasterRecord>& entries) {
     }
     list.Clear();
     for (const MasterRecord& m : all) list.Append(m);
+}
+
+void AddKinds(KindData& list, const std::vector<MasterRecord>& entries) {
+    if (entries.empty()) return;
+    std::vector<KindRecord> all = list.Records();
+    const std::vector<KindRecord> usual = UsualKinds();
+    for (const MasterRecord& e : entries) {
+        KindRecord k{e.DId, KindNameText(e.DName), 0, KindUnit::Ball, 0};
+        for (const KindRecord& u : usual) {
+            if (u.DName == k.DName) {
+                k.DLendPrice = u.DLendPrice;
+                k.DUnit = u.DUnit;
+                k.DExchangePrice = u.DExchangePrice;
+            }
+        }
+        auto at = std::find_if(all.begin(), all.end(), [&k](const KindRecord& m) { return m.DId > k.DId; });
+        all.insert(at, k);
+    }
+    list.Replace(std::move(all));
 }
 
 bool LostJapanese(const CsvRow& fields) {

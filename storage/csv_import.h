@@ -11,6 +11,10 @@
 //   store    店名 (also 店舗, 店舗名) and/or 店ID; a heading "ID" just left of 店名 is 店ID
 //   machine  台名 (also 機種, 機種名) and/or 台ID; a heading "ID" just left of 台名 is 台ID
 //   comment  コメント, メモ or 備考
+//   times    開始 (開始時刻), 終了 (終了時刻): "10:00", "10:00:00", a date and
+//            time; 稼働 (稼働時間, 時間): "5:30" or "5.5", read only where a
+//            play has not both times
+//   kind     種別 (also レート, 種類) and/or 種別ID; a heading "ID" just left of 種別 is 種別ID
 // Other columns (曜 and anything unknown) are left out.
 //
 // The heading row is the first row of the file that has a date heading; rows
@@ -37,6 +41,7 @@ struct CsvPlay {
     PlayRecord play;
     std::string storeName;  // "(不明)" when the play has no store the list knows
     std::string machineName;
+    std::string kindName;  // "" when the play has no kind
     bool same = false;  // equal to a play already there (storage/csv_same.h)
 };
 
@@ -55,6 +60,7 @@ struct CsvImport {
     // Entries to add to the lists, in the order they first appear.
     std::vector<MasterRecord> newStores;
     std::vector<MasterRecord> newMachines;
+    std::vector<MasterRecord> newKinds;
     // Rows left out or changed on the way; noteCount counts them all.
     std::vector<CsvNote> notes;
     size_t noteCount = 0;
@@ -71,12 +77,15 @@ struct CsvImport {
 // Reads a CSV or tab-separated file's bytes. `room` is how many plays may
 // still be added (the file format holds kMaxPlays). The lists are only read.
 CsvImport ReadCsvPlays(std::string_view bytes, const SMData& stores, const SMData& machines,
-                       const CalcMonth& calendar, int32_t room = kMaxPlays);
+                       const CalcMonth& calendar, int32_t room = kMaxPlays, const KindData& kinds = KindData());
 
 // Adds the new entries to a list, each before the first entry with a greater
 // Id, so a list sorted by Id (as the editors keep it) stays sorted.
 void AddEntries(SMData& list, const std::vector<MasterRecord>& entries);
 
+// The same for the kinds: a new kind named like one of UsualKinds takes its
+// prices; any other gets none (0), to be filled in in the kinds editor.
+void AddKinds(KindData& list, const std::vector<MasterRecord>& entries);
 // True when a row reads like headings whose Japanese was lost: a spreadsheet
 // that saved the file in an encoding without Japanese wrote "?" for every
 // Japanese character, so at least two fields are nothing but "?".

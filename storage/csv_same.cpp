@@ -17,10 +17,18 @@ struct PlayHash {
     }
 };
 
+// The fields the hash reads: a play's times and kind do not make it another play.
+struct PlayEqual {
+    bool operator()(const PlayRecord& a, const PlayRecord& b) const {
+        return a.DYear == b.DYear && a.DMonth == b.DMonth && a.DDay == b.DDay && a.DToushi == b.DToushi &&
+               a.DKaishuu == b.DKaishuu && a.DSId == b.DSId && a.DMId == b.DMId && a.DComment == b.DComment;
+    }
+};
+
 }  // namespace
 
 size_t MarkSamePlays(CsvImport& imported, const std::vector<PlayRecord>& ledger) {
-    std::unordered_set<PlayRecord, PlayHash> seen(ledger.begin(), ledger.end());
+    std::unordered_set<PlayRecord, PlayHash, PlayEqual> seen(ledger.begin(), ledger.end());
     size_t same = 0;
     for (CsvPlay& p : imported.plays) {
         p.same = !seen.insert(p.play).second;

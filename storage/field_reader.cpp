@@ -235,6 +235,22 @@ bool FieldReader::FindSection(std::string_view label) {
     return false;
 }
 
+bool FieldReader::FindSectionBefore(std::string_view label, std::string_view stop) {
+    Field f;
+    for (;;) {
+        const size_t at = pos_;
+        const bool lineStart = atLineStart_;
+        if (!Next(f)) return false;
+        if (f.quoted) continue;
+        if (f.value == label) return true;
+        if (f.value == stop) {
+            pos_ = at;
+            atLineStart_ = lineStart;
+            return false;
+        }
+    }
+}
+
 bool ParseInteger(std::string_view text, int64_t lo, int64_t hi, int64_t& out) {
     size_t i = 0;
     const size_t n = text.size();

@@ -31,6 +31,11 @@ struct Field {
 class FieldReader {
 public:
     explicit FieldReader(std::string_view text) : text_(text) {}
+    // Reads from `offset` on, which must be the start of a field at a line start.
+    FieldReader(std::string_view text, size_t offset) : text_(text), pos_(offset < text.size() ? offset : text.size()) {}
+
+    // Where the next field begins.
+    size_t Offset() const { return pos_; }
 
     // The next field; false at the end of the text or at a quote that is never closed.
     bool Next(Field& field);
@@ -57,6 +62,9 @@ public:
     // Header lines are written without quotes and every text with them, so a
     // store or comment named like a header never passes for one.
     bool FindSection(std::string_view label);
+    // The same, but gives up at an unquoted field equal to `stop` (the reader
+    // then stands before it) and returns false.
+    bool FindSectionBefore(std::string_view label, std::string_view stop);
 
 private:
     bool NextPlainIntegersNearEnd(int64_t* out, int count);

@@ -1,7 +1,10 @@
 #include "storage/user_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <climits>
+#include <cstring>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "core/budget.h"
+#include "core/play_time.h"
 #include "core/text.h"
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
@@ -131,6 +135,57 @@ void AppendMaster(std::string& out, const SMData& list, std::string_view label) 
     out += kLineEnd;
 }
 
+bool IsSectionLabel(std::string_view v) {
+    for (const char* label : {kStatesLabel, kStoreLabel, kMachineLabel, kKindLabel, kDetailsLabel, kDataLabel}) {
+        if (v == label) return true;
+    }
+    return false;
+}
+
+template <class Out>
+void AppendKinds(std::string& out, const KindData& kinds) {
+    if (kinds.Records().empty()) return;  // a file without kinds stays as it was
+    Out::Label(out, kKindLabel);
+    out += kLineEnd;
+    for (const KindRecord& k : kinds.Records()) {
+        if (k.DId == 0) continue;
+        AppendNumber(out, k.DId);
+        out += ',';
+        AppendQuoted<Out>(out, KindNameText(k.DName));
+        out += ',';
+        AppendNumber(out, k.DLendPrice);
+        out += ',';
+        AppendNumber(out, int64_t(k.DUnit));
+        out += ',';
+        AppendNumber(out, k.DExchangePrice);
+        out += kLineEnd;
+    }
+    out += kLineEnd;
+}
+
+template <class Out>
+void AppendDetails(std::string& out, const Data& plays) {
+    const std::vector<PlayRecord>& list = plays.Records();
+    if (std::none_of(list.begin(), list.end(), [](const PlayRecord& p) { return p.HasDetails(); })) return;
+    Out::Label(out, kDetailsLabel);
+    out += kLineEnd;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const PlayRecord& p = list[k];
+        if (!p.HasDetails()) continue;
+        char buf[10 * 25];
+        char* e = buf;
+        for (const int64_t v : {int64_t(k + 1), int64_t(p.DYear), int64_t(p.DMonth), int64_t(p.DDay),
+                                int64_t(p.DToushi), int64_t(p.DKaishuu), int64_t(p.DStart), int64_t(p.DEnd),
+                                int64_t(p.DMinutes), int64_t(p.DKId)}) {
+            e = PutNumber(e, v);
+            *e++ = ',';
+        }
+        out.append(buf, e - 1);
+        out += kLineEnd;
+    }
+    out += kLineEnd;
+}
+
 template <class Out>
 void AppendPlays(std::string& out, const Data& plays) {
     Out::Label(out, kDataLabel);
@@ -157,7 +212,7 @@ size_t MasterSizeHint(const SMData& list) {
 }
 size_t PlaysSizeHint(const Data& plays) {
     size_t n = 16;
-    for (const PlayRecord& p : plays.Records()) n += 48 + p.DComment.size();
+    for (const PlayRecord& p : plays.Records()) n += 48 + p.DComment.size() + (p.HasDetails() ? 56 : 0);
     return n;
 }
 
@@ -167,6 +222,8 @@ void AppendLedger(std::string& out, const AppObjects& app) {
     AppendStates<Out>(out, app.Settings);
     AppendMaster<Out>(out, app.StoreList, kStoreLabel);
     AppendMaster<Out>(out, app.MachineList, kMachineLabel);
+    AppendKinds<Out>(out, app.KindList);
+    AppendDetails<Out>(out, app.Plays);
     AppendPlays<Out>(out, app.Plays);
 }
 
@@ -179,10 +236,7 @@ bool AppendSection(const std::string& fileName, Append append) {
     return AppendFileBytes(fileName, bytes);
 }
 
-bool IsOtherSectionHeader(const Field& f) {
-    if (f.quoted) return false;
-    return f.value == kStoreLabel || f.value == kMachineLabel || f.value == kDataLabel || f.value == kStatesLabel;
-}
+bool IsOtherSectionHeader(const Field& f) { return !f.quoted && IsSectionLabel(f.value); }
 
 // The readers run over the file's CP932 bytes as they are and decode only the
 // texts they keep (names, comments). That reads exactly what decoding the
@@ -257,14 +311,206 @@ bool Fits(int64_t v, Int& out) {
     return true;
 }
 
+// False when the section stopped at something it could not read, as a
+// master section does. The kinds come before "<Data>"; the search gives up
+// there, so a file without kinds is not read through to its end for them.
+template <class Text>
+bool ReadKinds(std::string_view text, KindData& kinds) {
+    kinds.Clear();
+    FieldReader reader(text);
+    if (!reader.FindSectionBefore(kKindLabel, kDataLabel)) return true;
+    Field id;
+    Field name;
+    while (reader.Next(id)) {
+        KindRecord k;
+        if (!ReadNumber(id, k.DId)) return false;
+        if (k.DId == 0) return true;
+        int16_t unit = 0;
+        if (!reader.Next(name) || !reader.NextNumber(k.DLendPrice) || !reader.NextNumber(unit) ||
+            !reader.NextNumber(k.DExchangePrice)) {
+            return false;
+        }
+        Text::Assign(k.DName, name.value);
+        k.DUnit = unit == 1 ? KindUnit::Medal : KindUnit::Ball;
+        if (!reader.AtLineStart()) SkipRestOfLine(reader);
+        kinds.Append(k);
+    }
+    return true;
+}
+
+// One "<PlayDetails>" line as read, before it is matched with its play.
+struct DetailsLine {
+    int32_t v[10];
+};
+
+// The run of digits at `q` read eight bytes at a time (the bytes must be
+// there): how many digits lead (0..8) and their value.
+inline int EightDigits(const char* q, uint64_t& value) {
+    uint64_t x;
+    std::memcpy(&x, q, 8);
+    const uint64_t y = x ^ 0x3030303030303030ull;  // a digit byte becomes 0..9
+    // The top bit of each byte that is no digit (little-endian: the first byte is the lowest).
+    const uint64_t other = ((y + 0x7676767676767676ull) | y) & 0x8080808080808080ull;
+    const int n = other == 0 ? 8 : __builtin_ctzll(other) / 8;
+    uint64_t v = n == 0 ? 0 : y << (8 * (8 - n));  // the digits in the top n bytes, zeros below
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+    value = v;
+    return n;
+}
+
+// A line as the writers make it: the longest is ten fields of a sign and ten
+// digits with their commas and the line end. With this much text left, no
+// read of the fast path below runs past the end.
+constexpr ptrdiff_t kFastLineRoom = 128;
+
+// A details line as this program writes it, read in one pass: ten plain
+// integers (an optional minus sign and at most eight digits) separated by
+// commas, then the line end, or a comma and more fields without a quote up
+// to the line end (fields a later version adds). False, with `p` unchanged,
+// for any other shape and near the end of the text: the caller then reads
+// the line field by field, which reads the same values for this shape.
+bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line) {
+    static_assert(std::endian::native == std::endian::little);
+    if (end - p < kFastLineRoom) return false;
+    const char* q = p;
+    for (int k = 0; k < 10; ++k) {
+        const bool negative = *q == '-';
+        q += negative;
+        uint64_t v = 0;
+        const int n = EightDigits(q, v);
+        if (n == 0 || (n == 8 && unsigned(q[8] - '0') <= 9)) return false;
+        q += n;
+        line.v[k] = negative ? -int32_t(v) : int32_t(v);
+        if (k < 9) {
+            if (*q != ',') return false;
+            ++q;
+        }
+    }
+    if (*q == ',') {
+        const char* lineEnd = q;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') {
+            if (*lineEnd == '"') return false;
+            ++lineEnd;
+        }
+        q = lineEnd;
+    }
+    if (q < end && *q == '\r') {
+        ++q;
+        if (q < end && *q == '\n') ++q;
+    } else if (q < end && *q == '\n') {
+        ++q;
+    } else if (q < end) {
+        return false;
+    }
+    p = q;
+    return true;
+}
+
+// Reads the details lines from `from` (the start of the section's first
+// line) up to the empty line that ends the section, a section header or the
+// end of the text, and hands every line of ten numbers to `take`; lines that
+// are no ten numbers, or hold a number no field takes, count in `dropped`.
+// Returns where "<Data>" is to be looked for from: after the empty line, at
+// the header, or the end of the text.
+template <class Take>
+size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Take&& take) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + from;
+    Field f;
+    for (;;) {
+        DetailsLine line;
+        if (FastDetailsLine(p, end, line)) {
+            take(line);
+            continue;
+        }
+        // Anything else, field by field, from the line's start.
+        const size_t lineStart = size_t(p - begin);
+        FieldReader reader(text, lineStart);
+        if (!reader.Next(f)) return text.size();
+        if (f.emptyLine) return reader.Offset();
+        if (IsOtherSectionHeader(f)) return lineStart;
+        int64_t v = 0;
+        bool ok = !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
+        line.v[0] = int32_t(v);
+        for (int k = 1; k < 10 && ok; ++k) {
+            ok = !reader.AtLineStart() && reader.Next(f) && !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
+            line.v[k] = int32_t(v);
+        }
+        if (!reader.AtLineStart()) SkipRestOfLine(reader);
+        p = begin + reader.Offset();
+        if (ok) {
+            take(line);
+        } else {
+            ++dropped;
+        }
+    }
+}
+
+// Where the details section that begins at `from` ends, told without reading
+// it: after its first empty line when the lines before it hold no quote and
+// no "<", so that no reader can see a header or a text among them; npos for
+// any other section (it is then read line by line first).
+size_t PlainSectionEnd(std::string_view text, size_t from) {
+    const size_t blank = text.find("\n\r\n", from - 1);
+    if (blank == std::string_view::npos) return blank;
+    const char* lines = text.data() + from;
+    const size_t size = blank + 1 > from ? blank + 1 - from : 0;
+    if (std::memchr(lines, '"', size) != nullptr || std::memchr(lines, '<', size) != nullptr) {
+        return std::string_view::npos;
+    }
+    return blank + 3;
+}
+
+// Puts a line's details on its play; false when the line does not name its
+// play exactly, holds values out of range or repeats a position.
+bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
+    const int32_t* v = line.v;
+    const bool named = v[0] >= 1 && v[0] <= int64_t(rows.size());
+    PlayRecord* p = named ? &rows[size_t(v[0] - 1)] : nullptr;
+    const bool matches = p != nullptr && !p->HasDetails() && v[1] == p->DYear && v[2] == p->DMonth &&
+                         v[3] == p->DDay && v[4] == p->DToushi && v[5] == p->DKaishuu;
+    const bool inRange = v[6] >= kNoTime && v[6] < kMinutesPerDay && v[7] >= kNoTime && v[7] < kMinutesPerDay &&
+                         v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= INT16_MIN && v[9] <= INT16_MAX;
+    if (!matches || !inRange) return false;
+    p->DStart = int16_t(v[6]);
+    p->DEnd = int16_t(v[7]);
+    p->DMinutes = p->DStart >= 0 && p->DEnd >= 0 ? MinutesBetween(p->DStart, p->DEnd) : int16_t(v[8]);
+    p->DKId = int16_t(v[9]);
+    return true;
+}
+
 // False when the plays stopped at a row they could not read (a number too
 // large for its field, text where a number belongs, a row cut off by the end
 // of the text): the rows from there on are not in the table.
 template <class Text>
-bool ReadPlays(std::string_view text, Data& plays) {
+bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr) {
     std::vector<PlayRecord> rows;
     bool complete = true;
-    FieldReader reader(text);
+    // The details come before "<Data>" and are matched with the plays read
+    // after them. A section as the writers make it is passed over at once
+    // and read straight onto the plays; any other is read first, into a list.
+    int32_t dropped = 0;
+    std::vector<DetailsLine> details;
+    size_t detailsFrom = std::string_view::npos;
+    size_t dataFrom = 0;
+    {
+        FieldReader finder(text);
+        if (finder.FindSectionBefore(kDetailsLabel, kDataLabel)) {
+            detailsFrom = finder.Offset();
+            dataFrom = PlainSectionEnd(text, detailsFrom);
+            if (dataFrom == std::string_view::npos) {
+                dataFrom = ReadDetailsFrom(text, detailsFrom, dropped,
+                                           [&details](const DetailsLine& line) { details.push_back(line); });
+                detailsFrom = std::string_view::npos;
+            }
+        } else if (finder.Offset() < text.size()) {
+            dataFrom = finder.Offset();  // it stopped before "<Data>"
+        }
+    }
+    FieldReader reader(text, dataFrom);
     if (reader.FindSection(kDataLabel)) {
         // No line the program writes is shorter than 20 bytes; the pages
         // reserved beyond the plays are never touched.
@@ -300,11 +546,21 @@ bool ReadPlays(std::string_view text, Data& plays) {
             rows.push_back(std::move(p));
         }
     }
+    auto apply = [&](const DetailsLine& line) { dropped += !ApplyDetails(line, rows); };
+    if (detailsFrom != std::string_view::npos) ReadDetailsFrom(text, detailsFrom, dropped, apply);
+    for (const DetailsLine& line : details) apply(line);
+    if (droppedDetails != nullptr) *droppedDetails = dropped;
     plays.Replace(std::move(rows));
     return complete;
 }
 
 }  // namespace
+
+std::string KindNameText(std::string_view name) {
+    std::string safe = FileSafeText(name);
+    if (IsSectionLabel(safe)) safe.replace(0, 1, "＜");
+    return safe;
+}
 
 std::string FileSafeText(std::string_view text) {
     std::string replaced;
@@ -380,7 +636,11 @@ void ReadMasterText(std::string_view text, std::string_view label, SMData& list)
     ReadMaster<Utf8Text>(text, label, list);
 }
 
-void ReadPlaysText(std::string_view text, Data& plays) { ReadPlays<Utf8Text>(text, plays); }
+void ReadPlaysText(std::string_view text, Data& plays, int32_t* droppedDetails) {
+    ReadPlays<Utf8Text>(text, plays, droppedDetails);
+}
+
+void ReadKindsText(std::string_view text, KindData& kinds) { ReadKinds<Utf8Text>(text, kinds); }
 
 bool ReadFileText(const std::string& fileName, std::string& utf8) {
     std::string bytes;
@@ -416,14 +676,17 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         Data plays;
         SMData stores;
         SMData machines;
+        KindData kinds;
         States settings = app.Settings;
         bool whole = false;
         if (report.utf8) {
-            whole = ReadPlays<Utf8Text>(text, plays) & ReadMaster<Utf8Text>(text, kStoreLabel, stores) &
-                    ReadMaster<Utf8Text>(text, kMachineLabel, machines);
+            whole = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails) &
+                    ReadMaster<Utf8Text>(text, kStoreLabel, stores) &
+                    ReadMaster<Utf8Text>(text, kMachineLabel, machines) & ReadKinds<Utf8Text>(text, kinds);
         } else {
-            whole = ReadPlays<Cp932Text>(text, plays) & ReadMaster<Cp932Text>(text, kStoreLabel, stores) &
-                    ReadMaster<Cp932Text>(text, kMachineLabel, machines);
+            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails) &
+                    ReadMaster<Cp932Text>(text, kStoreLabel, stores) &
+                    ReadMaster<Cp932Text>(text, kMachineLabel, machines) & ReadKinds<Cp932Text>(text, kinds);
         }
         // The budget is the player's: a file without it has none, whoever was loaded before.
         settings.Budget = BudgetLimits();
@@ -432,6 +695,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         loaded.Plays = std::move(plays);
         loaded.StoreList = std::move(stores);
         loaded.MachineList = std::move(machines);
+        loaded.KindList = std::move(kinds);
         loaded.Settings = settings;
         std::string written;
         if (!text.empty() && LedgerBytes(loaded, written)) report.damage = FindDamage(text, !report.utf8, written);
@@ -441,6 +705,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         app.Plays = std::move(loaded.Plays);
         app.StoreList = std::move(loaded.StoreList);
         app.MachineList = std::move(loaded.MachineList);
+        app.KindList = std::move(loaded.KindList);
         app.Settings = settings;
     } catch (const std::bad_alloc&) {
         LoadReport failed;

@@ -26,6 +26,17 @@
 //   An Id that is not a number or does not fit 16 bits ends the section. An Id
 //   that fits but is not 1..32767 (a negative one) is taken as it is: plays may
 //   refer to it, and dropping it would turn their names into "(不明)".
+// - "<KindData>" (between "<MachineData>" and "<Data>", absent from a file
+//   without kinds): Id, name, 貸し単価 and 交換単価 in hundredths of a yen and
+//   the unit (0 玉, 1 枚) per kind, until Id 0, read like a master section.
+// - "<PlayDetails>" (after "<KindData>", before "<Data>", absent when no play
+//   has any): per play with details, its position in "<Data>" (from 1), its
+//   year, month, day, 投資 and 回収, then start and end (minutes of the day,
+//   -1 when none), minutes played and kind Id; fields after these ten are
+//   skipped. A line whose position, date or amounts do not match that play,
+//   whose values are out of range, or that repeats a position is dropped and
+//   counted; nothing else changes. Minutes played are recomputed from the two
+//   times when both are there.
 // - "<Data>": eight fields per play until the end of the text. A play cut off
 //   by the end is not taken. A number that does not fit its field or a field
 //   that is not a number at all (a damaged row) ends the load; the plays before
@@ -52,7 +63,14 @@ namespace storage {
 inline constexpr const char* kStatesLabel = "<States>";
 inline constexpr const char* kStoreLabel = "<StoreData>";
 inline constexpr const char* kMachineLabel = "<MachineData>";
+inline constexpr const char* kKindLabel = "<KindData>";
+inline constexpr const char* kDetailsLabel = "<PlayDetails>";
 inline constexpr const char* kDataLabel = "<Data>";
+
+// A kind's name as "<KindData>" stores it: FileSafeText, and a name that a
+// reader scanning for headers would take for one ("<Data>") with its "<" made
+// full-width, so the section never hides the plays from any reader.
+std::string KindNameText(std::string_view name);
 
 // The start of the message a failed save shows.
 inline constexpr const char* kPlaysWriteFailed = "データの書き込みに失敗しました";
@@ -101,7 +119,10 @@ std::string NewUserText();
 // only the names and comments they keep; both read the same.
 void ReadStatesText(std::string_view text, States& s);
 void ReadMasterText(std::string_view text, std::string_view label, SMData& list);
-void ReadPlaysText(std::string_view text, Data& plays);
+// Reads "<Data>" and the details of "<PlayDetails>" into the plays;
+// `droppedDetails`, when given, receives the number of details lines dropped.
+void ReadPlaysText(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr);
+void ReadKindsText(std::string_view text, KindData& kinds);
 
 // Reads a file's bytes and decodes them; false when it cannot be read.
 bool ReadFileText(const std::string& fileName, std::string& utf8);
@@ -115,6 +136,9 @@ struct LoadReport {
     bool utf8 = false;           // the file was UTF-8 (another program re-saved it) and was read so
     Damage damage;               // where reading went wrong, if it did
     int32_t plays = 0;           // plays read
+    // "<PlayDetails>" lines that matched no play (another program changed the
+    // plays): left out, and the player is told once.
+    int32_t droppedDetails = 0;
     // The file's bytes, kept when a save would not write them back as they
     // were: the original to keep beside the ledger.
     std::string original;

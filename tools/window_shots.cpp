@@ -16,6 +16,9 @@
 //   ledgo_window_shots --ledger-messages OUT
 //     the messages about a damaged, re-encoded or foreign ledger, a ledger
 //     that is no file, a lock that cannot be taken and a link replaced.
+//   ledgo_window_shots --details OUT
+//     the plays' times and kinds: the entry grid's detail columns, the kinds
+//     editor, 詳細分析's overview, 時間帯別 and 種別, small and large.
 //
 // On a real (virtual) display, under xvfb-run, the pictures show the fonts as
 // a person sees them (the chart's tooltip needs one); without one the
@@ -50,10 +53,12 @@
 
 #include "analysis/bunseki.h"
 #include "analysis/chart_tab.h"
+#include "core/play_time.h"
 #include "entry/csv_preview.h"
 #include "entry/entry_grid.h"
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
+#include "master/kind_editor.h"
 #include "shell/budget_dialog.h"
 #include "shell/main_form.h"
 #include "stats/toukei.h"
@@ -304,6 +309,112 @@ void Budget(const QString& out) {
     }
 }
 
+// 300 plays over two years; most with their times, some with the time played
+// alone, a few with nothing.
+void FillTimedLedger(AppObjects& app) {
+    fakes::FillFirstSeason(app);
+    app.KindList.Replace(UsualKinds());
+    std::vector<PlayRecord> plays;
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 300; ++i) {
+        PlayRecord p;
+        p.DYear = int16_t(2024 + i / 150);
+        p.DMonth = int16_t(1 + i % 150 / 13);
+        p.DDay = int16_t(1 + i % 13 * 2);
+        p.DToushi = int32_t(5000 + next(30) * 1000);
+        p.DKaishuu = next(3) == 0 ? p.DToushi + int32_t(next(40) * 1000) : int32_t(next(8) * 1000);
+        p.DSId = int16_t(1 + next(6));
+        p.DMId = int16_t(1 + next(5));
+        p.DKId = int16_t(next(5));
+        const uint32_t shape = next(10);
+        if (shape < 7) {
+            p.DStart = int16_t(540 + next(14) * 60 + next(4) * 15);
+            p.DEnd = int16_t((p.DStart + 60 + next(10) * 45) % kMinutesPerDay);
+            p.DMinutes = MinutesBetween(p.DStart, p.DEnd);
+        } else if (shape < 9) {
+            p.DMinutes = int16_t(60 + next(20) * 30);
+        }
+        plays.push_back(p);
+    }
+    app.Plays.Replace(plays);
+    app.Settings.UserName = "たろう";
+    app.Recalc();
+}
+
+// What the plays' times and kinds add, with a ledger of a few hundred plays
+// with times: the entry grid scrolled to its detail columns, the kinds
+// editor, and 詳細分析's overview, 時間帯別 and 種別 tabs; then the same at the
+// file format's limit.
+void Details(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects app;
+    FillTimedLedger(app);
+    {
+        Nyuuryoku w(app, fx.services);
+        w.show();
+        Save(w, out + "/details_nyuuryoku_first_view.png");
+        auto* grid = Find<QTableView>(w, "IGrid");
+        grid->scrollTo(grid->model()->index(40, entry::kColKindName));
+        QCoreApplication::processEvents();
+        Save(w, out + "/details_nyuuryoku_scrolled.png");
+    }
+    {
+        KindEditor editor(app, fx.services);
+        editor.show();
+        Save(editor, out + "/details_kind_editor.png");
+    }
+    {
+        Bunseki w(app, fx.services);
+        w.resize(ui::Twips(16000), ui::Twips(9000));
+        w.show();
+        QCoreApplication::processEvents();
+        auto* tabs = Find<QTabWidget>(w, "BTabs");
+        tabs->setCurrentWidget(Find<QTableView>(w, "BTableStore"));
+        Save(w, out + "/details_bunseki_overview.png");
+        tabs->setCurrentWidget(Find<QTableView>(w, "BTableHour"));
+        Save(w, out + "/details_bunseki_hours.png");
+        tabs->setCurrentWidget(Find<QTableView>(w, "BTableKind"));
+        Save(w, out + "/details_bunseki_kinds.png");
+    }
+    {
+        // The format's limit: 32,767 plays, every one with its times, and totals in the hundreds of millions.
+        AppObjects big;
+        fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
+        big.KindList.Replace(UsualKinds());
+        std::vector<PlayRecord> plays = big.Plays.Records();
+        for (size_t i = 0; i < plays.size(); ++i) {
+            plays[i].DStart = int16_t(540 + i * 37 % 780);
+            plays[i].DEnd = int16_t((plays[i].DStart + 600) % kMinutesPerDay);
+            plays[i].DMinutes = 600;
+            plays[i].DKId = int16_t(1 + i % 4);
+        }
+        big.Plays.Replace(plays);
+        big.Recalc();
+        Bunseki w(big, fx.services);
+        w.show();
+        QCoreApplication::processEvents();
+        Find<QTabWidget>(w, "BTabs")->setCurrentWidget(Find<QTableView>(w, "BTableHour"));
+        Save(w, out + "/details_bunseki_hours_large.png");
+        Nyuuryoku entry(big, fx.services);
+        entry.show();
+        QCoreApplication::processEvents();
+        auto* grid = Find<QTableView>(entry, "IGrid");
+        grid->scrollTo(grid->model()->index(32000, entry::kColKindName));
+        Save(entry, out + "/details_nyuuryoku_scrolled_large.png");
+    }
+    {
+        AppObjects empty;
+        KindEditor editor(empty, fx.services);
+        editor.show();
+        Save(editor, out + "/details_kind_editor_empty.png");
+    }
+}
+
 // 詳細分析's tables with their "合計" row kept in view: a first season whose
 // rows all fit, and the large ledger scrolled down, sideways and sorted.
 void AnalysisTotals(const QString& out) {
@@ -506,7 +617,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::pair<const char*, void (*)(const QString&)> sets[] = {
         {"--first-hour", FirstHour}, {"--budget", Budget}, {"--analysis-totals", AnalysisTotals},
-        {"--ledger-messages", LedgerMessages}};
+        {"--ledger-messages", LedgerMessages}, {"--details", Details}};
     void (*set)(const QString&) = nullptr;
     for (const auto& [flag, take] : sets) {
         if (args.size() == 2 && args[0] == flag) set = take;
@@ -517,7 +628,8 @@ int main(int argc, char** argv) {
                      "       ledgo_window_shots --first-hour OUT\n"
                      "       ledgo_window_shots --budget OUT\n"
                      "       ledgo_window_shots --analysis-totals OUT\n"
-                     "       ledgo_window_shots --ledger-messages OUT\n");
+                     "       ledgo_window_shots --ledger-messages OUT\n"
+                     "       ledgo_window_shots --details OUT\n");
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);

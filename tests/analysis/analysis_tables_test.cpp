@@ -25,11 +25,14 @@ struct Agg {
     int32_t games = 0, wins = 0, losses = 0, draws = 0;
     int64_t investment = 0, payout = 0, balance = 0;
     std::vector<int64_t> balances;
+    int32_t timed = 0;  // plays with a time played, their minutes and balance
+    int64_t minutes = 0, timedBalance = 0;
 };
 
-std::string OracleName(const SMData& list, int16_t id, const char* none) {
+template <class List>
+std::string OracleName(const List& list, int16_t id, const char* none) {
     if (id == 0) return none;
-    for (const MasterRecord& r : list.Records()) {
+    for (const auto& r : list.Records()) {
         if (r.DId == id) return r.DName;
     }
     return "(不明) " + std::to_string(id);
@@ -61,6 +64,10 @@ std::string OracleKey(TableKind kind, const PlayRecord& p, const AppObjects& app
         case TableKind::Combo:
             return OracleName(app.StoreList, p.DSId, "(店なし)") + " / " +
                    OracleName(app.MachineList, p.DMId, "(台なし)");
+        case TableKind::Hour:
+            return p.DStart < 0 ? "(時刻なし)" : std::to_string(p.DStart / 60) + "時台";
+        case TableKind::Kind:
+            return OracleName(app.KindList, p.DKId, "(種別なし)");
         case TableKind::Count:
             break;
     }
@@ -81,6 +88,23 @@ void Count(Agg& a, const PlayRecord& p, int32_t wakeKin) {
     a.payout += p.DKaishuu;
     a.balance += d;
     a.balances.push_back(d);
+    if (p.DMinutes > 0) {
+        ++a.timed;
+        a.minutes += p.DMinutes;
+        a.timedBalance += d;
+    }
+}
+
+// 稼働 and 時給 as a file gets them, computed in long double and rounded by
+// the FPU's own rule (to nearest, ties to even).
+std::string OracleHours(const Agg& a) {
+    if (a.timed == 0) return "";
+    const long long tenths = std::llrint(std::nearbyintl(a.minutes / 6.0L));
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+std::string OracleHourly(const Agg& a) {
+    if (a.timed == 0) return "";
+    return std::to_string(std::llrint(std::nearbyintl(a.timedBalance * 60.0L / a.minutes)));
 }
 
 // Two passes in long double: mean, then the squared deviations.
@@ -110,6 +134,7 @@ void RandomLedger(AppObjects& app, std::mt19937& rng, int plays) {
     for (int16_t id : {3, 1, 7, 2}) app.StoreList.Append({id, "店" + std::to_string(id)});
     app.StoreList.Append({3, "二番目の店3"});  // the first entry with an Id names it
     for (int16_t id : {1, 2, 4}) app.MachineList.Append({id, "台" + std::to_string(id)});
+    app.KindList.Replace({{2, "4円パチンコ", 400, KindUnit::Ball, 400}, {5, "20円スロット", 2000, KindUnit::Medal, 2000}});
     std::vector<PlayRecord> list;
     for (int i = 0; i < plays; ++i) {
         PlayRecord p;
@@ -140,6 +165,21 @@ void RandomLedger(AppObjects& app, std::mt19937& rng, int plays) {
         const int16_t machineIds[] = {0, 1, 2, 4, 9};
         p.DSId = storeIds[rng() % 6];
         p.DMId = machineIds[rng() % 5];
+        // Times on most plays, the time played alone on some, a kind that may be missing from the list.
+        switch (rng() % 4) {
+            case 0:
+                break;
+            case 1:
+                p.DMinutes = int16_t(1 + rng() % 1440);
+                break;
+            default:
+                p.DStart = int16_t(rng() % 1440);
+                p.DEnd = int16_t(rng() % 1440);
+                p.DMinutes = int16_t(p.DEnd > p.DStart ? p.DEnd - p.DStart : 1440 - p.DStart + p.DEnd);
+                break;
+        }
+        const int16_t kindIds[] = {0, 2, 5, 9};
+        p.DKId = kindIds[rng() % 4];
         list.push_back(p);
     }
     app.Plays.Replace(list);
@@ -203,6 +243,10 @@ TEST(AnalysisTables, EveryTableMatchesAPlainGroupingOnRandomLedgers) {
                 EXPECT_EQ(row.stats.investment, a.investment) << where << " " << name;
                 EXPECT_EQ(row.stats.payout, a.payout) << where << " " << name;
                 EXPECT_EQ(row.stats.balance, a.balance) << where << " " << name;
+                EXPECT_EQ(analysis::CellText(row, analysis::kPlayed, analysis::TextForm::Plain), OracleHours(a))
+                    << where << " " << name;
+                EXPECT_EQ(analysis::CellText(row, analysis::kHourly, analysis::TextForm::Plain), OracleHourly(a))
+                    << where << " " << name;
                 ExpectInterval(row.interval, a.balances, where + " " + name);
                 EXPECT_EQ(StripMark(analysis::CellText(row, analysis::kKey)), name);
             }
@@ -210,6 +254,8 @@ TEST(AnalysisTables, EveryTableMatchesAPlainGroupingOnRandomLedgers) {
             EXPECT_EQ(table.total.stats.games, all.games) << where;
             EXPECT_EQ(table.total.stats.balance, all.balance) << where;
             EXPECT_EQ(table.total.stats.wins, all.wins) << where;
+            EXPECT_EQ(analysis::CellText(table.total, analysis::kHourly, analysis::TextForm::Plain), OracleHourly(all))
+                << where;
             ExpectInterval(table.total.interval, all.balances, where + " total");
 
             // The default order, checked on the texts shown.
@@ -219,11 +265,12 @@ TEST(AnalysisTables, EveryTableMatchesAPlainGroupingOnRandomLedgers) {
             ASSERT_EQ(shown.rows.size(), want.size() + 1) << where;
             EXPECT_EQ(shown.rows.back()[0].substr(0, 6), "合計") << where;
             for (size_t i = 1; i + 1 < shown.rows.size(); ++i) {
-                if (kind == TableKind::Store || kind == TableKind::Machine || kind == TableKind::Combo) {
+                if (kind == TableKind::Store || kind == TableKind::Machine || kind == TableKind::Combo ||
+                    kind == TableKind::Kind) {
                     EXPECT_GE(std::stoll(shown.rows[i - 1][analysis::kBalance]),
                               std::stoll(shown.rows[i][analysis::kBalance]))
                         << where;
-                } else if (kind != TableKind::Weekday) {
+                } else if (kind != TableKind::Weekday && kind != TableKind::Hour) {
                     // Four-digit years and two-digit months order as text.
                     EXPECT_LT(StripMark(shown.rows[i - 1][0]), StripMark(shown.rows[i][0])) << where;
                 }
@@ -237,6 +284,16 @@ TEST(AnalysisTables, EveryTableMatchesAPlainGroupingOnRandomLedgers) {
                 for (const std::string& w : week) {
                     if (want.count(w)) expected.push_back(w);
                 }
+                EXPECT_EQ(names, expected) << where;
+            }
+            if (kind == TableKind::Hour) {
+                // From midnight on, the plays without a start last.
+                std::vector<std::string> names, expected;
+                for (size_t i = 0; i + 1 < shown.rows.size(); ++i) names.push_back(StripMark(shown.rows[i][0]));
+                for (int h = 0; h < 24; ++h) {
+                    if (want.count(std::to_string(h) + "時台")) expected.push_back(std::to_string(h) + "時台");
+                }
+                if (want.count("(時刻なし)")) expected.push_back("(時刻なし)");
                 EXPECT_EQ(names, expected) << where;
             }
         }
@@ -356,6 +413,45 @@ TEST(AnalysisTexts, OverviewLine) {
     EXPECT_EQ(logic.Overview(), "0戦 (0勝 0敗 0分)　勝率 --%　投資 \\0　回収 \\0　収支 \\0　回収率 --%");
     EXPECT_EQ(logic.RecordsText(), "最高収支 --　最低収支 --\n最長連勝 0回　最長連敗 0回");
     for (TableKind kind : analysis::kTableKinds) EXPECT_TRUE(logic.Table(kind).rows.empty());
+}
+
+// With times: the hours and 時給 of the plays that have a time played, and
+// how many they are; the plays without one count for everything else.
+TEST(AnalysisTexts, OverviewLineWithHours) {
+    AppObjects app;
+    std::vector<PlayRecord> plays = {
+        {2024, 5, 3, 10000, 25000, 0, 0, ""},  // +15,000 over 22:00 to 1:30 (3.5 hours)
+        {2024, 5, 4, 20000, 8000, 0, 0, ""},   // -12,000 over 5 hours
+        {2024, 5, 5, 3000, 0, 0, 0, ""},       // no time played
+    };
+    plays[0].DStart = 1320;
+    plays[0].DEnd = 90;
+    plays[0].DMinutes = 210;
+    plays[1].DMinutes = 300;
+    app.Plays.Replace(plays);
+    analysis::Analysis logic(app);
+    logic.Compute(analysis::WholePeriod(app.Plays, 2026, 1));
+    // 3,000 over 8.5 hours is 352.94...
+    EXPECT_EQ(logic.Overview(), "3戦 (1勝 2敗 0分)　勝率 33.3%　投資 \\33,000　回収 \\33,000　収支 \\0　"
+                                "回収率 100.0%　稼働 8.5時間　時給 \\353（時間の記録 2戦）");
+    const analysis::GroupTable& hours = logic.Table(TableKind::Hour);
+    ASSERT_EQ(hours.rows.size(), 2u);
+    const std::vector<int32_t> order = analysis::SortedOrder(hours, analysis::kKey, false);
+    EXPECT_EQ(analysis::CellText(hours.rows[size_t(order[0])], analysis::kKey), "22時台");
+    EXPECT_EQ(analysis::CellText(hours.rows[size_t(order[0])], analysis::kPlayed), "3.5時間");
+    EXPECT_EQ(analysis::CellText(hours.rows[size_t(order[0])], analysis::kHourly), "\\4,286");
+    // The plays without a start: one with 5 hours, one with none.
+    EXPECT_EQ(analysis::CellText(hours.rows[size_t(order[1])], analysis::kKey), "(時刻なし)");
+    EXPECT_EQ(analysis::CellText(hours.rows[size_t(order[1])], analysis::kHourly), "-\\2,400");
+    // A row none of whose plays has a time played shows neither.
+    EXPECT_EQ(analysis::CellText(logic.Table(TableKind::Kind).total, analysis::kPlayed), "8.5時間");
+    app.Plays.Replace({plays[2]});
+    analysis::Analysis untimed(app);
+    untimed.Compute(analysis::WholePeriod(app.Plays, 2026, 1));
+    EXPECT_EQ(untimed.Overview().find("稼働"), std::string::npos);
+    EXPECT_EQ(analysis::CellText(untimed.Table(TableKind::Kind).rows[0], analysis::kKey), "(種別なし)");
+    EXPECT_EQ(analysis::CellText(untimed.Table(TableKind::Kind).rows[0], analysis::kPlayed), "");
+    EXPECT_EQ(analysis::CellText(untimed.Table(TableKind::Kind).rows[0], analysis::kHourly), "");
 }
 
 // ---- sorting and copying --------------------------------------------------------------

@@ -106,9 +106,11 @@ TEST_F(BunsekiChartsTest, TabsFollowTheTablesInOrder) {
     ASSERT_NE(tabs, nullptr);
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
-    EXPECT_EQ(titles.join(","), QString::fromUtf8("月別,年別,曜日別,店別,台別,組み合わせ,グラフ,カレンダー"));
-    EXPECT_EQ(tabs->widget(6)->objectName(), "BChart");
-    EXPECT_EQ(tabs->widget(7)->objectName(), "BCalendar");
+    EXPECT_EQ(titles.join(","), QString::fromUtf8("月別,年別,曜日別,店別,台別,組み合わせ,時間帯別,種別,グラフ,カレンダー"));
+    EXPECT_EQ(tabs->widget(6)->objectName(), "BTableHour");
+    EXPECT_EQ(tabs->widget(7)->objectName(), "BTableKind");
+    EXPECT_EQ(tabs->widget(8)->objectName(), "BChart");
+    EXPECT_EQ(tabs->widget(9)->objectName(), "BCalendar");
     for (const char* name : {"BPrevMonth", "BNextMonth", "BCalendarMonth", "BCalendarTable", "BChartView"}) {
         EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
     }

@@ -66,7 +66,7 @@ TEST_F(BunsekiTest, OpensOnTheWholePeriodWithEveryControlNamed) {
     EXPECT_TRUE(w.isModal());
     for (const char* name : {"BFromYear", "BFromMonth", "BToYear", "BToMonth", "BStore", "BMachine", "BSummary",
                              "BRecords", "BTabs", "BTableMonth", "BTableYear", "BTableWeekday", "BTableStore",
-                             "BTableMachine", "BTableCombo", "BCopy", "BClose"}) {
+                             "BTableMachine", "BTableCombo", "BTableHour", "BTableKind", "BCopy", "BClose"}) {
         EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name;
     }
     EXPECT_EQ(Find<QSpinBox>(w, "BFromYear")->value(), 2024);
@@ -81,7 +81,7 @@ TEST_F(BunsekiTest, OpensOnTheWholePeriodWithEveryControlNamed) {
     auto* tabs = Find<QTabWidget>(w, "BTabs");
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
-    EXPECT_EQ(titles.join(","), QString::fromUtf8("月別,年別,曜日別,店別,台別,組み合わせ,グラフ,カレンダー"));
+    EXPECT_EQ(titles.join(","), QString::fromUtf8("月別,年別,曜日別,店別,台別,組み合わせ,時間帯別,種別,グラフ,カレンダー"));
     EXPECT_EQ(
         Find<QLabel>(w, "BSummary")->text(),
         QString::fromUtf8("5戦 (2勝 2敗 1分)　勝率 40.0%　投資 ¥41,000　回収 ¥35,400　収支 -¥5,600　回収率 86.3%"));

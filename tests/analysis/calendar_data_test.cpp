@@ -83,13 +83,18 @@ TEST_F(CalendarDataTest, CellsMatchAPlainCalendar) {
 }
 
 TEST_F(CalendarDataTest, HeadingCountsAsTheLedgerDoes) {
-    const std::vector<PlayRecord> plays = {
+    std::vector<PlayRecord> plays = {
         {2024, 5, 3, 10000, 25000, 1, 1, ""},  // win
         {2024, 5, 3, 16000, 2000, 2, 0, ""},   // loss
         {2024, 5, 9, 3000, 3400, 9, 1, ""},    // a draw at 500
         {2024, 5, 31, 1000, 1000, 0, 1, ""},   // draw
         {2024, 4, 31, 5000, 0, 1, 1, ""},      // a day April lacks
     };
+    plays[0].DStart = 1320;  // past midnight
+    plays[0].DEnd = 90;
+    plays[0].DMinutes = 210;
+    plays[2].DMinutes = 330;  // the time played alone
+    plays[3].DStart = 600;    // a start alone
     data.SetSelection(plays, 500);
     Data all;
     for (const PlayRecord& p : plays)
@@ -101,11 +106,11 @@ TEST_F(CalendarDataTest, HeadingCountsAsTheLedgerDoes) {
     EXPECT_EQ(may.heading, "2024年5月　4戦 (" + std::to_string(w) + "勝 " + std::to_string(l) + "敗 " +
                                std::to_string(d) + "分)　収支 \\1,400");
     EXPECT_EQ(may.heading, "2024年5月　4戦 (1勝 1敗 2分)　収支 \\1,400");
-    // One line per play, store / machine and balance; missing and unknown Ids named.
+    // One line per play, store / machine, its times and balance; missing and unknown Ids named.
     EXPECT_EQ(may.At(0, 5).day, 3);
-    EXPECT_EQ(may.At(0, 5).tooltip, "駅前店 / 海物語　\\15,000\n本店 / (台なし)　-\\14,000");
-    EXPECT_EQ(may.At(1, 4).tooltip, "(不明) 9 / 海物語　\\400");
-    EXPECT_EQ(may.At(4, 5).tooltip, "(店なし) / 海物語　\\0");
+    EXPECT_EQ(may.At(0, 5).tooltip, "駅前店 / 海物語　22:00～1:30　\\15,000\n本店 / (台なし)　-\\14,000");
+    EXPECT_EQ(may.At(1, 4).tooltip, "(不明) 9 / 海物語　稼働5:30　\\400");
+    EXPECT_EQ(may.At(4, 5).tooltip, "(店なし) / 海物語　10:00～　\\0");
     EXPECT_EQ(may.At(4, 5).text, "31\n\\0");
 
     // A play on a day the month lacks counts in the heading but in no cell.

@@ -36,9 +36,16 @@ protected:
         app.StoreList.Append({5, "駅前店"});
         app.StoreList.Append({17, "新台入替,毎日"});
         app.MachineList.Append({3, "海物語"});
-        app.Plays.Replace({Play(2024, 1, 2, 10000, 25000, 5, 3, "確変, 3回"),
-                           Play(2024, 1, 2, 5000, 0, 17, 0, " 先頭に空白"),
-                           Play(2024, 2, 29, 3000, 3000, 0, 3, ""),
+        app.KindList.Replace(UsualKinds());
+        PlayRecord timed = Play(2024, 1, 2, 10000, 25000, 5, 3, "確変, 3回");
+        timed.DStart = 600;
+        timed.DEnd = 1080;
+        timed.DMinutes = 480;
+        timed.DKId = 1;
+        PlayRecord hours = Play(2024, 1, 2, 5000, 0, 17, 0, " 先頭に空白");
+        hours.DMinutes = 330;
+        hours.DKId = 3;
+        app.Plays.Replace({timed, hours, Play(2024, 2, 29, 3000, 3000, 0, 3, ""),
                            Play(2050, 12, 31, 2147483647, -5, 99, 3, "最後～")});
     }
     fakes::TempWorkDir dir;
@@ -60,8 +67,8 @@ TEST_F(CsvEntryTest, ExportThenImportIntoAnEmptyLedgerGivesTheSamePlays) {
     std::string bytes;
     ASSERT_TRUE(storage::ReadFileBytes(dir.path() + "/out.csv", bytes));
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,店ID,店名,台ID,台名,コメント\r\n2024,1,2,火,10000,25000,15000,5,駅前店,3,"
-                         "海物語,\"確変, 3回\"\r\n"),
+    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,店ID,店名,台ID,台名,コメント,開始,終了,稼働,種別ID,種別\r\n"
+                         "2024,1,2,火,10000,25000,15000,5,駅前店,3,海物語,\"確変, 3回\",10:00,18:00,8:00,1,4円パチンコ\r\n"),
               std::string::npos);
 
     AppObjects empty;
@@ -76,6 +83,8 @@ TEST_F(CsvEntryTest, ExportThenImportIntoAnEmptyLedgerGivesTheSamePlays) {
     // The lists had room for the file's own Ids, so the names keep them.
     EXPECT_EQ(empty.StoreList.Records(), app.StoreList.Records());
     EXPECT_EQ(empty.MachineList.Records(), app.MachineList.Records());
+    // The kinds the plays name come with their Ids, and the usual ones with their prices.
+    EXPECT_EQ(empty.KindList.Records(), (std::vector<KindRecord>{UsualKinds()[0], UsualKinds()[2]}));
 }
 
 TEST_F(CsvEntryTest, ImportAppendsAfterTheLastFilledRowAsTypedRows) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/play_time.h"
 #include "core/text.h"
 #include "entry/entry_grid.h"
 #include "storage/cp932.h"
@@ -78,15 +79,25 @@ protected:
 // ---- Opening -------------------------------------------------------------------
 
 TEST_F(EntryGridTest, FillGridShowsEveryPlayWithNamesWeekdayAndBalance) {
-    EntryGrid& g = Open({Play(1999, 7, 20, 10000, 2500, 1, 7, "メモ, 一"), Play(1999, 2, 29, 500, 500, 0, 99),
-                         Play(0, 0, 0, -800, 0, 2, 0)});
+    app.KindList.Replace(UsualKinds());
+    PlayRecord late = Play(1999, 2, 29, 500, 500, 0, 99);
+    late.DStart = 1320;
+    late.DEnd = 90;
+    late.DMinutes = 210;
+    late.DKId = 3;
+    PlayRecord hours = Play(0, 0, 0, -800, 0, 2, 0);
+    hours.DMinutes = 330;
+    hours.DKId = 55;
+    EntryGrid& g = Open({Play(1999, 7, 20, 10000, 2500, 1, 7, "メモ, 一"), late, hours});
     EXPECT_EQ(g.RowCount(), 9);  // heading, three plays, five empty rows
     using V = std::vector<std::string>;
-    EXPECT_EQ(RowTexts(1),
-              (V{"1999", "7", "20", "火", "10000", "2500", "-\\7,500", "1", "駅前店", "7", "海物語", "メモ, 一"}));
-    EXPECT_EQ(RowTexts(2), (V{"1999", "2", "29", "--", "500", "500", "\\0", "0", "(不明)", "99", "(不明)", ""}));
-    EXPECT_EQ(RowTexts(3), (V{"", "", "", "--", "-800", "0", "\\800", "2", "本店", "0", "(不明)", ""}));
-    for (int32_t r = 4; r <= 8; ++r) EXPECT_EQ(RowTexts(r), V(12));
+    EXPECT_EQ(RowTexts(1), (V{"1999", "7", "20", "火", "10000", "2500", "-\\7,500", "1", "駅前店", "7", "海物語",
+                              "メモ, 一", "", "", "", "", ""}));
+    EXPECT_EQ(RowTexts(2), (V{"1999", "2", "29", "--", "500", "500", "\\0", "0", "(不明)", "99", "(不明)", "",
+                              "22:00", "1:30", "3:30", "3", "20円スロット"}));
+    EXPECT_EQ(RowTexts(3), (V{"", "", "", "--", "-800", "0", "\\800", "2", "本店", "0", "(不明)", "", "", "",
+                              "5:30", "55", "(不明)"}));
+    for (int32_t r = 4; r <= 8; ++r) EXPECT_EQ(RowTexts(r), V(entry::kColumnCount));
     EXPECT_EQ(g.Cell(0, 0), "年");
     EXPECT_EQ(g.Cell(0, 11), "コメント");
 }
@@ -115,7 +126,7 @@ TEST_F(EntryGridTest, RowsNotYetMadeReadAsTheirTexts) {
     // Row 1 is current when the grid opens and recomputed as typed rows are.
     for (int32_t r = 2; r <= int32_t(plays.size()); ++r) {
         const PlayRecord& p = plays[size_t(r - 1)];
-        const entry::RowCells texts = entry::PlayCells(p, app.Calendar, stores.Name(p.DSId), machines.Name(p.DMId));
+        const entry::RowCells texts = entry::PlayCells(p, app.Calendar, stores.Name(p.DSId), machines.Name(p.DMId), "");
         for (int c = 0; c < entry::kColumnCount; ++c) {
             SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
             EXPECT_EQ(g.TextForWidth(r, c), texts[size_t(c)]);
@@ -585,15 +596,15 @@ TEST_F(EntryGridTest, PasteTable) {
          {2, 4, 4, 5},
          {{2, 4, "a"}, {2, 5, "b"}, {3, 4, "c"}, {3, 5, "d"}, {4, 4, "e"}, {4, 5, "keep"}}},
         {"CR rows", "x\ry", 1, 11, 1, {1, 2, 11, 11}, {{1, 11, "x"}, {2, 11, "y"}}},
-        {"no row end", "a\tb\tc", 1, 10, 0, {1, 1, 10, 11}, {{1, 10, "a"}, {1, 11, "b"}}},
+        {"no row end", "a\tb\tc", 1, 15, 0, {1, 1, 15, 16}, {{1, 15, "a"}, {1, 16, "b"}}},
         {"empty clipboard", "", 3, 2, 0, {3, 3, 2, 2}, {{3, 2, ""}, {3, 4, "keep"}}},
         {"wider than the grid",
          "1\t2\t3\t4\r\n",
          2,
-         9,
+         14,
          1,
-         {2, 3, 9, 11},
-         {{2, 9, "1"}, {2, 10, "2"}, {2, 11, "3"}, {3, 9, "keep"}}},
+         {2, 3, 14, 16},
+         {{2, 14, "1"}, {2, 15, "2"}, {2, 16, "3"}, {3, 14, "keep"}}},
         {"short row keeps the rest",
          "a\tb\r\nc\r\n",
          1,
@@ -604,7 +615,7 @@ TEST_F(EntryGridTest, PasteTable) {
     };
     for (const PasteCase& c : cases) {
         EntryGrid& g = Open();
-        for (int32_t r = 1; r <= 5; ++r) Put(r, std::vector<std::string>(12, "keep"));
+        for (int32_t r = 1; r <= 5; ++r) Put(r, std::vector<std::string>(entry::kColumnCount, "keep"));
         g.MoveSel(c.col, c.row);
         fx.clipboard.text = c.text;
         g.EPaste_Click();
@@ -632,7 +643,7 @@ TEST_F(EntryGridTest, InsertRowMovesTheRowsDown) {
     g.MoveSel(4, 2);
     g.EGyouInsert_Click();
     EXPECT_EQ(g.RowCount(), 9);
-    EXPECT_EQ(RowTexts(2), std::vector<std::string>(12));
+    EXPECT_EQ(RowTexts(2), std::vector<std::string>(entry::kColumnCount));
     EXPECT_EQ(g.Cell(3, 2), "21");
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.Col(), 4);
@@ -663,7 +674,7 @@ TEST_F(EntryGridTest, DeletingTheLastEntryRowKeepsOneEmptyRow) {
     EntryGrid& g = Open({Play(1999, 7, 20, 1, 0)});
     for (int i = 0; i < 10; ++i) g.EGyouDel_Click();
     EXPECT_EQ(g.RowCount(), 2);
-    EXPECT_EQ(RowTexts(1), std::vector<std::string>(12));
+    EXPECT_EQ(RowTexts(1), std::vector<std::string>(entry::kColumnCount));
     EXPECT_EQ(g.Row(), 1);
     EXPECT_EQ(g.Cell(0, 0), "年");
 }
@@ -724,12 +735,12 @@ TEST_F(EntryGridTest, SortMatchesTheExchangeSortOnRandomGrids) {
         std::vector<std::vector<std::string>> rows;
         std::string block;
         for (int r = 0; r < n; ++r) {
-            std::vector<std::string> row(12);
+            std::vector<std::string> row(entry::kColumnCount);
             row[0] = years[rng() % years.size()];
             row[1] = parts[rng() % parts.size()];
             row[2] = parts[rng() % parts.size()];
             row[11] = std::to_string(r);  // tells equal keys apart
-            for (int c = 0; c < 12; ++c) block += (c ? "\t" : "") + row[size_t(c)];
+            for (int c = 0; c < entry::kColumnCount; ++c) block += (c ? "\t" : "") + row[size_t(c)];
             block += "\r";
             rows.push_back(row);
         }
@@ -892,3 +903,133 @@ TEST_F(EntryGridTest, AFailureWhileBuildingTheTableLeavesThePlaysAsTheyWere) {
 }
 
 }  // namespace
+
+// ---- The play's details ---------------------------------------------------------
+
+namespace details {
+
+// Sets the current cell and types a text into it, as a person would.
+void TypeInto(EntryGrid& g, int32_t row, int col, const std::string& text) {
+    g.MoveSel(col, row);
+    g.TypeText(text);
+}
+
+}  // namespace details
+
+TEST_F(EntryGridTest, PlayedFollowsTheTwoTimesAndIsTypedOnlyWithoutThem) {
+    EntryGrid& g = Open();
+    Put(1, {"2024", "5", "4", "", "20000", "8000"});
+    details::TypeInto(g, 1, entry::kColStart, "２２：００");
+    EXPECT_EQ(g.Cell(1, entry::kColPlayed), "");  // one time alone gives nothing
+    details::TypeInto(g, 1, entry::kColEnd, "130");
+    EXPECT_EQ(g.Cell(1, entry::kColPlayed), "3:30");  // past midnight
+    // Computed now: typing there beeps like the balance column.
+    g.MoveSel(entry::kColPlayed, 1);
+    EXPECT_EQ(g.Box(), InputBox::None);
+    g.TypeText("5");
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(g.Cell(1, entry::kColPlayed), "3:30");
+    // Without times it is typed.
+    details::TypeInto(g, 2, entry::kColPlayed, "5.5");
+    EXPECT_EQ(g.Box(), InputBox::Text);
+    EXPECT_EQ(g.Cell(2, entry::kColPlayed), "5.5");
+    // Tab walks the details; from the comment it goes on to the next row as before.
+    g.MoveSel(entry::kColComment, 2);
+    g.IGrid_KeyPress("\t");
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 0);
+    g.MoveSel(entry::kColEnd, 1);
+    g.IGrid_KeyPress("\t");
+    g.IGrid_KeyPress("\t");
+    EXPECT_EQ(g.Col(), entry::kColKindName);
+    EXPECT_EQ(g.Box(), InputBox::Combo);
+}
+
+TEST_F(EntryGridTest, OkStoresTheDetailsAndRefusesATimeItCannotRead) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
+    app.KindList.Replace(UsualKinds());
+    struct Case {
+        std::vector<std::string> details;  // 開始, 終了, 稼働, 種別ID from column 12
+        int badCol;                        // -1: stored
+        int16_t start, end, minutes, kind;
+    };
+    const std::vector<Case> cases = {
+        {{"10:00", "18:00", "", "1"}, -1, 600, 1080, 480, 1},
+        {{"22", "1:30", "", ""}, -1, 1320, 90, 210, 0},
+        {{"", "", "5:30", "3"}, -1, -1, -1, 330, 3},
+        {{"9:30", "", "2.5", ""}, -1, 570, -1, 150, 0},  // a start and the time played
+        {{"", "", "", ""}, -1, -1, -1, 0, 0},
+        {{"10:00", "18:00", "1:00", ""}, -1, 600, 1080, 480, 0},  // the times decide
+        {{"25:00", "", "", ""}, entry::kColStart, 0, 0, 0, 0},
+        {{"10:00", "夜", "", ""}, entry::kColEnd, 0, 0, 0, 0},
+        {{"", "", "25", ""}, entry::kColPlayed, 0, 0, 0, 0},
+        {{"", "", "abc", ""}, entry::kColPlayed, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.details[0] + "|" + c.details[1] + "|" + c.details[2]);
+        EntryGrid& g = Open({Play(1998, 1, 1, 1, 0)});
+        fx.dialogs.shown.clear();
+        Put(2, {"2024", "5", "4", "", "20000", "8000"});
+        Put(2, c.details, entry::kColStart);
+        if (c.badCol >= 0) {
+            EXPECT_FALSE(g.SaveEntries());
+            ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+            EXPECT_EQ(fx.dialogs.shown[0].text.rfind("2行目で書き込みエラーが発生しました。（", 0), 0u);
+            EXPECT_EQ(g.Row(), 2);
+            EXPECT_EQ(g.Col(), c.badCol);
+            EXPECT_EQ(app.Plays.ListCount(), 1);
+            continue;
+        }
+        ASSERT_TRUE(g.SaveEntries());
+        ASSERT_EQ(app.Plays.ListCount(), 2);
+        const PlayRecord& p = app.Plays.Records()[1];
+        EXPECT_EQ(p.DStart, c.start);
+        EXPECT_EQ(p.DEnd, c.end);
+        EXPECT_EQ(p.DMinutes, c.minutes);
+        EXPECT_EQ(p.DKId, c.kind);
+    }
+}
+
+TEST_F(EntryGridTest, DetailsStayWithTheirPlayThroughSortInsertDeleteAndPaste) {
+    fx.dialogs.allowDefaultAnswers = true;  // every deletion is confirmed
+    app.KindList.Replace(UsualKinds());
+    auto with = [](PlayRecord p, int16_t start, int16_t end, int16_t kind) {
+        p.DStart = start;
+        p.DEnd = end;
+        p.DMinutes = MinutesBetween(start, end);
+        p.DKId = kind;
+        return p;
+    };
+    const std::vector<PlayRecord> plays = {with(Play(2024, 5, 3, 1000, 0, 0, 0, "a"), 600, 720, 1),
+                                           with(Play(2024, 5, 1, 2000, 0, 0, 0, "b"), 1320, 60, 2),
+                                           Play(2024, 5, 2, 3000, 0, 0, 0, "c")};
+    EntryGrid& g = Open(plays);
+    g.SortRows();
+    g.MoveSel(0, 2);
+    g.EGyouInsert_Click();
+    g.MoveSel(0, 1);
+    g.EGyouDel_Click();  // b goes; the inserted empty row stays first
+    // Rows now: c, a. A copy of a, details and all, pasted below them.
+    g.SelectFromView(3, 0, CellRect{3, 3, 0, entry::kColumnCount - 1});
+    g.HCopy_Click();
+    g.MoveSel(0, 5);
+    g.EPaste_Click();
+    ASSERT_TRUE(g.SaveEntries());
+    const std::vector<PlayRecord> expected = {plays[2], plays[0], plays[0]};
+    EXPECT_EQ(app.Plays.Records(), expected);
+}
+
+TEST_F(EntryGridTest, TheKindIsChosenLikeTheStore) {
+    app.KindList.Replace(UsualKinds());
+    EntryGrid& g = Open({Play(2024, 5, 3, 1000, 0)});
+    g.MoveSel(entry::kColKindName, 1);
+    EXPECT_EQ(g.ComboShown(), ComboList::Kinds);
+    ASSERT_EQ(g.ComboItems().size(), 5u);
+    EXPECT_EQ(g.ComboItems()[0], "(不明)");
+    EXPECT_EQ(g.ComboItems()[3], "20円スロット");
+    g.ICombo_Click(3);
+    EXPECT_EQ(g.Cell(1, entry::kColKindId), "3");
+    EXPECT_EQ(g.Cell(1, entry::kColKindName), "20円スロット");
+    ASSERT_TRUE(g.SaveEntries());
+    EXPECT_EQ(app.Plays.Records()[0].DKId, 3);
+}

@@ -45,6 +45,7 @@ const std::string kNameEmpty = "ユーザ名を入力して下さい。";
 const std::string kNameTooLong = "ユーザ名が長すぎます。";
 const std::string kRow1Rejected = "1行目で書き込みエラーが発生しました。";
 const std::string kRow1TooLarge = "1行目で書き込みエラーが発生しました。（数値が大きすぎます）";
+const std::string kRow1NoTime = "1行目で書き込みエラーが発生しました。（時刻が読めません。10:00 のように入力して下さい）";
 const std::string kRow1PasteRefused =
     "1行目に保存できない文字（\" や制御文字、ファイルに書けない文字）があるため、貼り付けを中止しました。";
 const std::string kImportDone = "インポートが終了しました。";
@@ -248,8 +249,10 @@ TEST(BadInput, CellsTypedAndPastedIntoTheEntryGrid) {
         {"investment 99999999999", 4, How::Keys, "99999999999", "", 0, 4, "99999999999", kRow1TooLarge, kStart},
         {"investment 1e400", 4, How::Keys, "1e400", "", 0, 4, "1e400", kRow1TooLarge, kStart},
         {"1e400 in both amounts: no balance", 4, How::Keys, "1e400\t1e400", "", 0, 6, "", kRow1TooLarge, kStart},
-        {"comment pasted with a TAB: the part after it falls off the grid", 11, How::Paste, "大当たり\t連チャン", "", 0,
-         11, "大当たり", "", with([](PlayRecord& p) { p.DComment = "大当たり"; })},
+        {"comment pasted with a TAB: the part after it lands in 開始, which OK refuses", 11, How::Paste,
+         "大当たり\t連チャン", "", 0, 12, "連チャン", kRow1NoTime, kStart},
+        {"a kind's name pasted with a TAB: the part after it falls off the grid", 16, How::Paste, "大当たり\t連チャン",
+         "", 0, 16, "大当たり", "", kStart},
         {"comment pasted with a LF: two rows, the dateless second one is not stored", 11, How::Paste,
          "大当たり\n連チャン", "", 0, 11, "大当たり", "", with([](PlayRecord& p) { p.DComment = "大当たり"; })},
         {"comment with a line break quoted by a spreadsheet", 11, How::Paste, "\"大当たり\r\n連チャン\"",
@@ -410,9 +413,14 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
          Cp932("<States>\n\"Sound\",1\n\"Theme\",3\n\"WakeKin\",0\n<StoreData>\n\n<MachineData>\n\n<Data>\n\n" + good +
                "\n\n"),
          {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
-        {"a section this program adds between the machines and the plays",
+        {"a section a later version adds between the machines and the plays",
          Cp932("<States>\r\n\"Sound\",1\r\n\"WakeKin\",0\r\n\r\n<StoreData>\r\n\r\n<MachineData>\r\n\r\n"
-               "<KindData>\r\n1,\"甘デジ\",1.5\r\n\r\n<Data>\r\n" + good + "\r\n"),
+               "<FutureData>\r\n1,\"甘デジ\",1.5\r\n\r\n<Data>\r\n" + good + "\r\n"),
+         {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
+        {"the kinds and a play's times as this program writes them",
+         Cp932("<States>\r\n\"Sound\",1\r\n\"WakeKin\",0\r\n\r\n<StoreData>\r\n\r\n<MachineData>\r\n\r\n"
+               "<KindData>\r\n1,\"甘デジ\",100,0,100\r\n\r\n<PlayDetails>\r\n2,1999,7,21,2000,0,1320,90,210,1\r\n\r\n"
+               "<Data>\r\n" + good + "\r\n"),
          {}, Outcome::kLoaded, {}, "2戦 (0勝 2敗 0分)", {}, "二", "二"},
         {"cut off in the middle of a quoted comment", Cp932(Head() + good + "1999,7,22,100,0,0,0,\"途中で"), {},
          Outcome::kWarned, {"12 行目から", "引用符（\"）が閉じられていません", "読み込めた成績は 2 件", kLost, kKeep},

@@ -21,6 +21,7 @@ using shelltest::Harness;
 using shelltest::Play;
 using shelltest::ReadBytes;
 using shelltest::Text;
+using shelltest::WriteBytes;
 using shelltest::WriteUser;
 
 namespace {
@@ -152,7 +153,7 @@ TEST(MainFormWindow, LooksLikeItsTable) {
     // 詳細分析 comes right after 統計表示.
     QStringList order;
     for (QAction* a : Child<QMenu>(f, "Menu")->actions()) order << (a->isSeparator() ? "-" : a->objectName());
-    EXPECT_EQ(order.join(","), "RInput,RDisp,RBunseki,-,RMiseAdd,RDaiAdd");
+    EXPECT_EQ(order.join(","), "RInput,RDisp,RBunseki,-,RMiseAdd,RDaiAdd,RShubetsuAdd");
 }
 
 TEST(MainFormRecord, ShowsCountsAndTotal) {
@@ -199,6 +200,26 @@ TEST(MainFormLoading, UnofferedDrawAmountChecksZeroAndIsKept) {
     EXPECT_EQ(CheckedDrawItems(h), std::vector<std::string>{"WakeKin0"});
     EXPECT_EQ(h.app.Settings.WakeKin, 700);
     EXPECT_EQ(Text(*h.form, "Seiseki"), "3戦 (1勝 0敗 2分)");
+    EXPECT_FALSE(h.app.Settings.Corrected);
+}
+
+// Another program re-sorted the plays: the details that no longer match are
+// left out, and the player hears of it once; the plays all load.
+TEST(MainFormLoading, DetailsThatNoLongerMatchTheirPlaysAreToldOnce) {
+    Harness h;
+    WriteUser("taro", 0, {{1000, 1600}, {1000, 3000}});
+    std::string text = ReadBytes("taro.lgd");
+    text.insert(text.find("<Data>"), "<PlayDetails>\r\n1,1999,7,1,1000,1600,600,720,120,0\r\n"
+                                     "2,1999,7,1,1000,3000,600,720,120,0\r\n\r\n");
+    WriteBytes("taro.lgd", text);
+    h.fake.dialogs.SetNextAnswer(ui::Answer::OK);
+    h.SetStartUser("taro");
+    h.Start();
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.fake.dialogs.shown[0].text.rfind("開始・終了・稼働・種別の記録のうち 1 件は", 0), 0u);
+    ASSERT_EQ(h.app.Plays.ListCount(), 2);
+    EXPECT_EQ(h.app.Plays.Records()[0].DMinutes, 120);
+    EXPECT_FALSE(h.app.Plays.Records()[1].HasDetails());
     EXPECT_FALSE(h.app.Settings.Corrected);
 }
 
@@ -286,6 +307,7 @@ TEST(MainFormWindows, ButtonsLabelsAndMenuItemsOpenTheirWindows) {
         {"RMiseAdd", true, "MiseAdd", false, {}},  {"MDaiAdd", false, "DaiAdd", true, {1}},
         {"MLDaiAdd", false, "DaiAdd", true, {1}},  {"RDaiAdd", true, "DaiAdd", false, {}},
         {"HAbout", true, "About", false, {3}},     {"RBunseki", true, "Bunseki", false, {}},
+        {"RShubetsuAdd", true, "ShubetsuAdd", false, {}},
     };
     for (const bool withUser : {true, false}) {
         for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <set>
 #include <string>
@@ -458,11 +459,61 @@ TEST(CsvSame, MarksWhatTheLedgerOrAnEarlierRowHas) {
     for (PlayRecord p : {base, PlayRecord{2024, 5, 4, 1000, 800, 1, 2, "a"}, PlayRecord{2024, 5, 3, 1001, 800, 1, 2, "a"},
                          PlayRecord{2024, 5, 3, 1000, 801, 1, 2, "a"}, PlayRecord{2024, 5, 3, 1000, 800, 3, 2, "a"},
                          PlayRecord{2024, 5, 3, 1000, 800, 1, 3, "a"}, PlayRecord{2024, 5, 3, 1000, 800, 1, 2, "b"}}) {
-        im.plays.push_back(storage::CsvPlay{0, p, "", ""});
+        im.plays.push_back(storage::CsvPlay{0, p, "", "", ""});
     }
     EXPECT_EQ(storage::MarkSamePlays(im, {}), 0u);
     EXPECT_EQ(storage::MarkSamePlays(im, {base}), 1u);
     EXPECT_TRUE(im.plays[0].same);
+}
+
+}  // namespace
+
+namespace {
+
+// A phone app's file: its own headings for the times and the rate.
+TEST(CsvImportFiles, TimesAndKindsUnderTheirUsualHeadings) {
+    Lists lists;
+    KindData kinds;
+    kinds.Replace({UsualKinds()[0]});
+    struct Case {
+        std::string file;
+        std::vector<std::array<int16_t, 4>> details;  // start, end, minutes, kind of each play
+        std::vector<MasterRecord> newKinds;
+    };
+    const std::vector<Case> cases = {
+        {"日付,投資,回収,開始時刻,終了時刻,レート\n2024/5/3,1000,0,10:00:00,18:30:00,4円パチンコ\n"
+         "2024/5/4,1000,0,22:00,1:30,20円スロット\n",
+         {{600, 1110, 510, 1}, {1320, 90, 210, 2}},
+         {{2, "20円スロット"}}},
+        {"日付,投資,稼働時間,種類\n2024/5/3,1000,5.5,\n2024/5/4,1000,3:30,ジャグラー20円\n",
+         {{-1, -1, 330, 0}, {-1, -1, 210, 2}},
+         {{2, "ジャグラー20円"}}},
+        {"年,月,日,投資,開始,終了,時間,ID,種別\n2024,5,3,1000,2024/05/03 9:00,2024/05/03 12:00,9.9,7,4円パチンコ\n"
+         "2024,5,4,1000,,,,9,5円スロット\n",
+         {{540, 720, 180, 1}, {-1, -1, 0, 9}},
+         {{9, "5円スロット"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CsvImport im = storage::ReadCsvPlays(c.file, lists.stores, lists.machines, lists.calendar,
+                                                   storage::kMaxPlays, kinds);
+        ASSERT_TRUE(im.ok()) << im.ErrorText();
+        ASSERT_EQ(im.plays.size(), c.details.size());
+        for (size_t i = 0; i < im.plays.size(); ++i) {
+            const PlayRecord& p = im.plays[i].play;
+            EXPECT_EQ((std::array<int16_t, 4>{p.DStart, p.DEnd, p.DMinutes, p.DKId}), c.details[i]) << i;
+        }
+        EXPECT_EQ(im.newKinds, c.newKinds);
+    }
+    // New kinds named like the usual ones take their prices.
+    KindData list = kinds;
+    storage::AddKinds(list, {{9, "5円スロット"}, {5, "海"}});
+    EXPECT_EQ(list.Records(), (std::vector<KindRecord>{UsualKinds()[0], {5, "海", 0, KindUnit::Ball, 0},
+                                                       {9, "5円スロット", 500, KindUnit::Medal, 500}}));
+    // A time that is none refuses the file, naming the line.
+    const CsvImport bad = storage::ReadCsvPlays("日付,投資,開始\n2024/5/3,1000,朝\n", lists.stores, lists.machines,
+                                                lists.calendar, storage::kMaxPlays, kinds);
+    EXPECT_EQ(bad.ErrorText(), "2行目: 開始「朝」は時刻として読めません（10:00 の形で）。");
 }
 
 }  // namespace

@@ -347,6 +347,8 @@ TEST(UserFile, LoadReportsDamageWhereTheFileFirstDiffersFromWhatWasRead) {
         {"blank_lines_in_data.lgd", DamageKind::kNone, 0, false, false},
         {"no_data_section.lgd", DamageKind::kNone, 0, false, false},
         {"added_section.lgd", DamageKind::kNone, 0, false, false},
+        {"kinds_and_details.lgd", DamageKind::kNone, 0, false, false},
+        {"kind_line_cut_short.lgd", DamageKind::kUnexpected, 0, false, false},
         {"no_such_file.lgd", DamageKind::kNone, 0, false, false},
         {"utf8_resaved.lgd", DamageKind::kNone, 0, true, false},
         {"utf8_mark.lgd", DamageKind::kNone, 0, true, true},

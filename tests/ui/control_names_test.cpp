@@ -13,6 +13,7 @@
 
 #include "entry/nyuuryoku.h"
 #include "master/entry_editor.h"
+#include "master/kind_editor.h"
 #include "shell/about.h"
 #include "shell/budget_dialog.h"
 #include "shell/main_form.h"
@@ -77,6 +78,8 @@ TEST(ControlNames, EveryOperableControlIsNamedAndSpoken) {
         EntryEditor editor(kind, app, fx.services);
         ExpectNamed(editor);
     }
+    KindEditor kinds(app, fx.services);
+    ExpectNamed(kinds);
     About about;
     ExpectNamed(about);
     BudgetDialog budget({0, 0, 30000, 0});
