@@ -1,7 +1,9 @@
 #include "shell/users.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -79,8 +81,21 @@ std::string DamageWords(const storage::Damage& d, int32_t plays) {
             return "引用符（\"）が閉じられていません。";
         case storage::DamageKind::kQuotedHeader:
             return "見出し（<Data> など）が引用符で囲まれています。";
-        case storage::DamageKind::kNotNumbers:
-            return "数値の欄に数値でないものがあります。";
+        case storage::DamageKind::kNotNumbers: {
+            // The play row's number fields, in the file's order.
+            static constexpr const char* kFields[] = {"年", "月", "日", "投資", "回収", "店ID", "台ID"};
+            if (d.field < 1 || d.field > int32_t(std::size(kFields))) return "数値の欄に数値でないものがあります。";
+            std::string m = std::string("「") + kFields[d.field - 1] + "」の欄の「" + d.fieldText +
+                            "」が数値として読めません。";
+            // Full-width digits look like the others in a proportional face.
+            for (size_t i = 0; i + 2 < d.fieldText.size(); ++i) {
+                if (d.fieldText.compare(i, 2, "\xEF\xBC") == 0 && uint8_t(d.fieldText[i + 2]) >= 0x90 &&
+                    uint8_t(d.fieldText[i + 2]) <= 0x99) {
+                    return m + "全角の数字が使われています。";
+                }
+            }
+            return m;
+        }
         case storage::DamageKind::kFewerPlays:
             return "成績の行が " + std::to_string(d.dataLines) + " 行あるのに、読み込めた成績は " +
                    std::to_string(plays) + " 件です。";
@@ -114,7 +129,7 @@ std::string LoadReportMessage(const std::string& name, const storage::LoadReport
         m += "読み込めた成績は " + std::to_string(report.plays) +
              " 件です。このまま保存すると、読み込めなかった部分はファイルから消えます。\r\n";
     }
-    m += "元のファイルは、次に保存するときに「" + kept + "」として残し、その後の保存でも変えません。";
+    m += "元のファイルは、次に保存する前に「" + kept + "」として残します。その後の保存では、このファイルは変わりません。";
     return m;
 }
 

@@ -69,13 +69,19 @@ bool IsQuotedText(std::string_view s) {
     return inner.find('"') == std::string_view::npos && !IsHeaderLine(inner);
 }
 
-// Splits at every comma; the checks below only take lines without a quote
-// inside a text, where that is exactly the fields.
+// Splits at the commas between fields: a field that begins with a double
+// quote runs to the next one first, as the readers read it, so a text may
+// hold commas (a kind's name does).
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
     size_t from = 0;
     for (;;) {
-        const size_t comma = line.find(',', from);
+        size_t after = from;
+        if (after < line.size() && line[after] == '"') {
+            const size_t close = line.find('"', after + 1);
+            after = close == std::string_view::npos ? line.size() : close + 1;
+        }
+        const size_t comma = line.find(',', after);
         fields.push_back(line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
         if (comma == std::string_view::npos) return fields;
         from = comma + 1;
@@ -114,15 +120,36 @@ bool IsQuotedHeader(std::string_view line) {
     return line.size() > 2 && line.front() == '"' && line.back() == '"' && IsHeaderLine(line.substr(1, line.size() - 2));
 }
 
-// A play row whose first seven fields are not all whole numbers.
-bool NumbersDamaged(std::string_view line) {
+// The first of a play row's seven number fields (1-based) that is no whole
+// number; 0 when they all are.
+int32_t NotNumberField(std::string_view line) {
     const std::vector<std::string_view> f = Fields(line);
-    if (f.size() < 8) return false;  // a row cut short is told by counting rows
+    if (f.size() < 8) return 0;  // a row cut short is told by counting rows
     for (size_t i = 0; i < 7; ++i) {
         int64_t v = 0;
-        if (!ParseInteger(f[i], INT64_MIN / 2, INT64_MAX / 2, v)) return true;
+        if (!ParseInteger(f[i], INT64_MIN / 2, INT64_MAX / 2, v)) return int32_t(i + 1);
     }
-    return false;
+    return 0;
+}
+
+// File text for a message: UTF-8, cut to a readable length, on one line.
+std::string Readable(std::string_view fileText, bool cp932) {
+    std::string text = cp932 ? Cp932ToUtf8(fileText) : std::string(fileText);
+    size_t cut = 0;
+    size_t characters = 0;
+    while (cut < text.size() && characters < kSeenCharacters) {
+        cut += std::min(Utf8SequenceLength(static_cast<unsigned char>(text[cut])), text.size() - cut);
+        ++characters;
+    }
+    if (cut < text.size()) {
+        text.resize(cut);
+        text += "…";
+    }
+    // Control characters would break the message's lines.
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    }
+    return text;
 }
 
 // The save's text, section by section: the body lines of each header.
@@ -239,9 +266,12 @@ private:
                 ++next;
                 continue;
             }
-            DamageKind kind = kUnexpected;
-            if (NumbersDamaged(line)) kind = kNotNumbers;
-            Fail(line, kind);
+            const int32_t field = NotNumberField(line);
+            Fail(line, field > 0 ? kNotNumbers : kUnexpected);
+            if (damage_.kind == kNotNumbers) {
+                damage_.field = field;
+                damage_.fieldText = Readable(Fields(line)[size_t(field - 1)], cp932_);
+            }
             // Are there more rows than plays? Counted from the first row.
             Lines again = file_;
             int32_t rows = int32_t(next) + 1;
@@ -286,22 +316,7 @@ private:
         }
         damage_.kind = kind;
         damage_.line = file_.Number();
-        std::string text = cp932_ ? Cp932ToUtf8(line) : std::string(line);
-        size_t cut = 0;
-        size_t characters = 0;
-        while (cut < text.size() && characters < kSeenCharacters) {
-            cut += std::min(Utf8SequenceLength(static_cast<unsigned char>(text[cut])), text.size() - cut);
-            ++characters;
-        }
-        if (cut < text.size()) {
-            text.resize(cut);
-            text += "…";
-        }
-        // Control characters would break the message's lines.
-        for (char& c : text) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-        }
-        damage_.seen = std::move(text);
+        damage_.seen = Readable(line, cp932_);
         return false;
     }
 

@@ -40,6 +40,8 @@ struct Damage {
     int32_t line = 0;  // 1-based line of the file
     std::string seen;  // that line as UTF-8, cut to a readable length
     int32_t dataLines = 0;  // kFewerPlays: the lines of the "<Data>" section
+    int32_t field = 0;      // kNotNumbers: the first field (1-based) that is no whole number
+    std::string fieldText;  // and what it holds, as UTF-8, cut like `seen`
     bool found() const { return kind != DamageKind::kNone; }
 };
 

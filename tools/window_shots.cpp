@@ -13,6 +13,9 @@
 //     ledger, the budget dialog, the message after OK and the calendar heading.
 //   ledgo_window_shots --analysis-totals OUT
 //     詳細分析's tables with their total row kept in view, small and large.
+//   ledgo_window_shots --ledger-messages OUT
+//     the messages about a damaged, re-encoded or foreign ledger, a ledger
+//     that is no file, a lock that cannot be taken and a link replaced.
 //   ledgo_window_shots --details OUT
 //     the plays' times and kinds: the entry grid's detail columns, the kinds
 //     editor, 詳細分析's overview, 時間帯別 and 種別, small and large.
@@ -43,7 +46,12 @@
 #include <QTimer>
 #include <QToolTip>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -60,7 +68,11 @@
 #include "shell/budget_dialog.h"
 #include "shell/main_form.h"
 #include "stats/toukei.h"
+#include "storage/cp932.h"
 #include "storage/file_io.h"
+#include "storage/ledger_lock.h"
+#include "storage/save.h"
+#include "storage/user_file.h"
 #include "support/fakes.h"
 #include "support/limit_ledgers.h"
 #include "ui/look.h"
@@ -570,6 +582,107 @@ void Worth(const QString& out) {
     WorthWindows(large, fx.services, out, "_large");
 }
 
+// The messages about a ledger that is damaged, foreign or not a file at all,
+// each as the real message box shows it when the player is opened (or, for a
+// link to another user's file, saved).
+void LedgerMessages(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    ui::QtDialogs dialogs;
+    ui::Services real{dialogs, fx.sound, fx.settings, fx.clipboard, fx.clock, fx.files};
+    AppObjects app;
+    MainForm form(app, real);
+    form.runModal = [](QDialog&) { return 0; };
+    form.show();
+    QCoreApplication::processEvents();
+
+    AppObjects season;
+    fakes::FillFirstSeason(season);
+    season.Settings.WakeKin = 500;
+    std::string bytes;
+    Check(storage::LedgerBytes(season, bytes), "cannot make the ledger");
+    // The file's lines, to damage one of them.
+    auto line = [&](const std::string& text, int number) -> std::pair<size_t, size_t> {
+        size_t at = 0;
+        for (int i = 1; i < number; ++i) at = text.find("\r\n", at) + 2;
+        return {at, text.find("\r\n", at)};
+    };
+    auto write = [&](const std::string& name, const std::string& content) {
+        Check(storage::WriteFileAtomically(name + ".lgd", content), "cannot write a ledger");
+    };
+    // Opens the player, taking a picture of every box it shows.
+    auto open = [&](const std::string& name, const QString& picture, bool save = false) {
+        int shown = 0;
+        std::function<void()> take = [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            Save(*box, out + "/" + picture + (shown ? QString("_%1").arg(shown + 1) : QString()) + ".png");
+            ++shown;
+            box->close();
+            QTimer::singleShot(200, take);
+        };
+        QTimer::singleShot(200, take);
+        form.LoadUser(name);
+        if (save) {
+            app.Settings.Corrected = true;
+            form.SaveUserData();
+        }
+        Check(shown > 0, "a message did not show");
+        QCoreApplication::processEvents();
+    };
+
+    // A comment's closing quote lost, 20 lines into the plays.
+    std::string damaged = bytes;
+    const int dataLine = [&] {
+        int n = 1;
+        for (size_t at = 0; at < damaged.find("<Data>"); at = damaged.find("\r\n", at) + 2) ++n;
+        return n;
+    }();
+    damaged.erase(line(damaged, dataLine + 21).second - 1, 1);
+    write("たろう", damaged);
+    open("たろう", "message_damaged_quote");
+
+    // An amount typed in full-width digits by a text editor.
+    std::string typed = bytes;
+    {
+        const auto [from, to] = line(typed, dataLine + 5);
+        std::string lineText = storage::Cp932ToUtf8(std::string_view(typed).substr(from, to - from));
+        const size_t comma = lineText.find(',', lineText.find(',', lineText.find(',') + 1) + 1);
+        const size_t next = lineText.find(',', comma + 1);
+        lineText.replace(comma + 1, next - comma - 1, "１５０００");
+        std::string encoded;
+        Check(storage::Utf8ToCp932(lineText, encoded), "cannot encode the typed line");
+        typed.replace(from, to - from, encoded);
+    }
+    write("はなこ", typed);
+    open("はなこ", "message_damaged_number");
+
+    // Saved again as UTF-8 by a text editor.
+    write("じろう", storage::LedgerText(season));
+    open("じろう", "message_utf8");
+
+    // Not a file.
+    std::filesystem::create_directory("さぶろう.lgd");
+    open("さぶろう", "message_folder");
+    Check(::mkfifo("しろう.lgd", 0600) == 0, "cannot make a FIFO");
+    open("しろう", "message_fifo");
+
+    // The lock's place taken by a folder.
+    write("ごろう", bytes);
+    std::filesystem::create_directory(storage::LockFileFor("ごろう.lgd"));
+    open("ごろう", "message_lock");
+
+    // A link to another user's file: the save writes a file of its own.
+    if (::geteuid() == 0) {
+        write("theirs", bytes);
+        Check(::chown("theirs.lgd", 65534, 65534) == 0, "cannot give the file to another user");
+        std::filesystem::create_symlink("theirs.lgd", "ろくろう.lgd");
+        open("ろくろう", "message_link_replaced", true);
+    } else {
+        std::fprintf(stderr, "window_shots: the link to another user's file needs root; not taken\n");
+    }
+}
+
 // Every window with the large ledger and with the first season.
 void Windows(const QString& out, const QString& doc) {
     fakes::TempWorkDir dir;
@@ -627,7 +740,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::pair<const char*, void (*)(const QString&)> sets[] = {
         {"--first-hour", FirstHour}, {"--budget", Budget}, {"--analysis-totals", AnalysisTotals},
-        {"--details", Details}, {"--worth", Worth}};
+        {"--ledger-messages", LedgerMessages}, {"--details", Details}, {"--worth", Worth}};
     void (*set)(const QString&) = nullptr;
     for (const auto& [flag, take] : sets) {
         if (args.size() == 2 && args[0] == flag) set = take;
@@ -638,6 +751,7 @@ int main(int argc, char** argv) {
                      "       ledgo_window_shots --first-hour OUT\n"
                      "       ledgo_window_shots --budget OUT\n"
                      "       ledgo_window_shots --analysis-totals OUT\n"
+                     "       ledgo_window_shots --ledger-messages OUT\n"
                      "       ledgo_window_shots --details OUT\n"
                      "       ledgo_window_shots --worth OUT\n");
         return 2;

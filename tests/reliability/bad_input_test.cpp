@@ -394,7 +394,7 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
     // Lines 1-9 are Head() with no stores; the plays start on line 10.
     const std::string good = "1999,7,20,1000,500,1,0,\"一\"\r\n1999,7,21,2000,0,1,0,\"二\"\r\n";
     const std::string kBad = "\xEF\xBF\xBD";  // what a byte that starts no CP932 character reads as
-    const std::string kKeep = "元のファイルは、次に保存するときに「taro.lgd.";
+    const std::string kKeep = "元のファイルは、次に保存する前に「taro.lgd.";
     const std::string kLost = "このまま保存すると、読み込めなかった部分はファイルから消えます。";
     const std::string utf8Ledger = "<States>\r\n\"Sound\",0\r\n\"WakeKin\",500\r\n\r\n<StoreData>\r\n1,\"駅前ホール\"\r\n\r\n"
                                    "<MachineData>\r\n\r\n<Data>\r\n1999,7,20,1000,1300,1,0,\"海\"\r\n\r\n";
@@ -444,7 +444,7 @@ TEST(BadInput, DamagedUserFilesLoadWhatTheyCanAndSayWhatTheyCannot) {
          Outcome::kWarned, {"11 行目から", "11 行目: ,", "成績の行が 3 行あるのに、読み込めた成績は 2 件です。"},
          "2戦 (1勝 1敗 0分)", {}, "1", "1"},
         {"text in a number field", Cp932(Head() + good + "1999,7,2O,100,0,0,0,\"\"\r\n"), {}, Outcome::kWarned,
-         {"12 行目から", "数値の欄に数値でないものがあります", "12 行目: 1999,7,2O"}, "2戦 (0勝 2敗 0分)", {}, "二",
+         {"12 行目から", "「日」の欄の「2O」が数値として読めません", "12 行目: 1999,7,2O"}, "2戦 (0勝 2敗 0分)", {}, "二",
          "二"},
         {"a play with store Id 40000", Cp932(Head() + good + "1999,7,22,100,0,40000,0,\"\"\r\n1999,7,23,100,0,1,0,\"\"\r\n"),
          {}, Outcome::kWarned, {"12 行目から", "成績の行が 4 行あるのに、読み込めた成績は 2 件です。"},
