@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <utility>
 
 #include <filesystem>
 
@@ -275,6 +276,12 @@ std::optional<std::string> EnteredText(int col, std::string_view text) {
 }
 
 namespace {
+
+// A row whose cells are these texts.
+template <size_t... Col>
+std::unique_ptr<RowCells> CellsOf(const std::array<std::string_view, kColumnCount>& texts, std::index_sequence<Col...>) {
+    return std::unique_ptr<RowCells>(new RowCells{std::string(texts[Col])...});
+}
 
 // EnteredText(col, text) == text, without copying the text; `control`
 // tells whether the text holds a control character.
@@ -858,22 +865,35 @@ void EntryGrid::EPaste_Click() {
     };
     std::vector<PastedRow> pasted(size_t(lines) + 1);
     int32_t badRow = 0;
+    // A row's texts are gathered first and its cells made in one go when the
+    // row is complete.
+    int32_t gathering = -1;
+    std::array<std::string_view, kColumnCount> texts{};
+    std::array<std::string, kColumnCount> entered;  // texts taken in another form
+    auto makeRow = [&] {
+        if (gathering < 0) return;
+        pasted[size_t(gathering)].cells = CellsOf(texts, std::make_index_sequence<kColumnCount>());
+        texts = {};
+    };
     ForEachPastedCell(s, [&](int32_t dr, int dc, std::string_view text, bool control) {
         const int col = c + dc;
         if (badRow != 0 || col > endCol) return;
-        PastedRow& row = pasted[size_t(dr)];
-        if (!row.cells) row.cells = std::make_unique<RowCells>();
-        std::string& target = (*row.cells)[size_t(col)];
+        if (dr != gathering) {
+            makeRow();
+            gathering = dr;
+        }
         if (EnteredAsItStands(col, text, control)) {
-            target = std::string(text);
-        } else if (std::optional<std::string> entered = EnteredText(col, text)) {
-            target = std::move(*entered);
+            texts[size_t(col)] = text;
+        } else if (std::optional<std::string> form = EnteredText(col, text)) {
+            entered[size_t(col)] = std::move(*form);
+            texts[size_t(col)] = entered[size_t(col)];
         } else {
             badRow = r + dr;
             return;
         }
-        row.columns.set(size_t(col));
+        pasted[size_t(dr)].columns.set(size_t(col));
     });
+    if (badRow == 0) makeRow();
     if (badRow != 0) {
         services_.dialogs.MsgBox(std::to_string(badRow) + kPasteRefusedSuffix, ui::Buttons::OK, ui::Icon::Exclamation);
         return;

@@ -612,6 +612,13 @@ TEST_F(EntryGridTest, PasteTable) {
          2,
          {1, 3, 0, 1},
          {{1, 0, "a"}, {1, 1, "b"}, {2, 0, "c"}, {2, 1, "keep"}}},
+        {"comments in the form the file gives back",
+         "x〜\ty〜\r\n\tz〜\r\n",
+         1,
+         10,
+         2,
+         {1, 3, 10, 11},
+         {{1, 10, "x〜"}, {1, 11, "y～"}, {2, 10, ""}, {2, 11, "z～"}, {3, 11, "keep"}}},
     };
     for (const PasteCase& c : cases) {
         EntryGrid& g = Open();
