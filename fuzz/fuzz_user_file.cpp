@@ -27,6 +27,9 @@
 //    line by line rather than taking the identical bytes as they are).
 // 6. Load, save and load again give the same plays as the first load (as the
 //    file can hold them, point 3).
+// 7. The load's check finds the damage, on the same line, that the check over
+//    the whole write-back of A finds (the load does not write a details
+//    section back that stands as the writers write it).
 // The field reader's fast paths for plain numbers (NextPlainIntegers,
 // NextNumber) read what the general path (Next, ReadNumber) reads, and leave
 // the reader at the same place, from every field start in the input.
@@ -41,6 +44,7 @@
 #include "fuzz_support.h"
 #include "storage/cp932.h"
 #include "storage/field_reader.h"
+#include "storage/load_check.h"
 #include "storage/user_file.h"
 
 namespace {
@@ -203,6 +207,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const KindRecord& k : a.kinds) FUZZ_REQUIRE(k.DId != 0);
 
     const std::string saved = SavedBytes(a);
+    // The load's check, which passes over a details section as the writers
+    // write it, finds what the check over the whole write-back finds.
+    const storage::Damage whole = storage::FindDamage(body, !report.utf8, saved);
+    if (whole.found()) {
+        FUZZ_REQUIRE(report.damage.kind == whole.kind && report.damage.line == whole.line);
+    } else {
+        FUZZ_REQUIRE(report.damage.line == 0);
+    }
     if (!report.damage.found()) {
         const std::string text = report.utf8 ? std::string(body) : storage::Cp932ToUtf8(body);
         std::vector<std::string> read = DataLines(text);

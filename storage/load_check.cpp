@@ -69,13 +69,19 @@ bool IsQuotedText(std::string_view s) {
     return inner.find('"') == std::string_view::npos && !IsHeaderLine(inner);
 }
 
-// Splits at every comma; the checks below only take lines without a quote
-// inside a text, where that is exactly the fields.
+// Splits at the commas between fields: a field that begins with a double
+// quote runs to the next one first, as the readers read it, so a text may
+// hold commas (a kind's name does).
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
     size_t from = 0;
     for (;;) {
-        const size_t comma = line.find(',', from);
+        size_t after = from;
+        if (after < line.size() && line[after] == '"') {
+            const size_t close = line.find('"', after + 1);
+            after = close == std::string_view::npos ? line.size() : close + 1;
+        }
+        const size_t comma = line.find(',', after);
         fields.push_back(line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
         if (comma == std::string_view::npos) return fields;
         from = comma + 1;

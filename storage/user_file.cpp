@@ -216,14 +216,20 @@ size_t PlaysSizeHint(const Data& plays) {
     return n;
 }
 
+// `detailsAt`, when given: the details are left out, and *detailsAt is where
+// they would stand.
 template <class Out>
-void AppendLedger(std::string& out, const AppObjects& app) {
+void AppendLedger(std::string& out, const AppObjects& app, size_t* detailsAt = nullptr) {
     out.reserve(64 + MasterSizeHint(app.StoreList) + MasterSizeHint(app.MachineList) + PlaysSizeHint(app.Plays));
     AppendStates<Out>(out, app.Settings);
     AppendMaster<Out>(out, app.StoreList, kStoreLabel);
     AppendMaster<Out>(out, app.MachineList, kMachineLabel);
     AppendKinds<Out>(out, app.KindList);
-    AppendDetails<Out>(out, app.Plays);
+    if (detailsAt != nullptr) {
+        *detailsAt = out.size();
+    } else {
+        AppendDetails<Out>(out, app.Plays);
+    }
     AppendPlays<Out>(out, app.Plays);
 }
 
@@ -371,7 +377,7 @@ constexpr ptrdiff_t kFastLineRoom = 128;
 // to the line end (fields a later version adds). False, with `p` unchanged,
 // for any other shape and near the end of the text: the caller then reads
 // the line field by field, which reads the same values for this shape.
-bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line) {
+bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line, bool& moreFields) {
     static_assert(std::endian::native == std::endian::little);
     if (end - p < kFastLineRoom) return false;
     const char* q = p;
@@ -388,7 +394,8 @@ bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line) {
             ++q;
         }
     }
-    if (*q == ',') {
+    moreFields = *q == ',';
+    if (moreFields) {
         const char* lineEnd = q;
         while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') {
             if (*lineEnd == '"') return false;
@@ -413,16 +420,21 @@ bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line) {
 // end of the text, and hands every line of ten numbers to `take`; lines that
 // are no ten numbers, or hold a number no field takes, count in `dropped`.
 // Returns where "<Data>" is to be looked for from: after the empty line, at
-// the header, or the end of the text.
+// the header, or the end of the text. `plain` tells whether every line up to
+// the empty line was ten plain integers and nothing else.
 template <class Take>
-size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Take&& take) {
+size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Take&& take, bool& plain) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin + from;
     Field f;
+    bool allPlain = true;
+    plain = false;
     for (;;) {
         DetailsLine line;
-        if (FastDetailsLine(p, end, line)) {
+        bool moreFields = false;
+        if (FastDetailsLine(p, end, line, moreFields)) {
+            allPlain = allPlain && !moreFields;
             take(line);
             continue;
         }
@@ -430,7 +442,11 @@ size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Tak
         const size_t lineStart = size_t(p - begin);
         FieldReader reader(text, lineStart);
         if (!reader.Next(f)) return text.size();
-        if (f.emptyLine) return reader.Offset();
+        if (f.emptyLine) {
+            plain = allPlain && text.substr(lineStart, 2) == kLineEnd;
+            return reader.Offset();
+        }
+        allPlain = false;
         if (IsOtherSectionHeader(f)) return lineStart;
         int64_t v = 0;
         bool ok = !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
@@ -484,9 +500,13 @@ bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
 
 // False when the plays stopped at a row they could not read (a number too
 // large for its field, text where a number belongs, a row cut off by the end
-// of the text): the rows from there on are not in the table.
+// of the text): the rows from there on are not in the table. `plainDetails`,
+// when given, receives the details section from its header to its empty line
+// when it is exactly as the writers write it: CR LF line ends and lines of ten
+// plain integers; else it is left empty.
 template <class Text>
-bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr) {
+bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr,
+               std::string_view* plainDetails = nullptr) {
     std::vector<PlayRecord> rows;
     bool complete = true;
     // The details come before "<Data>" and are matched with the plays read
@@ -502,8 +522,9 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
             detailsFrom = finder.Offset();
             dataFrom = PlainSectionEnd(text, detailsFrom);
             if (dataFrom == std::string_view::npos) {
-                dataFrom = ReadDetailsFrom(text, detailsFrom, dropped,
-                                           [&details](const DetailsLine& line) { details.push_back(line); });
+                bool plain = false;
+                dataFrom = ReadDetailsFrom(
+                    text, detailsFrom, dropped, [&details](const DetailsLine& line) { details.push_back(line); }, plain);
                 detailsFrom = std::string_view::npos;
             }
         } else if (finder.Offset() < text.size()) {
@@ -547,11 +568,43 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
         }
     }
     auto apply = [&](const DetailsLine& line) { dropped += !ApplyDetails(line, rows); };
-    if (detailsFrom != std::string_view::npos) ReadDetailsFrom(text, detailsFrom, dropped, apply);
+    if (detailsFrom != std::string_view::npos) {
+        bool plain = false;
+        const size_t end = ReadDetailsFrom(text, detailsFrom, dropped, apply, plain);
+        const std::string header = std::string(kDetailsLabel) + std::string(kLineEnd);
+        if (plain && plainDetails != nullptr && detailsFrom >= header.size() &&
+            text.substr(detailsFrom - header.size(), header.size()) == header) {
+            *plainDetails = text.substr(detailsFrom - header.size(), end - (detailsFrom - header.size()));
+        }
+    }
     for (const DetailsLine& line : details) apply(line);
     if (droppedDetails != nullptr) *droppedDetails = dropped;
     plays.Replace(std::move(rows));
     return complete;
+}
+
+// The write-back check of a load (storage/load_check.h). The check passes
+// over the added sections, so a details section exactly as the writers write
+// it (`plainDetails`, part of `text`) is not written back: the file is then
+// the write-back with that section where the writers put it, or the check
+// goes through it line by line.
+Damage WrittenBackDamage(std::string_view text, bool cp932, const AppObjects& loaded,
+                         std::string_view plainDetails) {
+    if (!Cp932Available()) return Damage();
+    std::string written;
+    if (plainDetails.empty() || !cp932) {
+        AppendLedger<Cp932Out>(written, loaded);
+        return FindDamage(text, cp932, written);
+    }
+    size_t at = 0;
+    AppendLedger<Cp932Out>(written, loaded, &at);
+    const std::string_view w = written;
+    const size_t from = size_t(plainDetails.data() - text.data());
+    if (from == at && text.size() == w.size() + plainDetails.size() && text.substr(0, at) == w.substr(0, at) &&
+        text.substr(at + plainDetails.size()) == w.substr(at)) {
+        return Damage();
+    }
+    return FindDamage(text, cp932, written);
 }
 
 }  // namespace
@@ -679,12 +732,13 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         KindData kinds;
         States settings = app.Settings;
         bool whole = false;
+        std::string_view plainDetails;
         if (report.utf8) {
             whole = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails) &
                     ReadMaster<Utf8Text>(text, kStoreLabel, stores) &
                     ReadMaster<Utf8Text>(text, kMachineLabel, machines) & ReadKinds<Utf8Text>(text, kinds);
         } else {
-            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails) &
+            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails) &
                     ReadMaster<Cp932Text>(text, kStoreLabel, stores) &
                     ReadMaster<Cp932Text>(text, kMachineLabel, machines) & ReadKinds<Cp932Text>(text, kinds);
         }
@@ -697,8 +751,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         loaded.MachineList = std::move(machines);
         loaded.KindList = std::move(kinds);
         loaded.Settings = settings;
-        std::string written;
-        if (!text.empty() && LedgerBytes(loaded, written)) report.damage = FindDamage(text, !report.utf8, written);
+        if (!text.empty()) report.damage = WrittenBackDamage(text, !report.utf8, loaded, plainDetails);
         if (!whole && !report.damage.found()) report.damage.kind = DamageKind::kUnexpected;  // no line to name
         report.plays = int32_t(loaded.Plays.Records().size());
         if (report.KeepOriginal()) report.original = std::move(bytes);

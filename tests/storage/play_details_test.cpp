@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/cp932.h"
+#include "storage/load_check.h"
 #include "storage/save.h"
 #include "storage/user_file.h"
 #include "storage_test_util.h"
@@ -250,6 +251,72 @@ TEST(PlayDetails, ASectionWithoutItsClosingLineStillLeavesThePlays) {
     storage::ReadPlaysText(text, plays, &dropped);
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(plays.Records(), app.Plays.Records());
+}
+
+// A details section as the writers write it is not written back for the
+// load's check; whatever else the file holds, the load finds the damage that
+// the check over the whole write-back finds, on the same line.
+TEST(PlayDetails, TheLoadFindsWhatTheWholeWriteBackFinds) {
+    AppObjects app;
+    FillLedger(app);
+    std::string bytes;
+    ASSERT_TRUE(storage::LedgerBytes(app, bytes));
+    const std::string text = storage::Cp932ToUtf8(bytes);
+    const std::string line2 = "2,2024,5,4,20000,8000,1320,90,210,3\r\n";
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        const size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) t.replace(at, from.size(), to);
+        return t;
+    };
+    auto lf = [](const std::string& from) {
+        std::string t;
+        for (const char c : from) {
+            if (c != '\r') t += c;
+        }
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"as written", text, false},
+        {"a details line that no longer matches", replaced(line2, "2,2024,5,4,20000,8001,1320,90,210,3\r\n"), false},
+        {"fields a later version adds", replaced(line2, "2,2024,5,4,20000,8000,1320,90,210,3,77,\"x\"\r\n"), false},
+        {"LF line ends", lf(text), false},
+        {"a kind's name with a comma, LF line ends", lf(replaced("\"4円パチンコ\"", "\"4円,パチンコ\"")), false},
+        {"a details line with text", replaced(line2, "2,2024,5,4,20000,8000,abc,90,210,3\r\n"), true},
+        {"a details line with a space", replaced(line2, "2,2024,5,4,20000,8000, 1320,90,210,3\r\n"), true},
+        {"a play's amount with text", replaced("2024,5,4,20000,8000,", "2024,5,4,20000,8OOO,"), true},
+        {"a play line more", replaced("<Data>\r\n", "<Data>\r\n2024,5,1,1,2,3\r\n"), true},
+        {"a store name's quote open", replaced("\"駅前ホール\"", "\"駅前ホール"), true},
+        {"a kind line cut short", replaced("\r\n1,\"4円パチンコ\",400,0,400\r\n", "\r\n1,\"4円パチンコ\",400\r\n"), true},
+        {"the details' empty line gone", replaced("\r\n\r\n<Data>", "\r\n<Data>"), true},
+        {"the details before the machines", replaced("<MachineData>\r\n7,\"ＣＲ海物語\"\r\n\r\n", "") +
+                                                "<MachineData>\r\n7,\"ＣＲ海物語\"\r\n\r\n", true},
+    };
+    TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file;
+        ASSERT_TRUE(storage::Utf8ToCp932(c.text, file));
+        WriteBytes(dir / "u.lgd", file);
+        AppObjects loaded;
+        const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
+        std::string written;
+        ASSERT_TRUE(storage::LedgerBytes(loaded, written));
+        const storage::Damage whole = storage::FindDamage(file, true, written);
+        EXPECT_EQ(report.damage.found(), c.damaged) << report.damage.line << ": " << report.damage.seen;
+        if (whole.found()) {
+            EXPECT_EQ(report.damage.kind, whole.kind);
+            EXPECT_EQ(report.damage.line, whole.line);
+        } else {
+            EXPECT_EQ(report.damage.line, 0);  // at most a stop with no line to name
+        }
+    }
 }
 
 TEST(PlayDetails, LoadingTellsHowManyLinesWereDropped) {
