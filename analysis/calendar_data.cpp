@@ -31,8 +31,10 @@ void CalendarData::SetSelection(const std::vector<PlayRecord>& selected, int32_t
     for (const PlayRecord& r : selected) {
         if (r.DMonth < 1 || r.DMonth > 12) continue;
         const YearMonth ym{r.DYear, r.DMonth};
-        PlayRecord& kept = byMonth_[ym.Index()].emplace_back(r);
-        kept.DComment.clear();
+        // Every field but the comment, which the calendar never shows: a
+        // copy of it would cost an allocation a play, at every condition change.
+        byMonth_[ym.Index()].push_back(PlayRecord{r.DYear, r.DMonth, r.DDay, r.DToushi, r.DKaishuu, r.DSId, r.DMId, {},
+                                                  r.DStart, r.DEnd, r.DMinutes, r.DKId});
         if (!(ym < kFirstCalendarMonth) && !(kLastCalendarMonth < ym)) latest_ = std::max(latest_, ym.Index());
     }
 }

@@ -46,15 +46,22 @@ void BM_CalendarFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarFigures)->Unit(benchmark::kMillisecond);
 
-// The analysis window itself on the big ledger, painted offscreen. Tab 5 is
-// 組み合わせ, the last table; 6 the chart, 7 the calendar.
+// The analysis window itself on the big ledger, painted offscreen. Its pages
+// are found by what they are, not by their places, which change as tables
+// are added: a table (組み合わせ), the chart and the calendar. The benchmarks
+// take 6 for the chart and 7 for the calendar, their places when they were
+// first measured, so their names compare across revisions.
 struct Window {
     Window() {
         tabs = window.findChild<QTabWidget*>("BTabs");
+        table = tabs->indexOf(window.findChild<QWidget*>("BTableCombo"));
+        chart = tabs->indexOf(window.ChartTab());
+        calendar = tabs->indexOf(window.CalendarTab());
         window.resize(1000, 700);
         window.show();
-        Show(5);
+        Show(table);
     }
+    int Page(int64_t arg) const { return arg == 6 ? chart : calendar; }
     // New conditions: the same period again, so every tab is built anew.
     void Select() { window.SetConditions(window.ReadConditions()); }
     // Pending layout and the frame itself.
@@ -71,28 +78,29 @@ struct Window {
     bench_fixture::WindowServices fx;
     Bunseki window{app, fx.services};
     QTabWidget* tabs = nullptr;
+    int table = 0, chart = 0, calendar = 0;
 };
 
 // New conditions (every table and figure computed again), then the tab is
 // shown: the first build. The window's own recomputation is part of it.
 void BM_FirstBuild(benchmark::State& state) {
     Window t;
-    const int tab = int(state.range(0));  // 6 chart, 7 calendar
+    const int tab = t.Page(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        t.Show(5);
+        t.Show(t.table);
         state.ResumeTiming();
         t.Select();
         t.Show(tab);
     }
-    state.SetLabel(tab == 6 ? "chart" : "calendar");
+    state.SetLabel(tab == t.chart ? "chart" : "calendar");
 }
 BENCHMARK(BM_FirstBuild)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
 // The chart alone built again while on screen (figures, series, axes, frame).
 void BM_ChartRebuild(benchmark::State& state) {
     Window t;
-    t.Show(6);
+    t.Show(t.chart);
     const analysis::Analysis& logic = t.window.Logic();
     for (auto _ : state) {
         t.window.ChartTab()->SetSelection(logic.Selected(), logic.WakeKin(), kFirst, kLast);
@@ -104,16 +112,16 @@ BENCHMARK(BM_ChartRebuild)->Unit(benchmark::kMillisecond);
 // Switching to an already built tab.
 void BM_SwitchTab(benchmark::State& state) {
     Window t;
-    const int tab = int(state.range(0));  // 6 chart, 7 calendar
+    const int tab = t.Page(state.range(0));
     t.Select();
     t.Show(tab);
     for (auto _ : state) {
         state.PauseTiming();
-        t.Show(5);
+        t.Show(t.table);
         state.ResumeTiming();
         t.Show(tab);
     }
-    state.SetLabel(tab == 6 ? "chart" : "calendar");
+    state.SetLabel(tab == t.chart ? "chart" : "calendar");
 }
 BENCHMARK(BM_SwitchTab)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 
@@ -121,7 +129,7 @@ BENCHMARK(BM_SwitchTab)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
 void BM_CalendarStep(benchmark::State& state) {
     Window t;
     t.Select();
-    t.Show(7);
+    t.Show(t.calendar);
     int direction = -1;
     int steps = 0;
     for (auto _ : state) {

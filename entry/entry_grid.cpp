@@ -1052,7 +1052,15 @@ std::string EntryGrid::CsvFileText() const {
     storage::CsvWriter w(size_t(LastFilledRow()) * 128);
     w.Row(CsvHeadings());
     ForEachCsvRow([&w](const std::array<std::string_view, kColumnCount>& fields) {
-        for (std::string_view f : fields) w.Field(f);
+        for (int c = 0; c < kColumnCount; ++c) {
+            // Names and comments stay text in a spreadsheet, also where they read as a number.
+            const bool text = IsChosenColumn(c) || c == kColComment || c == kColYoubi;
+            if (text) {
+                w.TextField(fields[size_t(c)]);
+            } else {
+                w.Field(fields[size_t(c)]);
+            }
+        }
         w.EndRow();
     });
     return w.Take();

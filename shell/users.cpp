@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/play_time.h"
 #include "storage/user_file.h"
 
 namespace {
@@ -88,11 +89,10 @@ std::string DamageWords(const storage::Damage& d, int32_t plays) {
             std::string m = std::string("「") + kFields[d.field - 1] + "」の欄の「" + d.fieldText +
                             "」が数値として読めません。";
             // Full-width digits look like the others in a proportional face.
-            for (size_t i = 0; i + 2 < d.fieldText.size(); ++i) {
-                if (d.fieldText.compare(i, 2, "\xEF\xBC") == 0 && uint8_t(d.fieldText[i + 2]) >= 0x90 &&
-                    uint8_t(d.fieldText[i + 2]) <= 0x99) {
-                    return m + "全角の数字が使われています。";
-                }
+            const std::optional<std::string> half = HalfWidthFigures(d.fieldText);
+            if (half && *half != d.fieldText && !half->empty() &&
+                half->find_first_not_of("0123456789") == std::string::npos) {
+                m += "全角の数字が使われています。";
             }
             return m;
         }

@@ -102,25 +102,40 @@ static bool IsPlainNumber(std::string_view s) {
     return true;
 }
 
-bool FormulaGuarded(std::string_view text) {
+namespace {
+
+// The guard's rule, once: a text that begins, after any "'", with what a
+// spreadsheet reads as the start of a formula (or a number, for a cell that
+// may not be one).
+bool Guarded(std::string_view text, bool numbersToo) {
     size_t quotes = 0;
     while (quotes < text.size() && text[quotes] == '\'') ++quotes;
     const std::string_view rest = text.substr(quotes);
-    if (rest.empty() || IsPlainNumber(rest)) return false;
+    if (rest.empty() || (!numbersToo && IsPlainNumber(rest))) return false;
     const char c = rest.front();
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
-std::string_view WithoutFormulaGuard(std::string_view cell) {
-    if (!cell.empty() && cell.front() == '\'' && FormulaGuarded(cell.substr(1))) cell.remove_prefix(1);
+std::string_view Unguarded(std::string_view cell, bool numbersToo) {
+    if (!cell.empty() && cell.front() == '\'' && Guarded(cell.substr(1), numbersToo)) cell.remove_prefix(1);
     return cell;
 }
 
-void CsvWriter::Field(std::string_view field) {
+}  // namespace
+
+bool FormulaGuarded(std::string_view text) { return Guarded(text, false); }
+bool TextGuarded(std::string_view text) { return Guarded(text, true); }
+std::string_view WithoutFormulaGuard(std::string_view cell) { return Unguarded(cell, false); }
+std::string_view WithoutTextGuard(std::string_view cell) { return Unguarded(cell, true); }
+
+void CsvWriter::Field(std::string_view field) { Put(field, FormulaGuarded(field)); }
+void CsvWriter::TextField(std::string_view field) { Put(field, TextGuarded(field)); }
+
+void CsvWriter::Put(std::string_view field, bool guard) {
     if (rowStarted_) text_ += ',';
     rowStarted_ = true;
     std::string guarded;
-    if (FormulaGuarded(field)) {
+    if (guard) {
         guarded = "'";
         guarded += field;
         field = guarded;

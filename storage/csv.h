@@ -22,16 +22,21 @@ using CsvRow = std::vector<std::string>;
 // comma, a quote, a line break or starts or ends with a blank (which a reader
 // would otherwise trim). A text a spreadsheet would run as a formula gets a
 // leading "'" (FormulaGuarded), so the cell shows the text; numbers never do.
+// TextField is for a cell that is text whatever it reads like (a name, a
+// comment): a number there is guarded too (TextGuarded), so it stays text.
 class CsvWriter {
 public:
     explicit CsvWriter(size_t expectedBytes = 0);
     void Field(std::string_view field);
+    void TextField(std::string_view field);
     void EndRow();
     void Row(const CsvRow& row);
     const std::string& Text() const { return text_; }
     std::string Take() { return std::move(text_); }
 
 private:
+    void Put(std::string_view field, bool guard);
+
     std::string text_;
     bool rowStarted_ = false;
 };
@@ -45,9 +50,13 @@ std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows);
 // ("-800", "1.5"), or it begins with "'" and the rest is such a text (so
 // that taking the "'" off again is exact). The writer puts a "'" before it.
 bool FormulaGuarded(std::string_view text);
+// The same for a text cell: any text that begins with one of those, after
+// any "'", plain numbers ("-800") included.
+bool TextGuarded(std::string_view text);
 // A cell read from a CSV file without the "'" the writer put before such a
-// text; any other text as it is.
+// text; any other text as it is. WithoutTextGuard for a text cell.
 std::string_view WithoutFormulaGuard(std::string_view cell);
+std::string_view WithoutTextGuard(std::string_view cell);
 
 // A money text as a spreadsheet sums it: "\12,345" and "-\800" become "12345"
 // and "-800" (the backslash or yen sign and the grouping commas go).

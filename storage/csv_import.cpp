@@ -268,15 +268,40 @@ bool ParseDate(std::string_view text, int& y, int& m, int& d) {
 // ---- times ----------------------------------------------------------------------
 
 // A time cell as spreadsheets write it: "10:00", "10:00:00" (the seconds are
-// dropped), or a date and time ("2024/05/03 10:00": the time is taken).
+// dropped), a date and time ("2024/05/03 10:00": the time is taken), or a
+// 12-hour clock, as Calc and Excel write times in some languages ("03:30:00 PM",
+// "午後 3:30", "12:45:00 AM" for 0:45), given in 24 hours ("15:30").
 std::string TimePart(std::string_view text) {
     std::string s(Trim(text));
+    int half = 0;  // 1 before noon, 2 after
+    const std::pair<std::string_view, int> markers[] = {{"午前", 1}, {"午後", 2}, {"AM", 1}, {"PM", 2},
+                                                        {"am", 1},   {"pm", 2},   {"A.M.", 1}, {"P.M.", 2}};
+    for (const auto& [marker, which] : markers) {
+        const size_t at = s.find(marker);
+        if (at == std::string::npos) continue;
+        s.erase(at, marker.size());
+        half = which;
+        break;
+    }
+    s = std::string(Trim(s));
     const size_t blank = s.find_last_of(" ");
     if (blank != std::string::npos) s.erase(0, blank + 1);
     const size_t first = s.find(':');
     const size_t second = first == std::string::npos ? first : s.find(':', first + 1);
     if (second != std::string::npos) s.resize(second);
-    return s;
+    if (half == 0) return s;
+    // Hours 0 to 12 on a 12-hour clock ("午前0時" is midnight too).
+    int hours = 0;
+    const size_t end = std::min(s.find(':'), s.size());
+    if (end == 0 || end > 2) return std::string();
+    for (size_t i = 0; i < end; ++i) {
+        if (s[i] < '0' || s[i] > '9') return std::string();
+        hours = hours * 10 + (s[i] - '0');
+    }
+    if (hours > 12) return std::string();
+    if (hours == 12) hours = 0;
+    if (half == 2) hours += 12;
+    return std::to_string(hours) + s.substr(end);
 }
 
 // ---- names and comments --------------------------------------------------------
@@ -599,7 +624,7 @@ private:
                 return false;
             }
         }
-        const std::string_view rawView = Trim(WithoutFormulaGuard(Trim(Field(rec, nameKind))));
+        const std::string_view rawView = Trim(WithoutTextGuard(Trim(Field(rec, nameKind))));
         if (rawView.empty() || rawView == kUnknownName) {
             ByIdOnly(names, fileId, id, shown);
             return true;
@@ -706,7 +731,7 @@ private:
             // A play without a kind shows empty cells, as the grid shows it.
             if (p.DKId == 0) cp.kindName.clear();
         }
-        const std::string_view comment = WithoutFormulaGuard(Field(rec, Kind::Comment));
+        const std::string_view comment = WithoutTextGuard(Field(rec, Kind::Comment));
         const std::string oneLine = OneLine(comment);
         p.DComment = FileSafeText(oneLine);
         const bool joined = oneLine != comment;

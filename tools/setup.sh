@@ -14,6 +14,7 @@ packages=(
   python3 locales
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -23,11 +23,16 @@
 //     the spins, jackpots and their worth: the machine editor with a spec and
 //     its borders, the entry grid's counts, 詳細分析's chart with the running
 //     仕事量 and its 仕事量 and 運 columns, small and large.
+//   ledgo_window_shots --paste OUT
+//     the entry grid after a whole ledger at the format's limit was pasted
+//     into it (its first rows and its last), and after a few rows whose
+//     comments are taken in the form the file gives back.
 //
 // On a real (virtual) display, under xvfb-run, the pictures show the fonts as
 // a person sees them (the chart's tooltip needs one); without one the
 // offscreen platform draws them.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -736,11 +741,54 @@ void Windows(const QString& out, const QString& doc) {
 
 }  // namespace
 
+// Pastes `block` at the grid's first cell through the window's own command.
+void PasteInto(Nyuuryoku& w, fakes::FakeServices& fx, const std::string& block) {
+    fx.clipboard.text = block;
+    for (QAction* a : w.findChildren<QAction*>("EPaste")) a->trigger();
+    QCoreApplication::processEvents();
+}
+
+void Paste(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    {
+        AppObjects big;
+        fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
+        std::string block;
+        {
+            entry::EntryGrid source(big, fx.services);
+            source.Form_Load();
+            block = source.BlockText(entry::CellRect{1, big.Plays.ListCount(), 0, entry::kColumnCount - 1});
+        }
+        big.Plays.DataClear();  // the lists stay, the plays come back through the clipboard
+        Nyuuryoku w(big, fx.services);
+        w.show();
+        PasteInto(w, fx, block);
+        Save(w, out + "/paste_large_first_rows.png");
+        auto* grid = Find<QTableView>(w, "IGrid");
+        grid->scrollTo(grid->model()->index(grid->model()->rowCount() - 1, 0));
+        QCoreApplication::processEvents();
+        Save(w, out + "/paste_large_last_rows.png");
+    }
+    {
+        AppObjects small;
+        small.StoreList.Append({1, "駅前ホール"});
+        small.MachineList.Append({1, "海物語"});
+        Nyuuryoku w(small, fx.services);
+        w.show();
+        PasteInto(w, fx,
+                  "2024\t5\t3\t\t10000\t25000\t\t1\t駅前ホール\t1\t海物語\t10時〜12時、確変\r\n"
+                  "2024\t5\t4\t\t8000\t0\t\t1\t駅前ホール\t1\t海物語\t単発〜\r\n");
+        Save(w, out + "/paste_small.png");
+    }
+}
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::pair<const char*, void (*)(const QString&)> sets[] = {
         {"--first-hour", FirstHour}, {"--budget", Budget}, {"--analysis-totals", AnalysisTotals},
-        {"--ledger-messages", LedgerMessages}, {"--details", Details}, {"--worth", Worth}};
+        {"--ledger-messages", LedgerMessages}, {"--details", Details}, {"--worth", Worth},
+        {"--paste", Paste}};
     void (*set)(const QString&) = nullptr;
     for (const auto& [flag, take] : sets) {
         if (args.size() == 2 && args[0] == flag) set = take;
@@ -753,7 +801,8 @@ int main(int argc, char** argv) {
                      "       ledgo_window_shots --analysis-totals OUT\n"
                      "       ledgo_window_shots --ledger-messages OUT\n"
                      "       ledgo_window_shots --details OUT\n"
-                     "       ledgo_window_shots --worth OUT\n");
+                     "       ledgo_window_shots --worth OUT\n"
+                     "       ledgo_window_shots --paste OUT\n");
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);

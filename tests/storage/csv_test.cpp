@@ -278,31 +278,46 @@ TEST(CsvImportFiles, NamesCutToTheSameSixteenBytesStaySeparate) {
 }
 
 // A text a spreadsheet would run as a formula is written with a leading "'"
-// and read back without it; numbers are never touched; the round trip is exact.
+// and read back without it; in a cell that may hold a number (the tables'
+// export) plain numbers are left alone, in a text cell (the grid's names and
+// comments) they are guarded too; amounts are never touched; the round trip
+// is exact.
 TEST(CsvImportFiles, FormulaTextsAreGuardedOnExportAndExactOnImport) {
     const struct {
         std::string text;
-        bool guarded;
+        bool guarded;      // in any cell
+        bool textGuarded;  // in a text cell
     } cases[] = {
-        {"=cmd|' /C calc'!A0", true}, {"+81 90", true}, {"-あ", true},  {"@SUM(A1)", true},
-        {"'=x", true},                {"''+1+", true},  {"-800", false}, {"'-800", false},
-        {"plain", false},             {"'plain", false}, {"1.5", false}, {"-", true},
+        {"=cmd|' /C calc'!A0", true, true}, {"+81 90", true, true}, {"-あ", true, true},   {"@SUM(A1)", true, true},
+        {"'=x", true, true},                {"''+1+", true, true},  {"-800", false, true}, {"'-800", false, true},
+        {"plain", false, false},            {"'plain", false, false}, {"1.5", false, false}, {"-", true, true},
+        {"+1", true, true},                 {"'", false, false},
     };
     Lists lists;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(storage::FormulaGuarded(c.text), c.guarded);
-        const std::string file = storage::CsvText({"日付", "投資", "回収", "店名", "コメント"},
-                                                  {{"2024/5/3", "-800", "100", c.text, c.text}});
+        EXPECT_EQ(storage::TextGuarded(c.text), c.textGuarded);
+        EXPECT_EQ(storage::CsvText({"店名"}, {{c.text}}).find("'" + c.text) != std::string::npos, c.guarded);
+        // The grid's export: amounts as they are, names and comments as text cells.
+        storage::CsvWriter w;
+        w.Row({"日付", "投資", "回収", "店名", "コメント"});
+        w.Field("2024/5/3");
+        w.Field("-800");
+        w.Field("100");
+        w.TextField(c.text);
+        w.TextField(c.text);
+        w.EndRow();
+        const std::string file = w.Take();
         EXPECT_EQ(file.find("-800,100,") != std::string::npos, true) << "amounts are plain numbers";
         EXPECT_EQ(file.find(",'" + c.text) != std::string::npos || file.find(",\"'" + c.text) != std::string::npos,
-                  c.guarded)
+                  c.textGuarded)
             << file;
         const CsvImport im = Read(file, lists);
         ASSERT_TRUE(im.ok()) << im.ErrorText();
         ASSERT_EQ(im.plays.size(), 1u);
         EXPECT_EQ(im.plays[0].play.DComment, c.text);
-        if (storage::Cp932Length(c.text) <= kMaxListNameBytes) {
+        if (storage::Cp932Length(c.text) <= kMaxListNameBytes && c.text != "'") {
             EXPECT_EQ(im.plays[0].storeName, c.text);
         }
     }
@@ -492,6 +507,12 @@ TEST(CsvImportFiles, TimesAndKindsUnderTheirUsualHeadings) {
          "2024,5,4,1000,,,,9,5円スロット\n",
          {{540, 720, 180, 1}, {-1, -1, 0, 9}},
          {{9, "5円スロット"}}},
+        // A 12-hour clock, as a spreadsheet in English or Japanese writes times back.
+        {"日付,投資,開始,終了,稼働\n2024/5/3,1000,10:00:00 AM,03:30:00 PM,05:30:00 AM\n"
+         "2024/5/4,1000,12:15:00 AM,,12:45:00 AM\n2024/5/5,1000,午後 10:00,午前0:30,\n"
+         "2024/5/6,1000,2024/5/6 12:00 PM,11:59pm,\n",
+         {{600, 930, 330, 0}, {15, -1, 45, 0}, {1320, 30, 150, 0}, {720, 1439, 719, 0}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -532,6 +553,9 @@ TEST(CsvImportFiles, TimesAndKindsUnderTheirUsualHeadings) {
     const CsvImport bad = storage::ReadCsvPlays("日付,投資,開始\n2024/5/3,1000,朝\n", lists.stores, lists.machines,
                                                 lists.calendar, storage::kMaxPlays, kinds);
     EXPECT_EQ(bad.ErrorText(), "2行目: 開始「朝」は時刻として読めません（10:00 の形で）。");
+    const CsvImport past12 = storage::ReadCsvPlays("日付,投資,開始\n2024/5/3,1000,13:00 PM\n", lists.stores,
+                                                   lists.machines, lists.calendar, storage::kMaxPlays, kinds);
+    EXPECT_EQ(past12.ErrorText(), "2行目: 開始「13:00 PM」は時刻として読めません（10:00 の形で）。");
 }
 
 }  // namespace
