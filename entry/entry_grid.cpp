@@ -761,6 +761,11 @@ void EntryGrid::RecalcRow() {
 }
 
 void EntryGrid::RecalcWorth(int32_t r) {
+    SetWorthCells(r);
+    Notify([r](GridObserver& o) { o.CellsChanged(r, kColSpinRate, r, kColLuck); });
+}
+
+void EntryGrid::SetWorthCells(int32_t r) {
     PlayRecord p;
     p.DToushi = ClampInt32(CellValue(r, kColToushi));
     p.DKaishuu = ClampInt32(CellValue(r, kColKaishuu));
@@ -769,7 +774,8 @@ void EntryGrid::RecalcWorth(int32_t r) {
     p.DSpins = ReadCount(Cell(r, kColSpins), kMaxSpins).value_or(PlayRecord::kNotNoted);
     p.DJackpots = ReadCount(Cell(r, kColJackpots), kMaxJackpots).value_or(PlayRecord::kNotNoted);
     const std::optional<PlayWorth> worth = WorthOf(p, app_.KindList, app_.MachineSpecs);
-    for (int col = kColSpinRate; col <= kColLuck; ++col) PutCell(r, col, CountsCellText(p, worth, col));
+    RowCells& cells = At(r);
+    for (int col = kColSpinRate; col <= kColLuck; ++col) cells[size_t(col)] = CountsCellText(p, worth, col);
 }
 
 void EntryGrid::FillCombo(ComboList list) {
@@ -832,6 +838,19 @@ void EntryGrid::ICombo_Click(int k) {
 
 void EntryGrid::MasterEdited(ComboList list) {
     LoadNameLists();
+    // The machines' specs may have changed: the rows made so far work their
+    // figures out afresh (the others are made from the specs as they are).
+    if (list == ComboList::Machines) {
+        int32_t first = 0;
+        int32_t last = 0;
+        for (int32_t r = 1; r <= LastRow(); ++r) {
+            if (!rows_[size_t(r)].cells) continue;
+            SetWorthCells(r);
+            if (first == 0) first = r;
+            last = r;
+        }
+        if (first != 0) Notify([first, last](GridObserver& o) { o.CellsChanged(first, kColSpinRate, last, kColLuck); });
+    }
     if (list == ComboList::Stores && col_ == kColStoreName) FillCombo(ComboList::Stores);
     if (list == ComboList::Machines && col_ == kColMachineName) FillCombo(ComboList::Machines);
     if (list == ComboList::Kinds && col_ == kColKindName) FillCombo(ComboList::Kinds);

@@ -306,8 +306,10 @@ private:
     void Report(int32_t row, const std::string& note);
     bool FieldsOf(int32_t r, PlayRecord& out, int& badCol) const;
     bool DetailsOf(int32_t r, PlayRecord& out, int& badCol) const;
-    // 回転率, 仕事量 and 運 of row r from its amounts, machine, kind and counts.
+    // 回転率, 仕事量 and 運 of row r from its amounts, machine, kind and
+    // counts: set and told (RecalcWorth), or only set.
     void RecalcWorth(int32_t r);
+    void SetWorthCells(int32_t r);
     bool CheckRows(std::vector<PlayRecord>* fields);
     struct SortKey {
         double y = 0, m = 0, d = 0;

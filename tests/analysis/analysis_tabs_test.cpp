@@ -97,6 +97,37 @@ TEST_F(AnalysisTabsTest, BothTabsOnAnEmptySelection) {
     EXPECT_TRUE(cal.findChild<QLabel*>("BCalendarMonth")->text().startsWith(QString::fromUtf8("2027年1月　")));
 }
 
+// With plays whose worth is known, the running 仕事量 is a second line on
+// the running balance's axis, named in the legend.
+TEST_F(AnalysisTabsTest, ChartDrawsTheRunningWorkBesideTheBalance) {
+    AppObjects app;
+    app.KindList.Replace(UsualKinds());
+    app.MachineSpecs.Set({1, 20000, 1000, 0});
+    std::vector<PlayRecord> plays = SomePlays(120, {2024, 1}, {2024, 12}, 3);
+    for (PlayRecord& p : plays) {
+        p.DMId = 1;
+        p.DKId = 1;
+        p.DSpins = 1000;
+        p.DJackpots = int32_t(p.DKaishuu / 4000);
+    }
+    app.Plays.Replace(plays);
+    analysis::Analysis logic(app);
+    logic.Compute({2024, 1, 2024, 12, 0, 0});
+    BChart chart;
+    chart.SetSelection(logic.Selected(), 0, {2024, 1}, {2024, 12}, &logic.Figures());
+    chart.resize(800, 500);
+    chart.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(chart.WorkLine()->isVisible());
+    ASSERT_EQ(chart.WorkLine()->count(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(chart.WorkLine()->at(i).y(), double(chart.Figures().bars[size_t(i)].cumulativeWork)) << i;
+    }
+    EXPECT_EQ(chart.WorkLine()->name(), QString::fromUtf8("累計仕事量"));
+    EXPECT_EQ(chart.WorkLine()->attachedAxes(), chart.CumulativeLine()->attachedAxes());
+    EXPECT_TRUE(chart.BarTip(11).contains(QString::fromUtf8("累計仕事量 ")));
+}
+
 TEST_F(AnalysisTabsTest, ChartSeriesHoldTheFigures) {
     const std::vector<PlayRecord> plays = SomePlays(300, {2023, 4}, {2024, 9}, 1);
     BChart chart;

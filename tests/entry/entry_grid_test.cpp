@@ -1070,6 +1070,16 @@ TEST_F(EntryGridTest, CountsAreTypedAndTheWorthFollowsTheRow) {
     // The computed cells are not typed into.
     g.MoveSel(entry::kColWork, 1);
     EXPECT_EQ(g.Box(), InputBox::None);
+    // A spec given in the machine editor counts at once, on the rows made so far and the rest.
+    g.MoveSel(entry::kColMachineName, 1);
+    g.ICombo_Click(1);  // 海物語 (Id 7), 1/200 with 1,000 balls
+    g.MoveSel(entry::kColKindName, 1);
+    g.ICombo_Click(1);  // 4円パチンコ: 1,000 spins, 7 jackpots, 20,000 in and out
+    EXPECT_EQ(g.Cell(1, entry::kColWork), "-\\8,000");
+    app.MachineSpecs.Set({7, 10000, 1000, 0});  // now 1/100: 10 were due, 7 came
+    g.MasterEdited(ComboList::Machines);
+    EXPECT_EQ(g.Cell(1, entry::kColLuck), "-\\12,000");
+    EXPECT_EQ(g.Cell(1, entry::kColWork), "\\12,000");
 
     // OK keeps the counts, or names the row of one it cannot read.
     struct Case {
