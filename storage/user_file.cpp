@@ -733,15 +733,20 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         States settings = app.Settings;
         bool whole = false;
         std::string_view plainDetails;
+        // Every section is read, whichever of them is not whole.
+        bool read[4];
         if (report.utf8) {
-            whole = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails) &
-                    ReadMaster<Utf8Text>(text, kStoreLabel, stores) &
-                    ReadMaster<Utf8Text>(text, kMachineLabel, machines) & ReadKinds<Utf8Text>(text, kinds);
+            read[0] = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails);
+            read[1] = ReadMaster<Utf8Text>(text, kStoreLabel, stores);
+            read[2] = ReadMaster<Utf8Text>(text, kMachineLabel, machines);
+            read[3] = ReadKinds<Utf8Text>(text, kinds);
         } else {
-            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails) &
-                    ReadMaster<Cp932Text>(text, kStoreLabel, stores) &
-                    ReadMaster<Cp932Text>(text, kMachineLabel, machines) & ReadKinds<Cp932Text>(text, kinds);
+            read[0] = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails);
+            read[1] = ReadMaster<Cp932Text>(text, kStoreLabel, stores);
+            read[2] = ReadMaster<Cp932Text>(text, kMachineLabel, machines);
+            read[3] = ReadKinds<Cp932Text>(text, kinds);
         }
+        whole = read[0] && read[1] && read[2] && read[3];
         // The budget is the player's: a file without it has none, whoever was loaded before.
         settings.Budget = BudgetLimits();
         ReadStates(text, settings);
