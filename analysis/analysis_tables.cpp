@@ -147,10 +147,16 @@ Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int tod
 
 // ---- sums and the interval --------------------------------------------------------
 
-GroupStats::Play GroupStats::Figures(const PlayRecord& r, int32_t wakeKin) {
+GroupStats::Play GroupStats::Figures(const PlayRecord& r, int32_t wakeKin, const std::optional<PlayWorth>& worth) {
     const int64_t d = r.Balance();
-    return {__int128(d) * d, d, r.DToushi, r.DKaishuu, r.DMinutes > 0 ? int32_t(r.DMinutes) : 0,
-            ClassifyPlay(d, wakeKin)};
+    return {__int128(d) * d,
+            d,
+            r.DToushi,
+            r.DKaishuu,
+            r.DMinutes > 0 ? int32_t(r.DMinutes) : 0,
+            ClassifyPlay(d, wakeKin),
+            worth.has_value(),
+            worth.value_or(PlayWorth())};
 }
 
 void GroupStats::Add(const PlayRecord& r, int32_t wakeKin) { Add(Figures(r, wakeKin)); }
@@ -247,6 +253,17 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
      },
      [](const GroupRow& r) { return r.stats.timed == 0 ? kNone : Ratio(r.stats.timedBalance * 60, r.stats.minutes); },
      true},
+    // Empty where no play of the row has its worth known.
+    {"仕事量",
+     [](const GroupRow& r, TextForm f) {
+         return r.stats.worked == 0 ? std::string() : Amount(RoundToYen(r.stats.work), f);
+     },
+     [](const GroupRow& r) { return r.stats.worked == 0 ? kNone : r.stats.work; }, true},
+    {"運",
+     [](const GroupRow& r, TextForm f) {
+         return r.stats.worked == 0 ? std::string() : Amount(RoundToYen(r.stats.luck), f);
+     },
+     [](const GroupRow& r) { return r.stats.worked == 0 ? kNone : r.stats.luck; }, true},
     {"平均収支",
      [](const GroupRow& r, TextForm f) {
          if (r.stats.games == 0) return f == TextForm::Screen ? std::string(kNoFigure) : std::string();
@@ -353,7 +370,13 @@ std::string OverviewText(const GroupStats& g) {
         text += gap + "稼働 " + HoursText(g.minutes) + gap + "時給 " + Money(HourlyBalance(g)) + "（時間の記録 " +
                 std::to_string(g.timed) + "戦）";
     }
+    if (g.worked > 0) text += gap + "仕事量 " + Money(RoundToYen(g.work)) + gap + "運 " + Money(RoundToYen(g.luck));
     return text;
+}
+
+std::string WorthTip(const GroupStats& g) {
+    if (g.worked == 0) return std::string();
+    return std::to_string(g.worked) + "戦の合計（回転数・大当り・種別・台のスペックのある戦）";
 }
 
 Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
@@ -593,7 +616,8 @@ void Analysis::Compute(const Conditions& c) {
     total.own = kTotalName;
     figures_.resize(selected_.size());
     for (size_t i = 0; i < selected_.size(); ++i) {
-        figures_[i] = GroupStats::Figures(selected_[i], wakeKin_);
+        const PlayRecord& r = selected_[i];
+        figures_[i] = GroupStats::Figures(r, wakeKin_, WorthOf(r, app_.KindList, app_.MachineSpecs));
         total.stats.Add(figures_[i]);
     }
     Finish(total, t);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "core/expectation.h"
 #include "core/records.h"
 #include "core/selection.h"
 
@@ -73,6 +74,8 @@ enum Column : int {
     kPayoutRate,
     kPlayed,  // 稼働: the hours of the plays that have them
     kHourly,  // 時給: their balance per hour
+    kWork,    // 仕事量: summed over the plays whose worth is known
+    kLuck,    // 運: likewise
     kAverage,
     kInterval,
     kColumnCount
@@ -93,6 +96,11 @@ struct GroupStats {
     int32_t timed = 0;
     int64_t minutes = 0;
     int64_t timedBalance = 0;
+    // The plays whose worth is known (core/expectation.h) and their 仕事量
+    // and 運, unrounded: a sum is rounded only when shown.
+    int32_t worked = 0;
+    double work = 0;
+    double luck = 0;
 
     void Add(const PlayRecord& r, int32_t wakeKin);
     // A play's figures worked out once for all the tables it counts in.
@@ -103,8 +111,10 @@ struct GroupStats {
         int32_t payout;
         int32_t minutes;  // 0 when the play has no time played
         Outcome outcome;
+        bool worked;  // its worth is known
+        PlayWorth worth;
     };
-    static Play Figures(const PlayRecord& r, int32_t wakeKin);
+    static Play Figures(const PlayRecord& r, int32_t wakeKin, const std::optional<PlayWorth>& worth = std::nullopt);
     void Add(const Play& p) {
         ++games;
         wins += p.outcome == Outcome::Win;
@@ -118,6 +128,11 @@ struct GroupStats {
             ++timed;
             minutes += p.minutes;
             timedBalance += p.balance;
+        }
+        if (p.worked) {
+            ++worked;
+            work += p.worth.work;
+            luck += p.worth.luck;
         }
     }
 };
@@ -230,8 +245,13 @@ std::string PercentText(int64_t num, int64_t den);
 int64_t HourlyBalance(const GroupStats& g);
 
 // The overview line (BSummary), money with its backslash; with the hours
-// and 時給 of the plays that have a time played, when any has.
+// and 時給 of the plays that have a time played, when any has, and the sums
+// of 仕事量 and 運 of the plays whose worth is known, when any is.
 std::string OverviewText(const GroupStats& total);
+
+// What the 仕事量 and 運 cells of a group sum: how many of its plays; empty
+// when none has its worth known.
+std::string WorthTip(const GroupStats& g);
 
 // Best and worst single play and the longest runs of wins and of losses, in
 // the order of the selection; a draw ends a run.
@@ -259,6 +279,8 @@ public:
     const Conditions& CurrentConditions() const { return conditions_; }
     // The chosen plays in play-table order.
     const std::vector<PlayRecord>& Selected() const { return selected_; }
+    // Their figures, one per play in the same order, with their worth.
+    const std::vector<GroupStats::Play>& Figures() const { return figures_; }
     int32_t WakeKin() const { return wakeKin_; }
     const GroupTable& Table(TableKind kind) const;
     const GroupStats& Total() const { return total_.stats; }

@@ -326,7 +326,8 @@ void Bunseki::BuildTabs() {
 
 void Bunseki::ShowChartAndCalendar() {
     const analysis::Conditions& c = logic_.CurrentConditions();
-    BChartTab->SetSelection(logic_.Selected(), logic_.WakeKin(), {c.fromYear, c.fromMonth}, {c.toYear, c.toMonth});
+    BChartTab->SetSelection(logic_.Selected(), logic_.WakeKin(), {c.fromYear, c.fromMonth}, {c.toYear, c.toMonth},
+                            &logic_.Figures());
     int year = 0, month = 0, day = 0;
     services_.clock.Today(year, month, day);
     BCalendarTab->SetSelection(logic_.Selected(), logic_.WakeKin(), {year, month});

@@ -23,6 +23,7 @@
 namespace {
 
 const QColor kRunning(0x22, 0x22, 0x22);
+const QColor kRunningWork(0xE0, 0x80, 0x00);
 
 // Qt Charts gives each side axis at most a fifth of the chart's width and
 // squeezes (cuts) labels beyond that.
@@ -94,8 +95,18 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     QPen pen(kRunning);
     pen.setWidthF(2.0);
     line_->setPen(pen);
+    // The running 仕事量 beside it, dashed: the distance between the two is luck.
+    workLine_ = new QLineSeries;
+    workLine_->setObjectName("BChartWork");
+    workLine_->setName(ui::Q("累計仕事量"));
+    QPen workPen(kRunningWork);
+    workPen.setWidthF(2.0);
+    workPen.setStyle(Qt::DashLine);
+    workLine_->setPen(workPen);
+    workLine_->setVisible(false);
     chart_->addSeries(bars_);
     chart_->addSeries(line_);
+    chart_->addSeries(workLine_);
 
     // The axes: months along the bottom, the bars' amounts on the left, the
     // running balance on the right; grid lines follow the bars' amounts only.
@@ -122,8 +133,10 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
     for (const AxisSpec& a : axes) chart_->addAxis(*a.member, a.side);
     bars_->attachAxis(axisX_);
     bars_->attachAxis(axisBars_);
-    line_->attachAxis(axisX_);
-    line_->attachAxis(axisLine_);
+    for (QLineSeries* line : {line_, workLine_}) {
+        line->attachAxis(axisX_);
+        line->attachAxis(axisLine_);
+    }
 
     view_ = new QChartView(chart_);
     view_->setObjectName("BChartView");
@@ -145,8 +158,10 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
 
     connect(gains_, &QBarSet::hovered, this, &BChart::ShowTip);
     connect(losses_, &QBarSet::hovered, this, &BChart::ShowTip);
-    connect(line_, &QLineSeries::hovered, this,
-            [this](const QPointF& p, bool on) { ShowTip(on, int(std::lround(p.x()))); });
+    for (QLineSeries* line : {line_, workLine_}) {
+        connect(line, &QLineSeries::hovered, this,
+                [this](const QPointF& p, bool on) { ShowTip(on, int(std::lround(p.x()))); });
+    }
     connect(chart_, &QChart::plotAreaChanged, this, [this] { Relabel(); });
     // The scene answers the tooltip event of a resting mouse itself and, its
     // items having no tooltip, hides ours: the tip of the hovered bar answers it instead.
@@ -156,8 +171,8 @@ BChart::BChart(QWidget* parent) : QWidget(parent) {
 BChart::~BChart() = default;
 
 void BChart::SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin, analysis::YearMonth from,
-                          analysis::YearMonth to) {
-    data_ = analysis::BuildMonthChart(selected, wakeKin, from, to);
+                          analysis::YearMonth to, const std::vector<analysis::GroupStats::Play>* figures) {
+    data_ = analysis::BuildMonthChart(selected, wakeKin, from, to, figures);
     dirty_ = true;
     if (isVisible()) Rebuild();
 }
@@ -171,23 +186,28 @@ void BChart::Rebuild() {
     dirty_ = false;
     const int n = int(data_.bars.size());
     QList<qreal> gains, losses;
-    QList<QPointF> points;
+    QList<QPointF> points, workPoints;
     gains.reserve(n);
     losses.reserve(n);
     points.reserve(n);
+    workPoints.reserve(n);
     for (int i = 0; i < n; ++i) {
         const int64_t b = data_.bars[size_t(i)].stats.balance;
         gains.append(b > 0 ? double(b) : 0.0);
         losses.append(b < 0 ? double(b) : 0.0);
         points.append(QPointF(i, double(data_.bars[size_t(i)].cumulative)));
+        workPoints.append(QPointF(i, double(data_.bars[size_t(i)].cumulativeWork)));
     }
     gains_->remove(0, gains_->count());
     losses_->remove(0, losses_->count());
     gains_->append(gains);
     losses_->append(losses);
     line_->replace(points);
+    workLine_->replace(workPoints);
+    workLine_->setVisible(data_.worked > 0);
     // Points only where they can be told apart; a long line reads better bare.
     line_->setPointsVisible(n <= 40);
+    workLine_->setPointsVisible(n <= 40);
     axisBars_->setTitleText(ui::Q(data_.byYear ? "年の収支" : "月の収支"));
     axisX_->setStartValue(-0.5);
     axisX_->setRange(-0.5, std::max(n, 1) - 0.5);

@@ -28,8 +28,9 @@ public:
 
     // New figures for the plays of the period from..to. The chart itself is
     // rebuilt when the tab is next shown, so hidden tabs cost next to nothing.
+    // `figures`, when given, carry the plays' worth (analysis::Analysis::Figures).
     void SetSelection(const std::vector<PlayRecord>& selected, int32_t wakeKin, analysis::YearMonth from,
-                      analysis::YearMonth to);
+                      analysis::YearMonth to, const std::vector<analysis::GroupStats::Play>* figures = nullptr);
     const analysis::MonthChartData& Figures() const { return data_; }
 
     // What the chart shows, for tests and for the tooltip.
@@ -37,6 +38,8 @@ public:
     QBarSet* GainSet() const { return gains_; }
     QBarSet* LossSet() const { return losses_; }
     QLineSeries* CumulativeLine() const { return line_; }
+    // The running 仕事量, shown while any play has its worth known.
+    QLineSeries* WorkLine() const { return workLine_; }
     QCategoryAxis* BalanceAxis() const { return axisBars_; }
     // The tooltip text of bar `index` ("" outside the bars).
     QString BarTip(int index) const;
@@ -70,6 +73,7 @@ private:
     QBarSet* gains_ = nullptr;
     QBarSet* losses_ = nullptr;
     QLineSeries* line_ = nullptr;
+    QLineSeries* workLine_ = nullptr;
     QCategoryAxis* axisX_ = nullptr;
     QCategoryAxis* axisBars_ = nullptr;
     QCategoryAxis* axisLine_ = nullptr;

@@ -50,6 +50,10 @@ QVariant GroupTableModel::data(const QModelIndex& index, int role) const {
             if (column == kInterval && row->interval.valid) {
                 return ui::Q("平均収支の95%信頼区間 (t分布)");
             }
+            if (column == kWork || column == kLuck) {
+                const std::string tip = WorthTip(row->stats);
+                return tip.empty() ? QVariant() : QVariant(ui::Q(tip));
+            }
             return {};
         case Qt::TextAlignmentRole:
             return int(column == kKey ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);

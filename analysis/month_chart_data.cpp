@@ -13,9 +13,17 @@ std::string TwoDigits(int32_t v) { return (v < 10 ? "0" : "") + std::to_string(v
 
 void Finish(MonthChartData& chart) {
     int64_t running = 0;
+    double runningWork = 0;
     for (ChartBar& b : chart.bars) {
         running += b.stats.balance;
         b.cumulative = running;
+        runningWork += double(b.stats.balance) - b.stats.luck;
+        b.cumulativeWork = ClampInt64(runningWork);
+        chart.worked += b.stats.worked;
+        if (chart.worked > 0) {
+            chart.cumMin = std::min(chart.cumMin, b.cumulativeWork);
+            chart.cumMax = std::max(chart.cumMax, b.cumulativeWork);
+        }
         chart.barMin = std::min(chart.barMin, b.stats.balance);
         chart.barMax = std::max(chart.barMax, b.stats.balance);
         chart.cumMin = std::min(chart.cumMin, running);
@@ -31,12 +39,14 @@ void Finish(MonthChartData& chart) {
         b.tooltip += "\n" + RecordText(b.stats);
         b.tooltip += "\n" + PayoutRateText(b.stats);
         b.tooltip += "\n累計収支 " + Money(b.cumulative);
+        if (chart.worked > 0) b.tooltip += "\n累計仕事量 " + Money(b.cumulativeWork);
     }
 }
 
 }  // namespace
 
-MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t wakeKin, YearMonth from, YearMonth to) {
+MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t wakeKin, YearMonth from, YearMonth to,
+                               const std::vector<GroupStats::Play>* figures) {
     if (to < from) std::swap(from, to);
     MonthChartData chart;
     const int32_t months = to.Index() - from.Index() + 1;
@@ -54,7 +64,8 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
             b.month = ym.month;
         }
     }
-    for (const PlayRecord& r : selected) {
+    for (size_t i = 0; i < selected.size(); ++i) {
+        const PlayRecord& r = selected[i];
         if (r.DMonth < 1 || r.DMonth > 12) {
             ++chart.unplaced;
             continue;
@@ -65,7 +76,12 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
             continue;
         }
         const int32_t slot = (chart.byYear ? ym.year : ym.Index()) - first;
-        chart.bars[size_t(slot)].stats.Add(r, wakeKin);
+        GroupStats& stats = chart.bars[size_t(slot)].stats;
+        if (figures != nullptr && i < figures->size()) {
+            stats.Add((*figures)[i]);
+        } else {
+            stats.Add(r, wakeKin);
+        }
         ++chart.plays;
     }
     if (chart.byYear) {

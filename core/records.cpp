@@ -1,5 +1,6 @@
 #include "core/records.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -161,6 +162,38 @@ int32_t SMData::SeekJunban(int16_t DId) const { return PositionIn(list_, DId); }
 std::string KindData::SeekName(int16_t DId) const { return NameIn(list_, DId); }
 
 int32_t KindData::SeekJunban(int16_t DId) const { return PositionIn(list_, DId); }
+
+const KindRecord* KindData::Find(int16_t DId) const {
+    const int32_t k = SeekJunban(DId);
+    return k == 0 ? nullptr : &list_[size_t(k - 1)];
+}
+
+namespace {
+bool SpecBefore(const MachineSpec& s, int16_t id) { return s.DId < id; }
+}  // namespace
+
+void MachineSpecData::Set(const MachineSpec& spec) {
+    if (spec.IsEmpty()) {
+        Remove(spec.DId);
+        return;
+    }
+    const auto at = std::lower_bound(list_.begin(), list_.end(), spec.DId, SpecBefore);
+    if (at != list_.end() && at->DId == spec.DId) {
+        *at = spec;
+    } else {
+        list_.insert(at, spec);
+    }
+}
+
+void MachineSpecData::Remove(int16_t DId) {
+    const auto at = std::lower_bound(list_.begin(), list_.end(), DId, SpecBefore);
+    if (at != list_.end() && at->DId == DId) list_.erase(at);
+}
+
+const MachineSpec* MachineSpecData::Find(int16_t DId) const {
+    const auto at = std::lower_bound(list_.begin(), list_.end(), DId, SpecBefore);
+    return at != list_.end() && at->DId == DId ? &*at : nullptr;
+}
 
 std::vector<KindRecord> UsualKinds() {
     return {

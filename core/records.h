@@ -26,12 +26,22 @@ struct PlayRecord {
     int16_t DEnd = -1;
     int16_t DMinutes = 0;
     int16_t DKId = 0;
+    // Normal spins (games at a slot machine) and jackpots, -1 when not noted.
+    int32_t DSpins = kNotNoted;
+    int32_t DJackpots = kNotNoted;
 
-    bool HasDetails() const { return DStart >= 0 || DEnd >= 0 || DMinutes > 0 || DKId != 0; }
+    static constexpr int32_t kNotNoted = -1;
+    bool HasDetails() const {
+        return DStart >= 0 || DEnd >= 0 || DMinutes > 0 || DKId != 0 || DSpins >= 0 || DJackpots >= 0;
+    }
     // Balance in 64 bits: the difference of two 32-bit amounts does not fit 32.
     int64_t Balance() const { return int64_t(DKaishuu) - int64_t(DToushi); }
     bool operator==(const PlayRecord&) const = default;
 };
+
+// The largest counts a play keeps.
+inline constexpr int32_t kMaxSpins = 999999;
+inline constexpr int32_t kMaxJackpots = 9999;
 
 // What a balance counts as: a draw when it is 0 or its size is below the draw
 // amount, otherwise a win or a loss by its sign. The main window's record and
@@ -89,6 +99,8 @@ struct KindRecord {
 class KindData {
 public:
     const std::vector<KindRecord>& Records() const { return list_; }
+    // The first kind with the Id; nullptr for none.
+    const KindRecord* Find(int16_t DId) const;
     int32_t Count() const { return int32_t(list_.size()); }
     void Clear() { list_.clear(); }
     void Append(const KindRecord& r) { list_.push_back(r); }
@@ -103,6 +115,42 @@ private:
 
 // The four kinds offered to an empty list, each 等価.
 std::vector<KindRecord> UsualKinds();
+
+// A machine's spec as its maker gives it, each figure 0 when unknown: the
+// jackpot odds' denominator in hundredths (31970 for 1/319.7), the balls a
+// jackpot pays net (平均出玉) and the payout rate in hundredths of a percent
+// (10550 for 105.5 %, 機械割).
+struct MachineSpec {
+    int16_t DId = 0;
+    int32_t DOdds = 0;
+    int32_t DAverageBalls = 0;
+    int32_t DPayoutRate = 0;
+
+    bool IsEmpty() const { return DOdds == 0 && DAverageBalls == 0 && DPayoutRate == 0; }
+    bool operator==(const MachineSpec&) const = default;
+};
+
+// Largest figures a spec takes (1/99999.99, 99,999 balls, 999.99 %).
+inline constexpr int32_t kMaxOdds = 9999999;
+inline constexpr int32_t kMaxAverageBalls = 99999;
+inline constexpr int32_t kMaxPayoutRate = 99999;
+
+// The specs of the machines that have one, sorted by Id, one per Id.
+class MachineSpecData {
+public:
+    const std::vector<MachineSpec>& Records() const { return list_; }
+    int32_t Count() const { return int32_t(list_.size()); }
+    void Clear() { list_.clear(); }
+    // Sets the spec of its machine; an empty spec removes it.
+    void Set(const MachineSpec& spec);
+    void Remove(int16_t DId);
+    // nullptr when the machine has no spec.
+    const MachineSpec* Find(int16_t DId) const;
+    bool operator==(const MachineSpecData&) const = default;
+
+private:
+    std::vector<MachineSpec> list_;
+};
 
 // All plays of the current user, in list order, with a filter cursor.
 class Data {
@@ -201,7 +249,7 @@ public:
 
 // The five objects, constructed in member order: Plays, MachineList,
 // StoreList, Settings, Calendar (whose month tables are filled on creation),
-// and the list of kinds beside them.
+// and the list of kinds and the machines' specs beside them.
 struct AppObjects {
     Data Plays;
     SMData MachineList;
@@ -209,6 +257,7 @@ struct AppObjects {
     States Settings;
     CalcMonth Calendar;
     KindData KindList;
+    MachineSpecData MachineSpecs;
 
     AppObjects() { Calendar.MonthSet(); }
     // Both master lists as the spare-last arrays the windows work on.

@@ -47,6 +47,11 @@ const std::array<ColumnInfo, kColumnCount> kColumns = {{
     {"稼働", 750, Align::Right, Align::Centre, 8},
     {"ID", 300, Align::Right, Align::Centre, 0},
     {"種別", 1500, Align::Left, Align::Left, 0},
+    {"回転数", 750, Align::Right, Align::Centre, 7},
+    {"大当り", 600, Align::Right, Align::Centre, 5},
+    {"回転率", 600, Align::Right, Align::Centre, 0},
+    {"仕事量", 1000, Align::Right, Align::Centre, 0},
+    {"運", 1000, Align::Right, Align::Centre, 0},
 }};
 
 bool IsTypedColumn(int col) { return col >= 0 && col < kColumnCount && kColumns[size_t(col)].typeLimit > 0; }
@@ -85,7 +90,8 @@ int PickEntry(const IdArray& ids, const NameArray& names, std::string_view typed
 int TabTarget(int col) {
     // Tab from the comment goes on to the next row as it always did; the
     // details are reached by clicking or the arrow keys, and Tab walks them.
-    static constexpr int kTab[kColumnCount] = {1, 2, 4, 4, 5, 8, 8, 8, 10, 10, 11, -1, 13, 14, 16, 16, -1};
+    static constexpr int kTab[kColumnCount] = {1,  2,  4,  4,  5,  8,  8,  8,  10, 10, 11,
+                                               -1, 13, 14, 16, 16, 17, 18, -1, -1, -1, -1};
     return col >= 0 && col < kColumnCount ? kTab[col] : -1;
 }
 
@@ -240,8 +246,34 @@ void ForEachPastedCell(std::string_view s, F&& f) {
 
 }  // namespace
 
+namespace {
+
+// The cells of the counts (kColSpins..kColLuck): the counts, empty when not
+// noted; 回転率 from the spins and 投資, 仕事量 and 運 from the play's
+// worth, each empty without its figures.
+std::string CountsCellText(const PlayRecord& p, const std::optional<PlayWorth>& worth, int col) {
+    switch (col) {
+        case kColSpins:
+            return p.DSpins >= 0 ? Decimal(p.DSpins) : std::string();
+        case kColJackpots:
+            return p.DJackpots >= 0 ? Decimal(p.DJackpots) : std::string();
+        case kColSpinRate: {
+            const std::optional<double> rate = SpinRate(p);
+            return rate ? RateText(*rate) : std::string();
+        }
+        case kColWork:
+            return worth ? BalanceText(worth->work) : std::string();
+        case kColLuck:
+            return worth ? BalanceText(worth->luck) : std::string();
+        default:
+            return std::string();
+    }
+}
+
+}  // namespace
+
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
-                   const std::string& machineName, const std::string& kindName) {
+                   const std::string& machineName, const std::string& kindName, const std::optional<PlayWorth>& worth) {
     PlayTexts t = TextsOf(p, calendar, storeName, machineName);
     RowCells row;
     row[kColYear] = std::move(t.year);
@@ -264,6 +296,7 @@ RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::st
         row[kColKindId] = Decimal(p.DKId);
         row[kColKindName] = kindName;
     }
+    for (int col = kColSpins; col <= kColLuck; ++col) row[size_t(col)] = CountsCellText(p, worth, col);
     return row;
 }
 
@@ -382,7 +415,8 @@ void EntryGrid::MakeCells(GridRow& row) const {
     const PlayRecord& p = shownPlays_[size_t(row.play)];
     row.cells = std::make_unique<RowCells>(
         PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId),
-                  p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string()));
+                  p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string(),
+                  WorthOf(p, app_.KindList, app_.MachineSpecs)));
     row.play = -1;
 }
 
@@ -430,6 +464,13 @@ const std::string& EntryGrid::TextForWidth(int32_t row, int col) const {
             }
             if (col == kColStoreId || col == kColMachineId) {
                 measured_ = IdText(col == kColStoreId ? p->DSId : p->DMId);
+                return measured_;
+            }
+            if (col >= kColSpins && col <= kColLuck) {
+                // Only 仕事量 and 運 need the play's worth looked up.
+                const std::optional<PlayWorth> worth =
+                    col >= kColWork ? WorthOf(*p, app_.KindList, app_.MachineSpecs) : std::nullopt;
+                measured_ = CountsCellText(*p, worth, col);
                 return measured_;
             }
         }
@@ -714,6 +755,21 @@ void EntryGrid::RecalcRow() {
             PutCell(r, kColPlayed, from && to ? TimeText(MinutesBetween(*from, *to)) : std::string());
         }
     }
+    if (c == kColToushi || c == kColKaishuu || c == kColShuushi || c == kColSpins || c == kColJackpots) {
+        RecalcWorth(r);
+    }
+}
+
+void EntryGrid::RecalcWorth(int32_t r) {
+    PlayRecord p;
+    p.DToushi = ClampInt32(CellValue(r, kColToushi));
+    p.DKaishuu = ClampInt32(CellValue(r, kColKaishuu));
+    p.DMId = ClampInt16(CellValue(r, kColMachineId));
+    p.DKId = ClampInt16(CellValue(r, kColKindId));
+    p.DSpins = ReadCount(Cell(r, kColSpins), kMaxSpins).value_or(PlayRecord::kNotNoted);
+    p.DJackpots = ReadCount(Cell(r, kColJackpots), kMaxJackpots).value_or(PlayRecord::kNotNoted);
+    const std::optional<PlayWorth> worth = WorthOf(p, app_.KindList, app_.MachineSpecs);
+    for (int col = kColSpinRate; col <= kColLuck; ++col) PutCell(r, col, CountsCellText(p, worth, col));
 }
 
 void EntryGrid::FillCombo(ComboList list) {
@@ -766,6 +822,8 @@ void EntryGrid::ICombo_Click(int k) {
         PutCell(row_, idCol, FormatNumber(id, kDigitsOrEmpty));
         PutCell(row_, c, comboItems_[size_t(k)]);
     }
+    // The machine and the kind decide the play's worth.
+    if (c != kColStoreName) RecalcWorth(row_);
     if (comboIndex_ != k) {
         comboIndex_ = k;
         InputBoxChanged();
@@ -964,7 +1022,7 @@ std::string_view ExportAmount(const std::string& text, std::string& scratch) {
 template <class F>
 void EntryGrid::ForEachCsvRow(F&& f) const {
     std::array<std::string_view, kColumnCount> fields;
-    std::string toushi, kaishuu, balance;
+    std::string toushi, kaishuu, balance, work, luck;
     const int32_t last = LastFilledRow();
     for (int32_t r = 1; r <= last; ++r) {
         if (!HasText(r)) continue;
@@ -974,6 +1032,10 @@ void EntryGrid::ForEachCsvRow(F&& f) const {
         fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
         balance = storage::PlainAmount(cells[kColShuushi]);
         fields[kColShuushi] = balance;
+        work = storage::PlainAmount(cells[kColWork]);
+        fields[kColWork] = work;
+        luck = storage::PlainAmount(cells[kColLuck]);
+        fields[kColLuck] = luck;
         f(fields);
     }
 }
@@ -1078,7 +1140,8 @@ void EntryGrid::AppendImported(const storage::CsvImport& imported, bool withSame
     int32_t r = first;
     for (const storage::CsvPlay& p : imported.plays) {
         if (p.same && !withSame) continue;
-        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName);
+        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName,
+                            WorthOf(p.play, app_.KindList, app_.MachineSpecs));
     }
     Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
     MoveSel(kColYear, first);
@@ -1197,7 +1260,18 @@ bool EntryGrid::DetailsOf(int32_t r, PlayRecord& out, int& badCol) const {
         out.DStart = p->DStart;
         out.DEnd = p->DEnd;
         out.DMinutes = p->DMinutes;
+        out.DSpins = p->DSpins;
+        out.DJackpots = p->DJackpots;
         return true;
+    }
+    auto countAt = [&](int col, int32_t max, int32_t& field) {
+        const std::optional<int32_t> n = ReadCount(Cell(r, col), max);
+        if (!n) badCol = col;
+        field = n.value_or(PlayRecord::kNotNoted);
+        return n.has_value();
+    };
+    if (!countAt(kColSpins, kMaxSpins, out.DSpins) || !countAt(kColJackpots, kMaxJackpots, out.DJackpots)) {
+        return false;
     }
     auto timeAt = [&](int col, int16_t& field) {
         const std::string& text = Cell(r, col);
@@ -1284,7 +1358,9 @@ bool EntryGrid::CheckRows(std::vector<PlayRecord>* fields) {
             return false;
         }
         if (!DetailsOf(r, play, badCol)) {
-            Report(r, badCol == kColPlayed ? kPlayedNote : kTimeNote);
+            Report(r, badCol == kColPlayed                                 ? kPlayedNote
+                      : badCol == kColSpins || badCol == kColJackpots ? kCountNote
+                                                                      : kTimeNote);
             MoveSel(badCol, r);
             return false;
         }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/expectation.h"
 #include "core/play_text.h"
 #include "core/records.h"
 #include "storage/csv_import.h"
@@ -24,7 +25,7 @@ namespace entry {
 // The design's twelve columns, then the play's details, reached by scrolling
 // to the right: the window first shows what it always showed.
 inline constexpr int kDesignColumnCount = 12;
-inline constexpr int kColumnCount = 17;
+inline constexpr int kColumnCount = 22;
 
 // Column numbers.
 enum Column : int {
@@ -45,6 +46,11 @@ enum Column : int {
     kColPlayed = 14,    // 稼働: computed from the two times, typed only without them
     kColKindId = 15,    // 種別 Id, set by the kind's choice
     kColKindName = 16,  // 種別
+    kColSpins = 17,     // 回転数: normal spins, or games at a slot machine
+    kColJackpots = 18,  // 大当り
+    kColSpinRate = 19,  // 回転率, computed
+    kColWork = 20,      // 仕事量, computed from the kind and the machine's spec
+    kColLuck = 21,      // 運, computed likewise
 };
 
 using ui::Align;
@@ -78,6 +84,7 @@ inline constexpr const char* kTooLargeNote = "（数値が大きすぎます）"
 inline constexpr const char* kUnstorableNote = "（コメントに保存できない文字があります）";
 inline constexpr const char* kTimeNote = "（時刻が読めません。10:00 のように入力して下さい）";
 inline constexpr const char* kPlayedNote = "（稼働時間が読めません。5:30 や 5.5 のように、24時間までで入力して下さい）";
+inline constexpr const char* kCountNote = "（回転数・大当りは0以上の整数で入力して下さい）";
 inline constexpr const char* kPasteRefusedSuffix =
     "行目に保存できない文字（\" や制御文字、ファイルに書けない文字）があるため、貼り付けを中止しました。";
 inline constexpr const char* kDeleteRowText = "この行を削除します。\r\nよろしいですか。";
@@ -94,9 +101,10 @@ inline constexpr const char* kCsvImportFilter =
 using RowCells = std::array<std::string, kColumnCount>;
 
 // The cells of a play as the grid shows it when it opens; the names are the
-// ones the lists give for its Ids.
+// ones the lists give for its Ids, `worth` its worth by its kind and spec.
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
-                   const std::string& machineName, const std::string& kindName);
+                   const std::string& machineName, const std::string& kindName,
+                   const std::optional<PlayWorth>& worth = std::nullopt);
 
 // True when the text goes into the file and comes back unchanged (the
 // comment rule is storage::StorableText, shared with every other window).
@@ -298,6 +306,8 @@ private:
     void Report(int32_t row, const std::string& note);
     bool FieldsOf(int32_t r, PlayRecord& out, int& badCol) const;
     bool DetailsOf(int32_t r, PlayRecord& out, int& badCol) const;
+    // 回転率, 仕事量 and 運 of row r from its amounts, machine, kind and counts.
+    void RecalcWorth(int32_t r);
     bool CheckRows(std::vector<PlayRecord>* fields);
     struct SortKey {
         double y = 0, m = 0, d = 0;

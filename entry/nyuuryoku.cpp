@@ -334,12 +334,14 @@ void Nyuuryoku::ApplyColumnWidths(const std::array<int, entry::kColumnCount>& tw
     // The number columns show their values whole, widened as needed at the
     // comment's expense; names and comments may end in "…". The detail
     // columns beyond the comment are laid out wide enough for their times,
-    // so that the first view stays as it was.
-    columns_ =
-        new ui::GridColumns(view_, px,
-                            {entry::kColYear, entry::kColMonth, entry::kColDay, entry::kColYoubi, entry::kColToushi,
-                             entry::kColKaishuu, entry::kColShuushi, entry::kColStoreId, entry::kColMachineId},
-                            entry::kColComment);
+    // and the counts and their figures widen into the scrolled part, so that
+    // the first view stays as it was.
+    columns_ = new ui::GridColumns(
+        view_, px,
+        {entry::kColYear, entry::kColMonth, entry::kColDay, entry::kColYoubi, entry::kColToushi, entry::kColKaishuu,
+         entry::kColShuushi, entry::kColStoreId, entry::kColMachineId, entry::kColSpins, entry::kColJackpots,
+         entry::kColSpinRate, entry::kColWork, entry::kColLuck},
+        entry::kColComment);
     columns_->SetTextSource(
         [this](int row, int column) -> const std::string& { return grid_->TextForWidth(row + 1, column); });
     // The rows are measured when the grid is filled (a reset of the table).

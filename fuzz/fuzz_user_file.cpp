@@ -6,7 +6,7 @@
 // 2. The save's bytes of A are the CP932 encoding of LedgerText(A).
 // 3. B = LoadUser(save(A)) is A with FileSafeText applied to every name and
 //    comment (KindNameText to the kinds' names), and nothing else changed:
-//    the kinds and every play's details come back too.
+//    the kinds, the machines' specs and every play's details come back too.
 // 4. save(B) gives the same bytes as save(A): a loaded file saved again is a
 //    fixed point, so B reads back as B. LoadUser reports every saved file as
 //    read completely.
@@ -54,14 +54,16 @@ struct Ledger {
     std::vector<MasterRecord> stores;
     std::vector<MasterRecord> machines;
     std::vector<KindRecord> kinds;
+    std::vector<MachineSpec> specs;
     bool sound = false;
     int32_t wakeKin = 0;
     bool operator==(const Ledger&) const = default;
 };
 
 Ledger Of(const AppObjects& app) {
-    return Ledger{app.Plays.Records(),  app.StoreList.Records(), app.MachineList.Records(), app.KindList.Records(),
-                  app.Settings.Sound,   app.Settings.WakeKin};
+    return Ledger{app.Plays.Records(),        app.StoreList.Records(), app.MachineList.Records(),
+                  app.KindList.Records(),     app.MachineSpecs.Records(), app.Settings.Sound,
+                  app.Settings.WakeKin};
 }
 
 Ledger LoadBytes(std::string_view bytes, storage::LoadReport* report = nullptr) {
@@ -106,6 +108,7 @@ Ledger ReadText(const std::string& text) {
     storage::ReadMasterText(text, storage::kStoreLabel, app.StoreList);
     storage::ReadMasterText(text, storage::kMachineLabel, app.MachineList);
     storage::ReadKindsText(text, app.KindList);
+    storage::ReadSpecsText(text, app.MachineSpecs);
     storage::ReadStatesText(text, app.Settings);
     return Of(app);
 }
@@ -115,6 +118,7 @@ void ToApp(const Ledger& l, AppObjects& app) {
     for (const MasterRecord& r : l.stores) app.StoreList.Append(r);
     for (const MasterRecord& r : l.machines) app.MachineList.Append(r);
     app.KindList.Replace(l.kinds);
+    for (const MachineSpec& s : l.specs) app.MachineSpecs.Set(s);
     app.Settings.Sound = l.sound;
     app.Settings.WakeKin = l.wakeKin;
 }

@@ -28,6 +28,8 @@ struct EditorTexts {
     int cancelLeft;
     int clientHeight;
     const char* picture;  // the main window's icon
+    int buttonTop;        // 削除, OK and ｷｬﾝｾﾙ
+    bool specs;           // the spec boxes between the list and the buttons
 };
 
 const EditorTexts& TextsFor(EntryEditor::Kind kind) {
@@ -41,7 +43,9 @@ const EditorTexts& TextsFor(EntryEditor::Kind kind) {
                                    .okLeft = 2160,
                                    .cancelLeft = 3120,
                                    .clientHeight = 3015,
-                                   .picture = ":/pictures/store.png"};
+                                   .picture = ":/pictures/store.png",
+                                   .buttonTop = 2520,
+                                   .specs = false};
     static const EditorTexts machine{.objectName = "DaiAdd",
                                      .title = "台データ追加",
                                      .iconName = "MDaiAdd",
@@ -51,8 +55,10 @@ const EditorTexts& TextsFor(EntryEditor::Kind kind) {
                                      .nameHeadingWidth = 1575,
                                      .okLeft = 2280,
                                      .cancelLeft = 3240,
-                                     .clientHeight = 3000,
-                                     .picture = ":/pictures/machine.png"};
+                                     .clientHeight = 4695,
+                                     .picture = ":/pictures/machine.png",
+                                     .buttonTop = 4260,
+                                     .specs = true};
     return kind == EntryEditor::Kind::Store ? store : machine;
 }
 
@@ -137,15 +143,23 @@ void EntryEditor::BuildWindow() {
                     ui::TwipsRect(2400, 1320, 480, 495));
     DAdd = ui::MakeButton(this, "DAdd", QStringLiteral("追加"), ui::TwipsRect(3000, 1440, 735, 255));
     Label(this, "Label5", QStringLiteral("※追加しないと登録されません"), ui::TwipsRect(2280, 1920, 2415, 255));
-    DDel = ui::MakeButton(this, "DDel", QStringLiteral("削除"), ui::TwipsRect(480, 2520, 735, 255));
-    OK = ui::MakeButton(this, "OK", QStringLiteral("OK"), ui::TwipsRect(t.okLeft, 2520, 735, 255));
-    Cancel = ui::MakeButton(this, "Cancel", QStringLiteral("ｷｬﾝｾﾙ"), ui::TwipsRect(t.cancelLeft, 2520, 735, 255),
-                            QStringLiteral("キャンセル"));
+    DDel = ui::MakeButton(this, "DDel", QStringLiteral("削除"), ui::TwipsRect(480, t.buttonTop, 735, 255));
+    OK = ui::MakeButton(this, "OK", QStringLiteral("OK"), ui::TwipsRect(t.okLeft, t.buttonTop, 735, 255));
+    Cancel = ui::MakeButton(this, "Cancel", QStringLiteral("ｷｬﾝｾﾙ"),
+                            ui::TwipsRect(t.cancelLeft, t.buttonTop, 735, 255), QStringLiteral("キャンセル"));
+    if (t.specs) BuildSpecBoxes();
 
     master::MakeAddTheDefault(DAdd, {DDel, OK, Cancel});  // Esc does nothing
 
     QWidget::setTabOrder(DId, DName);
-    QWidget::setTabOrder(DName, DAdd);
+    if (DOdds) {
+        QWidget::setTabOrder(DName, DOdds);
+        QWidget::setTabOrder(DOdds, DBalls);
+        QWidget::setTabOrder(DBalls, DRate);
+        QWidget::setTabOrder(DRate, DAdd);
+    } else {
+        QWidget::setTabOrder(DName, DAdd);
+    }
     QWidget::setTabOrder(DAdd, OK);
     QWidget::setTabOrder(OK, Cancel);
     QWidget::setTabOrder(Cancel, DDel);
@@ -160,7 +174,98 @@ void EntryEditor::BuildWindow() {
     connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
 }
 
+void EntryEditor::BuildSpecBoxes() {
+    struct BoxSpec {
+        QLineEdit** member;
+        const char* name;
+        const char* heading;  // the label before the box
+        const char* unit;     // the label after it
+        const char* tip;
+        int top;
+        int headingLeft, headingWidth, boxLeft;
+    };
+    const BoxSpec boxes[] = {
+        {&DOdds, "DOdds", "大当り確率 1/", nullptr, "パチンコ：大当り確率の分母（1/319.7 なら 319.7）", 2400, 240, 1335,
+         1575},
+        {&DBalls, "DBalls", "平均出玉", "玉", "パチンコ：大当り1回の平均出玉（玉）", 2400, 2430, 735, 3165},
+        {&DRate, "DRate", "機械割", "%", "スロット：機械割（105.5% なら 105.5）", 2760, 240, 1335, 1575},
+    };
+    for (const BoxSpec& b : boxes) {
+        QLabel* heading =
+            Label(this, (std::string(b.name) + "Label").c_str(), ui::Q(b.heading), ui::TwipsRect(b.headingLeft, b.top, b.headingWidth, 255));
+        auto* box = new QLineEdit(this);
+        box->setObjectName(b.name);
+        box->setGeometry(ui::TwipsRect(b.boxLeft, b.top - 30, 735, 270));
+        box->setMaxLength(12);
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        box->setInputMethodHints(Qt::ImhPreferNumbers);
+        box->setAccessibleName(ui::Q(b.heading));
+        box->setToolTip(ui::Q(b.tip));
+        heading->setBuddy(box);
+        if (b.unit) Label(this, (std::string(b.name) + "Unit").c_str(), ui::Q(b.unit), ui::TwipsRect(b.boxLeft + 765, b.top, 255, 255));
+        connect(box, &QLineEdit::textChanged, this, [this] { ShowBorder(); });
+        *b.member = box;
+    }
+    DBorder = new QLabel(this);
+    DBorder->setObjectName("DBorder");
+    DBorder->setGeometry(ui::TwipsRect(240, 3120, 4200, 1020));
+    DBorder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DBorder->setWordWrap(true);
+    DBorder->setFrameShape(QFrame::StyledPanel);
+    DBorder->setMargin(3);
+    DBorder->setFont(ui::JapaneseFont(9));
+    DBorder->setAccessibleName(ui::Q("ボーダー"));
+}
+
+void EntryEditor::ShowSpec(const MachineSpec* spec) {
+    if (!DOdds) return;
+    const master::SpecTexts t = master::SpecTextsOf(spec);
+    DOdds->setText(ui::Q(t.odds));
+    DBalls->setText(ui::Q(t.balls));
+    DRate->setText(ui::Q(t.rate));
+    ShowBorder();
+}
+
+master::SpecTexts EntryEditor::SpecBoxTexts() const {
+    return {ui::S(DOdds->text()), ui::S(DBalls->text()), ui::S(DRate->text())};
+}
+
+std::optional<MachineSpec> EntryEditor::ReadSpecBoxes(int16_t id) {
+    master::SpecBox bad = master::SpecBox::None;
+    const std::optional<MachineSpec> spec = master::ReadSpecTexts(id, SpecBoxTexts(), bad);
+    if (!spec) {
+        services_.dialogs.MsgBox(master::SpecProblemText(bad), ui::Buttons::OK, ui::Icon::Exclamation);
+        QLineEdit* box = bad == master::SpecBox::Odds ? DOdds : bad == master::SpecBox::Balls ? DBalls : DRate;
+        box->setFocus();
+        box->selectAll();
+    }
+    return spec;
+}
+
+void EntryEditor::ShowBorder() {
+    if (!DBorder) return;
+    master::SpecBox bad = master::SpecBox::None;
+    const std::optional<MachineSpec> spec = master::ReadSpecTexts(0, SpecBoxTexts(), bad);
+    std::string text;
+    if (!spec) {
+        text = master::SpecProblemText(bad);
+    } else if (spec->IsEmpty()) {
+        text = "スペック（任意）：パチンコは大当り確率と平均出玉、スロットは機械割を入れると、種別ごとのボーダーを表示します。";
+    } else if (app_.KindList.Count() == 0) {
+        text = "種別がありません。種別データ追加で種別と単価を登録すると、ボーダーを表示します。";
+    } else {
+        text = master::BorderText(*spec, app_.KindList);
+        if (text.empty()) {
+            text = "この種別の単位に合うスペックがありません（パチンコは大当り確率と平均出玉、スロットは機械割）。";
+        }
+    }
+    DBorder->setText(ui::YenText(text));
+    DBorder->setToolTip(ui::YenText(text));
+}
+
 void EntryEditor::EditorForm_Load() {
+    if (DOdds) specs_ = app_.MachineSpecs;
+    ShowSpec(nullptr);
     list_.Load(EditedList());
     ui::CentreOnScreen(*this);
     ShowList();
@@ -179,14 +284,27 @@ void EntryEditor::SList_Click() {
     const QList<QListWidgetItem*> selected = SList->selectedItems();
     if (selected.isEmpty()) return;
     std::string idText, name;
-    list_.Fields(SList->row(selected.first()), idText, name);
+    const int row = SList->row(selected.first());
+    list_.Fields(row, idText, name);
     DId->setText(ui::Q(idText));
     DName->setText(ui::Q(name));
+    ShowSpec(specs_.Find(list_.IdAt(row)));
 }
 
 void EntryEditor::DAdd_Click() {
+    // A spec is read first: a box it cannot read adds nothing.
+    std::optional<MachineSpec> spec;
+    if (DOdds) {
+        spec = ReadSpecBoxes(0);
+        if (!spec) return;
+    }
     const int added = list_.Add(ui::S(DId->text()), ui::S(DName->text()));
     if (added < 0) return;
+    if (spec) {
+        spec->DId = list_.IdAt(added);
+        specs_.Set(*spec);
+        ShowSpec(nullptr);
+    }
     ShowList(added);
     master::ReadyForNext(DId, DName, list_.NextFreeId());
 }
@@ -194,11 +312,17 @@ void EntryEditor::DAdd_Click() {
 void EntryEditor::DDel_Click() {
     const QList<QListWidgetItem*> selected = SList->selectedItems();
     if (selected.isEmpty()) return;
-    if (list_.Delete(SList->row(selected.first()))) ShowList();
+    const int row = SList->row(selected.first());
+    const int16_t id = list_.IdAt(row);
+    if (!list_.Delete(row)) return;
+    // The spec goes with the last entry of its Id.
+    if (!list_.HasId(id)) specs_.Remove(id);
+    ShowList();
 }
 
 void EntryEditor::OK_Click() {
     list_.Store(EditedList(), app_.Settings);
+    if (DOdds) app_.MachineSpecs = specs_;
     accept();
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "core/records.h"
 #include "master/entry_list.h"
+#include "master/machine_specs.h"
 #include "ui/services.h"
 
 class QLabel;
@@ -39,11 +41,20 @@ private:
     // Shows the working list again; no line is selected afterwards.
     void ShowList(int scrollTo = -1);
     SMData& EditedList();
+    // The machine editor's spec boxes: building them, showing a spec, reading
+    // them (nothing, after a message, when a box cannot be read) and the
+    // borders the boxes give.
+    void BuildSpecBoxes();
+    void ShowSpec(const MachineSpec* spec);
+    master::SpecTexts SpecBoxTexts() const;
+    std::optional<MachineSpec> ReadSpecBoxes(int16_t id);
+    void ShowBorder();
 
     Kind kind_;
     AppObjects& app_;
     ui::Services& services_;
     master::EntryList list_;
+    MachineSpecData specs_;  // the working specs, stored with the list on OK
     bool filling_ = false;
 
     QListWidget* SList = nullptr;
@@ -53,4 +64,8 @@ private:
     QPushButton* DDel = nullptr;
     QPushButton* OK = nullptr;
     QPushButton* Cancel = nullptr;
+    QLineEdit* DOdds = nullptr;   // 大当り確率's denominator (machine editor only)
+    QLineEdit* DBalls = nullptr;  // 平均出玉
+    QLineEdit* DRate = nullptr;   // 機械割
+    QLabel* DBorder = nullptr;    // the borders at each kind's prices
 };

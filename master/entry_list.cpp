@@ -91,6 +91,10 @@ void EntryList::Store(SMData& list, States& settings) const {
     settings.Corrected = true;
 }
 
+bool EntryList::HasId(int16_t id) const {
+    return std::any_of(entries_.begin(), entries_.end(), [id](const MasterRecord& e) { return e.DId == id; });
+}
+
 std::string EntryList::Line(int index) const {
     const MasterRecord& e = entries_.at(size_t(index));
     return LineText(e.DId, e.DName);

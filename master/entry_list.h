@@ -95,6 +95,8 @@ public:
     void ToArrays(IdArray& ids, NameArray& names) const;
 
     int Count() const { return int(entries_.size()); }
+    int16_t IdAt(int index) const { return entries_.at(size_t(index)).DId; }  // 0-based
+    bool HasId(int16_t id) const;
     std::string Line(int index) const;  // 0-based
     std::vector<std::string> Lines() const;
 

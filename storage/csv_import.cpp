@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/expectation.h"
 #include "core/play_time.h"
 #include "core/text.h"
 #include "storage/cp932.h"
@@ -35,6 +36,8 @@ enum class Kind {
     Played,
     KindName,
     KindId,
+    Spins,
+    Jackpots,
     BareId,  // "ID": the store's, the machine's or the kind's, by the column to its right
     Other,
 };
@@ -127,7 +130,9 @@ Kind KindOf(std::string_view raw) {
         {"開始時刻", Kind::Start},    {"終了", Kind::End},        {"終了時刻", Kind::End},
         {"稼働", Kind::Played},       {"稼働時間", Kind::Played}, {"時間", Kind::Played},
         {"種別", Kind::KindName},     {"レート", Kind::KindName}, {"種類", Kind::KindName},
-        {"種別ID", Kind::KindId},
+        {"種別ID", Kind::KindId},     {"回転数", Kind::Spins},    {"総回転数", Kind::Spins},
+        {"回転", Kind::Spins},        {"大当り", Kind::Jackpots}, {"大当たり", Kind::Jackpots},
+        {"初当り", Kind::Jackpots},
     };
     auto it = kHeadings.find(h);
     return it == kHeadings.end() ? Kind::Other : it->second;
@@ -539,6 +544,25 @@ private:
         return true;
     }
 
+    // 回転数 and 大当り of a row; false (and the file refused) when one is filled in but is no count.
+    bool Counts(const CsvRecord& rec, PlayRecord& p) {
+        auto count = [&](Kind k, const char* heading, int32_t max, int32_t& field) {
+            const std::string_view text = Field(rec, k);
+            std::string digits(Trim(text));
+            std::erase(digits, ',');  // "1,234" as a spreadsheet groups it
+            const std::optional<int32_t> n = ReadCount(digits, max);
+            if (!n) {
+                Fail(rec.line, std::string(heading) + Quoted(text) + "は" + std::to_string(max) +
+                                   "までの0以上の整数として読めません。");
+                return false;
+            }
+            field = *n;
+            return true;
+        };
+        return count(Kind::Spins, "回転数", kMaxSpins, p.DSpins) &&
+               count(Kind::Jackpots, "大当り", kMaxJackpots, p.DJackpots);
+    }
+
     bool Date(const CsvRecord& rec, PlayRecord& p, bool& none) {
         none = false;
         int y = 0, m = 0, d = 0;
@@ -701,7 +725,7 @@ private:
         }
         if (!Master(rec, stores_, Kind::StoreName, Kind::StoreId, p.DSId, cp.storeName)) return;
         if (!Master(rec, machines_, Kind::MachineName, Kind::MachineId, p.DMId, cp.machineName)) return;
-        if (!Times(rec, p)) return;
+        if (!Times(rec, p) || !Counts(rec, p)) return;
         if (cols_.has(Kind::KindName) || cols_.has(Kind::KindId)) {
             if (!Master(rec, kinds_, Kind::KindName, Kind::KindId, p.DKId, cp.kindName)) return;
             // A play without a kind shows empty cells, as the grid shows it.

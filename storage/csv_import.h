@@ -15,6 +15,8 @@
 //            time; 稼働 (稼働時間, 時間): "5:30" or "5.5", read only where a
 //            play has not both times
 //   kind     種別 (also レート, 種類) and/or 種別ID; a heading "ID" just left of 種別 is 種別ID
+//   counts   回転数 (also 総回転数, 回転) and 大当り (also 大当たり, 初当り): whole
+//            numbers, empty when not noted
 // Other columns (曜 and anything unknown) are left out.
 //
 // The heading row is the first row of the file that has a date heading; rows

@@ -1,5 +1,6 @@
 #include "storage/field_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -235,7 +236,7 @@ bool FieldReader::FindSection(std::string_view label) {
     return false;
 }
 
-bool FieldReader::FindSectionBefore(std::string_view label, std::string_view stop) {
+bool FieldReader::FindSectionBefore(std::string_view label, std::initializer_list<std::string_view> stops) {
     Field f;
     for (;;) {
         const size_t at = pos_;
@@ -243,7 +244,7 @@ bool FieldReader::FindSectionBefore(std::string_view label, std::string_view sto
         if (!Next(f)) return false;
         if (f.quoted) continue;
         if (f.value == label) return true;
-        if (f.value == stop) {
+        if (std::find(stops.begin(), stops.end(), f.value) != stops.end()) {
             pos_ = at;
             atLineStart_ = lineStart;
             return false;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 
@@ -62,9 +63,9 @@ public:
     // Header lines are written without quotes and every text with them, so a
     // store or comment named like a header never passes for one.
     bool FindSection(std::string_view label);
-    // The same, but gives up at an unquoted field equal to `stop` (the reader
-    // then stands before it) and returns false.
-    bool FindSectionBefore(std::string_view label, std::string_view stop);
+    // The same, but gives up at an unquoted field equal to one of `stops`
+    // (the reader then stands before it) and returns false.
+    bool FindSectionBefore(std::string_view label, std::initializer_list<std::string_view> stops);
 
 private:
     bool NextPlainIntegersNearEnd(int64_t* out, int count);

@@ -136,7 +136,8 @@ void AppendMaster(std::string& out, const SMData& list, std::string_view label) 
 }
 
 bool IsSectionLabel(std::string_view v) {
-    for (const char* label : {kStatesLabel, kStoreLabel, kMachineLabel, kKindLabel, kDetailsLabel, kDataLabel}) {
+    for (const char* label :
+         {kStatesLabel, kStoreLabel, kMachineLabel, kKindLabel, kSpecsLabel, kDetailsLabel, kDataLabel}) {
         if (v == label) return true;
     }
     return false;
@@ -164,6 +165,25 @@ void AppendKinds(std::string& out, const KindData& kinds) {
 }
 
 template <class Out>
+void AppendSpecs(std::string& out, const MachineSpecData& specs) {
+    if (specs.Records().empty()) return;  // a file without specs stays as it was
+    Out::Label(out, kSpecsLabel);
+    out += kLineEnd;
+    for (const MachineSpec& m : specs.Records()) {
+        if (m.DId == 0) continue;
+        char buf[4 * 25];
+        char* e = buf;
+        for (const int64_t v : {int64_t(m.DId), int64_t(m.DOdds), int64_t(m.DAverageBalls), int64_t(m.DPayoutRate)}) {
+            e = PutNumber(e, v);
+            *e++ = ',';
+        }
+        out.append(buf, e - 1);
+        out += kLineEnd;
+    }
+    out += kLineEnd;
+}
+
+template <class Out>
 void AppendDetails(std::string& out, const Data& plays) {
     const std::vector<PlayRecord>& list = plays.Records();
     if (std::none_of(list.begin(), list.end(), [](const PlayRecord& p) { return p.HasDetails(); })) return;
@@ -172,7 +192,7 @@ void AppendDetails(std::string& out, const Data& plays) {
     for (size_t k = 0; k < list.size(); ++k) {
         const PlayRecord& p = list[k];
         if (!p.HasDetails()) continue;
-        char buf[10 * 25];
+        char buf[kTimeDetailsFields * 25];
         char* e = buf;
         for (const int64_t v : {int64_t(k + 1), int64_t(p.DYear), int64_t(p.DMonth), int64_t(p.DDay),
                                 int64_t(p.DToushi), int64_t(p.DKaishuu), int64_t(p.DStart), int64_t(p.DEnd),
@@ -181,6 +201,13 @@ void AppendDetails(std::string& out, const Data& plays) {
             *e++ = ',';
         }
         out.append(buf, e - 1);
+        // The counts only when noted: a play with times alone keeps the line it always had.
+        if (p.DSpins >= 0 || p.DJackpots >= 0) {
+            out += ',';
+            AppendNumber(out, p.DSpins);
+            out += ',';
+            AppendNumber(out, p.DJackpots);
+        }
         out += kLineEnd;
     }
     out += kLineEnd;
@@ -225,6 +252,7 @@ void AppendLedger(std::string& out, const AppObjects& app, size_t* detailsAt = n
     AppendMaster<Out>(out, app.StoreList, kStoreLabel);
     AppendMaster<Out>(out, app.MachineList, kMachineLabel);
     AppendKinds<Out>(out, app.KindList);
+    AppendSpecs<Out>(out, app.MachineSpecs);
     if (detailsAt != nullptr) {
         *detailsAt = out.size();
     } else {
@@ -318,13 +346,14 @@ bool Fits(int64_t v, Int& out) {
 }
 
 // False when the section stopped at something it could not read, as a
-// master section does. The kinds come before "<Data>"; the search gives up
-// there, so a file without kinds is not read through to its end for them.
+// master section does.
 template <class Text>
 bool ReadKinds(std::string_view text, KindData& kinds) {
     kinds.Clear();
     FieldReader reader(text);
-    if (!reader.FindSectionBefore(kKindLabel, kDataLabel)) return true;
+    // The sections written after the kinds end the search: a file without
+    // kinds is not read through its details and plays for them.
+    if (!reader.FindSectionBefore(kKindLabel, {kSpecsLabel, kDetailsLabel, kDataLabel})) return true;
     Field id;
     Field name;
     while (reader.Next(id)) {
@@ -344,9 +373,33 @@ bool ReadKinds(std::string_view text, KindData& kinds) {
     return true;
 }
 
-// One "<PlayDetails>" line as read, before it is matched with its play.
+// False when the section stopped at something it could not read, as the
+// kinds do. A line whose figures are out of range is left out.
+bool ReadSpecs(std::string_view text, MachineSpecData& specs) {
+    specs.Clear();
+    FieldReader reader(text);
+    if (!reader.FindSectionBefore(kSpecsLabel, {kDetailsLabel, kDataLabel})) return true;
+    Field id;
+    while (reader.Next(id)) {
+        MachineSpec m;
+        if (!ReadNumber(id, m.DId)) return false;
+        if (m.DId == 0) return true;
+        if (!reader.NextNumber(m.DOdds) || !reader.NextNumber(m.DAverageBalls) || !reader.NextNumber(m.DPayoutRate)) {
+            return false;
+        }
+        if (!reader.AtLineStart()) SkipRestOfLine(reader);
+        if (m.DOdds >= 0 && m.DOdds <= kMaxOdds && m.DAverageBalls >= 0 && m.DAverageBalls <= kMaxAverageBalls &&
+            m.DPayoutRate >= 0 && m.DPayoutRate <= kMaxPayoutRate) {
+            specs.Set(m);
+        }
+    }
+    return true;
+}
+
+// One "<PlayDetails>" line as read, before it is matched with its play: the
+// fields of an older line without the counts hold kNotNoted there.
 struct DetailsLine {
-    int32_t v[10];
+    int32_t v[kDetailsFields];
 };
 
 // The run of digits at `q` read eight bytes at a time (the bytes must be
@@ -369,19 +422,25 @@ inline int EightDigits(const char* q, uint64_t& value) {
 // A line as the writers make it: the longest is ten fields of a sign and ten
 // digits with their commas and the line end. With this much text left, no
 // read of the fast path below runs past the end.
-constexpr ptrdiff_t kFastLineRoom = 128;
+constexpr ptrdiff_t kFastLineRoom = 160;
 
-// A details line as this program writes it, read in one pass: ten plain
-// integers (an optional minus sign and at most eight digits) separated by
-// commas, then the line end, or a comma and more fields without a quote up
-// to the line end (fields a later version adds). False, with `p` unchanged,
-// for any other shape and near the end of the text: the caller then reads
-// the line field by field, which reads the same values for this shape.
+// A details line as this program writes it, read in one pass: ten to
+// twelve plain integers (an optional minus sign and at most eight digits)
+// separated by commas, then the line end, or a comma and more fields
+// without a quote up to the line end (fields a later version adds).
+// `moreFields` tells a line the writers would write otherwise: such fields,
+// eleven numbers, or twelve with both counts not noted. False, with `p`
+// unchanged, for any other shape and near the end of the text: the caller
+// then reads the line field by field, which reads the same values for this
+// shape.
 bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line, bool& moreFields) {
     static_assert(std::endian::native == std::endian::little);
     if (end - p < kFastLineRoom) return false;
     const char* q = p;
-    for (int k = 0; k < 10; ++k) {
+    line.v[kTimeDetailsFields] = PlayRecord::kNotNoted;
+    line.v[kTimeDetailsFields + 1] = PlayRecord::kNotNoted;
+    int fields = 0;
+    for (int k = 0; k < kDetailsFields; ++k) {
         const bool negative = *q == '-';
         q += negative;
         uint64_t v = 0;
@@ -389,10 +448,10 @@ bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line, bool& m
         if (n == 0 || (n == 8 && unsigned(q[8] - '0') <= 9)) return false;
         q += n;
         line.v[k] = negative ? -int32_t(v) : int32_t(v);
-        if (k < 9) {
-            if (*q != ',') return false;
-            ++q;
-        }
+        fields = k + 1;
+        if (fields == kDetailsFields || (fields >= kTimeDetailsFields && *q != ',')) break;
+        if (*q != ',') return false;
+        ++q;
     }
     moreFields = *q == ',';
     if (moreFields) {
@@ -411,17 +470,21 @@ bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line, bool& m
     } else if (q < end) {
         return false;
     }
+    if (fields == kDetailsFields ? line.v[kTimeDetailsFields] < 0 && line.v[kTimeDetailsFields + 1] < 0
+                                 : fields != kTimeDetailsFields) {
+        moreFields = true;
+    }
     p = q;
     return true;
 }
 
 // Reads the details lines from `from` (the start of the section's first
 // line) up to the empty line that ends the section, a section header or the
-// end of the text, and hands every line of ten numbers to `take`; lines that
-// are no ten numbers, or hold a number no field takes, count in `dropped`.
+// end of the text, and hands every line of ten to twelve numbers to `take`;
+// lines that are not, or hold a number no field takes, count in `dropped`.
 // Returns where "<Data>" is to be looked for from: after the empty line, at
 // the header, or the end of the text. `plain` tells whether every line up to
-// the empty line was ten plain integers and nothing else.
+// the empty line was plain integers as the writers write them.
 template <class Take>
 size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Take&& take, bool& plain) {
     const char* const begin = text.data();
@@ -451,7 +514,10 @@ size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Tak
         int64_t v = 0;
         bool ok = !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
         line.v[0] = int32_t(v);
-        for (int k = 1; k < 10 && ok; ++k) {
+        line.v[kTimeDetailsFields] = PlayRecord::kNotNoted;
+        line.v[kTimeDetailsFields + 1] = PlayRecord::kNotNoted;
+        for (int k = 1; k < kDetailsFields && ok; ++k) {
+            if (k >= kTimeDetailsFields && reader.AtLineStart()) break;  // an older line, without the counts
             ok = !reader.AtLineStart() && reader.Next(f) && !f.quoted && ParseInteger(f.value, INT32_MIN, INT32_MAX, v);
             line.v[k] = int32_t(v);
         }
@@ -489,12 +555,16 @@ bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
     const bool matches = p != nullptr && !p->HasDetails() && v[1] == p->DYear && v[2] == p->DMonth &&
                          v[3] == p->DDay && v[4] == p->DToushi && v[5] == p->DKaishuu;
     const bool inRange = v[6] >= kNoTime && v[6] < kMinutesPerDay && v[7] >= kNoTime && v[7] < kMinutesPerDay &&
-                         v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= INT16_MIN && v[9] <= INT16_MAX;
+                         v[8] >= 0 && v[8] <= kMinutesPerDay && v[9] >= INT16_MIN && v[9] <= INT16_MAX &&
+                         v[10] >= PlayRecord::kNotNoted && v[10] <= kMaxSpins &&
+                         v[11] >= PlayRecord::kNotNoted && v[11] <= kMaxJackpots;
     if (!matches || !inRange) return false;
     p->DStart = int16_t(v[6]);
     p->DEnd = int16_t(v[7]);
     p->DMinutes = p->DStart >= 0 && p->DEnd >= 0 ? MinutesBetween(p->DStart, p->DEnd) : int16_t(v[8]);
     p->DKId = int16_t(v[9]);
+    p->DSpins = v[10];
+    p->DJackpots = v[11];
     return true;
 }
 
@@ -502,8 +572,8 @@ bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
 // large for its field, text where a number belongs, a row cut off by the end
 // of the text): the rows from there on are not in the table. `plainDetails`,
 // when given, receives the details section from its header to its empty line
-// when it is exactly as the writers write it: CR LF line ends and lines of ten
-// plain integers; else it is left empty.
+// when it is exactly as the writers write it: CR LF line ends and lines of
+// plain integers, ten or (with the counts) twelve; else it is left empty.
 template <class Text>
 bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr,
                std::string_view* plainDetails = nullptr) {
@@ -518,7 +588,7 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
     size_t dataFrom = 0;
     {
         FieldReader finder(text);
-        if (finder.FindSectionBefore(kDetailsLabel, kDataLabel)) {
+        if (finder.FindSectionBefore(kDetailsLabel, {kDataLabel})) {
             detailsFrom = finder.Offset();
             dataFrom = PlainSectionEnd(text, detailsFrom);
             if (dataFrom == std::string_view::npos) {
@@ -695,6 +765,8 @@ void ReadPlaysText(std::string_view text, Data& plays, int32_t* droppedDetails) 
 
 void ReadKindsText(std::string_view text, KindData& kinds) { ReadKinds<Utf8Text>(text, kinds); }
 
+void ReadSpecsText(std::string_view text, MachineSpecData& specs) { ReadSpecs(text, specs); }
+
 bool ReadFileText(const std::string& fileName, std::string& utf8) {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes)) {
@@ -730,23 +802,23 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         SMData stores;
         SMData machines;
         KindData kinds;
+        MachineSpecData specs;
         States settings = app.Settings;
-        bool whole = false;
         std::string_view plainDetails;
         // Every section is read, whichever of them is not whole.
-        bool read[4];
+        bool whole = true;
         if (report.utf8) {
-            read[0] = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails);
-            read[1] = ReadMaster<Utf8Text>(text, kStoreLabel, stores);
-            read[2] = ReadMaster<Utf8Text>(text, kMachineLabel, machines);
-            read[3] = ReadKinds<Utf8Text>(text, kinds);
+            whole = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails) && whole;
+            whole = ReadMaster<Utf8Text>(text, kStoreLabel, stores) && whole;
+            whole = ReadMaster<Utf8Text>(text, kMachineLabel, machines) && whole;
+            whole = ReadKinds<Utf8Text>(text, kinds) && whole;
         } else {
-            read[0] = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails);
-            read[1] = ReadMaster<Cp932Text>(text, kStoreLabel, stores);
-            read[2] = ReadMaster<Cp932Text>(text, kMachineLabel, machines);
-            read[3] = ReadKinds<Cp932Text>(text, kinds);
+            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails) && whole;
+            whole = ReadMaster<Cp932Text>(text, kStoreLabel, stores) && whole;
+            whole = ReadMaster<Cp932Text>(text, kMachineLabel, machines) && whole;
+            whole = ReadKinds<Cp932Text>(text, kinds) && whole;
         }
-        whole = read[0] && read[1] && read[2] && read[3];
+        whole = ReadSpecs(text, specs) && whole;  // numbers only: the same in either text
         // The budget is the player's: a file without it has none, whoever was loaded before.
         settings.Budget = BudgetLimits();
         ReadStates(text, settings);
@@ -755,6 +827,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         loaded.StoreList = std::move(stores);
         loaded.MachineList = std::move(machines);
         loaded.KindList = std::move(kinds);
+        loaded.MachineSpecs = std::move(specs);
         loaded.Settings = settings;
         if (!text.empty()) report.damage = WrittenBackDamage(text, !report.utf8, loaded, plainDetails);
         if (!whole && !report.damage.found()) report.damage.kind = DamageKind::kUnexpected;  // no line to name
@@ -764,6 +837,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         app.StoreList = std::move(loaded.StoreList);
         app.MachineList = std::move(loaded.MachineList);
         app.KindList = std::move(loaded.KindList);
+        app.MachineSpecs = std::move(loaded.MachineSpecs);
         app.Settings = settings;
     } catch (const std::bad_alloc&) {
         LoadReport failed;

@@ -29,11 +29,17 @@
 // - "<KindData>" (between "<MachineData>" and "<Data>", absent from a file
 //   without kinds): Id, name, 貸し単価 and 交換単価 in hundredths of a yen and
 //   the unit (0 玉, 1 枚) per kind, until Id 0, read like a master section.
-// - "<PlayDetails>" (after "<KindData>", before "<Data>", absent when no play
+// - "<MachineSpecs>" (after "<KindData>", before "<PlayDetails>", absent when
+//   no machine has a spec): per machine with a spec, its Id, the jackpot odds'
+//   denominator in hundredths, the average balls and the payout rate in
+//   hundredths of a percent (0 unknown), until Id 0, read like a master
+//   section; a line with a figure out of range is left out.
+// - "<PlayDetails>" (after "<MachineSpecs>", before "<Data>", absent when no play
 //   has any): per play with details, its position in "<Data>" (from 1), its
 //   year, month, day, 投資 and 回収, then start and end (minutes of the day,
-//   -1 when none), minutes played and kind Id; fields after these ten are
-//   skipped. A line whose position, date or amounts do not match that play,
+//   -1 when none), minutes played and kind Id, then (absent from older
+//   lines, written only when either is noted) normal spins and jackpots (-1
+//   when not noted); fields after these twelve are skipped. A line whose position, date or amounts do not match that play,
 //   whose values are out of range, or that repeats a position is dropped and
 //   counted; nothing else changes. Minutes played are recomputed from the two
 //   times when both are there.
@@ -64,7 +70,13 @@ inline constexpr const char* kStatesLabel = "<States>";
 inline constexpr const char* kStoreLabel = "<StoreData>";
 inline constexpr const char* kMachineLabel = "<MachineData>";
 inline constexpr const char* kKindLabel = "<KindData>";
+inline constexpr const char* kSpecsLabel = "<MachineSpecs>";
 inline constexpr const char* kDetailsLabel = "<PlayDetails>";
+// Fields of a "<PlayDetails>" line: the ten of the times and the kind, and
+// the two counts after them.
+inline constexpr int kTimeDetailsFields = 10;
+inline constexpr int kDetailsFields = 12;
+
 inline constexpr const char* kDataLabel = "<Data>";
 
 // A kind's name as "<KindData>" stores it: FileSafeText, and a name that a
@@ -123,6 +135,7 @@ void ReadMasterText(std::string_view text, std::string_view label, SMData& list)
 // `droppedDetails`, when given, receives the number of details lines dropped.
 void ReadPlaysText(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr);
 void ReadKindsText(std::string_view text, KindData& kinds);
+void ReadSpecsText(std::string_view text, MachineSpecData& specs);
 
 // Reads a file's bytes and decodes them; false when it cannot be read.
 bool ReadFileText(const std::string& fileName, std::string& utf8);

@@ -19,6 +19,10 @@
 //   ledgo_window_shots --details OUT
 //     the plays' times and kinds: the entry grid's detail columns, the kinds
 //     editor, 詳細分析's overview, 時間帯別 and 種別, small and large.
+//   ledgo_window_shots --worth OUT
+//     the spins, jackpots and their worth: the machine editor with a spec and
+//     its borders, the entry grid's counts, 詳細分析's chart with the running
+//     仕事量 and its 仕事量 and 運 columns, small and large.
 //   ledgo_window_shots --paste OUT
 //     the entry grid after a whole ledger at the format's limit was pasted
 //     into it (its first rows and its last), and after a few rows whose
@@ -46,6 +50,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +58,7 @@
 #include <filesystem>
 #include <functional>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -464,6 +470,123 @@ void AnalysisTotals(const QString& out) {
     Save(w, out + "/analysis_total_large_sorted.png");
 }
 
+// Specs for machines 1..5 (pachinko) and 6 (a slot machine), the usual kinds.
+void AddSpecs(AppObjects& app) {
+    app.KindList.Replace(UsualKinds());
+    const MachineSpec specs[] = {{1, 31970, 1500, 0}, {2, 31950, 1400, 0}, {3, 31940, 1350, 0},
+                                 {4, 31990, 1450, 0}, {5, 31960, 1500, 0}, {6, 0, 0, 10550}};
+    for (const MachineSpec& s : specs) app.MachineSpecs.Set(s);
+}
+
+// Counts for a play on its machine: spins bought at 42 to 62 per 1,000 yen
+// (about the border of 1/319.7 with 1,500 balls),
+// jackpots as luck gives them, a payout that follows the jackpots.
+void CountPlay(PlayRecord& p, const AppObjects& app, std::mt19937& rng) {
+    const MachineSpec* spec = app.MachineSpecs.Find(p.DMId);
+    if (spec == nullptr) return;
+    if (spec->DPayoutRate > 0) {
+        p.DKId = 3;
+        p.DSpins = int32_t(p.DToushi / 1000 * std::uniform_int_distribution<int>(15, 18)(rng));
+        return;
+    }
+    p.DKId = rng() % 4 == 0 ? 2 : 1;
+    p.DSpins = int32_t(std::max<int64_t>(0, p.DToushi / 1000 * std::uniform_int_distribution<int>(42, 62)(rng)));
+    std::poisson_distribution<int> jackpots(p.DSpins * 100.0 / spec->DOdds);
+    p.DJackpots = jackpots(rng);
+}
+
+void FillWorthLedger(AppObjects& app) {
+    fakes::FillFirstSeason(app);
+    app.MachineList.Append({6, "ジャグラー"});
+    AddSpecs(app);
+    std::mt19937 rng(19);
+    std::vector<PlayRecord> plays;
+    for (int i = 0; i < 300; ++i) {
+        PlayRecord p;
+        p.DYear = int16_t(2024 + i / 150);
+        p.DMonth = int16_t(1 + i % 150 / 13);
+        p.DDay = int16_t(1 + i % 13 * 2);
+        p.DSId = int16_t(1 + i % 6);
+        p.DMId = int16_t(1 + rng() % 6);
+        p.DToushi = int32_t(5000 + rng() % 30 * 1000);
+        CountPlay(p, app, rng);
+        const KindRecord* kind = app.KindList.Find(p.DKId);
+        const MachineSpec* spec = app.MachineSpecs.Find(p.DMId);
+        double back = 0;
+        if (kind->DUnit == KindUnit::Ball) {
+            back = p.DJackpots * spec->DAverageBalls * kind->DExchangePrice / 100.0;
+        } else {
+            // What the games were worth at 105.5 %, and a wide spread of luck around it.
+            back = p.DToushi + p.DSpins * 3 * 20 * 0.055 + std::normal_distribution<double>(0, p.DToushi)(rng);
+        }
+        p.DKaishuu = int32_t(std::max(0.0, std::round(back / 1000) * 1000));
+        if (rng() % 10 == 0) p.DSpins = PlayRecord::kNotNoted;  // not noted that day
+        plays.push_back(p);
+    }
+    app.Plays.Replace(plays);
+    app.Settings.UserName = "たろう";
+    app.Recalc();
+}
+
+void WorthWindows(AppObjects& app, ui::Services& services, const QString& out, const QString& suffix) {
+    {
+        Nyuuryoku w(app, services);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* grid = w.findChild<QTableView*>("IGrid");
+        grid->scrollTo(grid->model()->index(std::max(0, app.Plays.ListCount() - 20), entry::kColLuck));
+        Save(w, out + "/worth_nyuuryoku" + suffix + ".png");
+    }
+    Bunseki w(app, services);
+    w.resize(ui::Twips(16000), ui::Twips(9000));
+    w.show();
+    QCoreApplication::processEvents();
+    auto* tabs = w.findChild<QTabWidget*>("BTabs");
+    tabs->setCurrentWidget(w.findChild<BChart*>("BChart"));
+    Save(w, out + "/worth_bunseki_chart" + suffix + ".png");
+    auto* machines = w.findChild<QTableView*>("BTableMachine");
+    tabs->setCurrentWidget(machines);
+    QCoreApplication::processEvents();
+    machines->scrollTo(machines->model()->index(0, analysis::kLuck));
+    Save(w, out + "/worth_bunseki_machines" + suffix + ".png");
+}
+
+// The spins, jackpots and what they are worth, with a ledger of 300 plays
+// with specs: the machine editor with a pachinko and a slot spec and their
+// borders, the entry grid scrolled to the counts, 詳細分析's chart with the
+// running 仕事量 and the machines with 仕事量 and 運; then the same at the
+// file format's limit.
+void Worth(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    fx.dialogs.allowDefaultAnswers = true;
+    AppObjects small;
+    FillWorthLedger(small);
+    {
+        EntryEditor editor(EntryEditor::Kind::Machine, small, fx.services);
+        editor.show();
+        auto* list = editor.findChild<QListWidget*>("SList");
+        list->setCurrentRow(0);  // 海物語, 1/319.7 and 1,500 balls
+        Save(editor, out + "/worth_machine_editor.png");
+        list->setCurrentRow(5);  // ジャグラー, 105.5 %
+        Save(editor, out + "/worth_machine_editor_slot.png");
+    }
+    WorthWindows(small, fx.services, out, "");
+
+    AppObjects large;
+    fakes::FillLimitLedger(large, fakes::LimitLedgers()[1]);  // 32,767 plays, -1,234,567,890
+    AddSpecs(large);
+    std::mt19937 rng(7);
+    std::vector<PlayRecord> plays = large.Plays.Records();
+    for (PlayRecord& p : plays) {
+        p.DMId = int16_t(1 + rng() % 6);
+        CountPlay(p, large, rng);
+    }
+    large.Plays.Replace(plays);
+    large.Recalc();
+    WorthWindows(large, fx.services, out, "_large");
+}
+
 // The messages about a ledger that is damaged, foreign or not a file at all,
 // each as the real message box shows it when the player is opened (or, for a
 // link to another user's file, saved).
@@ -664,7 +787,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::pair<const char*, void (*)(const QString&)> sets[] = {
         {"--first-hour", FirstHour}, {"--budget", Budget}, {"--analysis-totals", AnalysisTotals},
-        {"--ledger-messages", LedgerMessages}, {"--details", Details},
+        {"--ledger-messages", LedgerMessages}, {"--details", Details}, {"--worth", Worth},
         {"--paste", Paste}};
     void (*set)(const QString&) = nullptr;
     for (const auto& [flag, take] : sets) {
@@ -678,6 +801,7 @@ int main(int argc, char** argv) {
                      "       ledgo_window_shots --analysis-totals OUT\n"
                      "       ledgo_window_shots --ledger-messages OUT\n"
                      "       ledgo_window_shots --details OUT\n"
+                     "       ledgo_window_shots --worth OUT\n"
                      "       ledgo_window_shots --paste OUT\n");
         return 2;
     }

@@ -195,7 +195,8 @@ void GridColumns::Widen(int column, int width) {
     const int now = view_->columnWidth(column);
     if (now >= width) return;
     view_->setColumnWidth(column, width);
-    if (giver_ < 0) return;
+    // A column right of the giver is reached by scrolling anyway: it widens alone.
+    if (giver_ < 0 || column > giver_) return;
     // The free text gives way down to a few characters; past that the grid scrolls.
     const int floor = NeededWidth(QStringLiteral("ああ…"));
     const int giver = view_->columnWidth(giver_);

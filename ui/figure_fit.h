@@ -57,7 +57,8 @@ class GridColumns : public QObject {
     Q_OBJECT
 public:
     // `widths`: each column's laid-out width in pixels; `numbers`: the columns that
-    // must show their values whole; `giver`: the column that gives way.
+    // must show their values whole; `giver`: the column that gives way to the
+    // number columns left of it.
     GridColumns(QTableView* view, std::vector<int> widths, std::vector<int> numbers, int giver);
 
     // Where the cell texts can be read without the model (model row and

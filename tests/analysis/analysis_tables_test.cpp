@@ -454,6 +454,107 @@ TEST(AnalysisTexts, OverviewLineWithHours) {
     EXPECT_EQ(analysis::CellText(untimed.Table(TableKind::Kind).rows[0], analysis::kHourly), "");
 }
 
+// A ledger whose every play brought exactly the jackpots its spins were due
+// (its slot plays exactly what their games were worth) holds no luck: 運 is
+// 0 and 仕事量 equals 収支 in every row of every table.
+TEST(AnalysisWorth, PlaysThatHitAsExpectedHaveNoLuckInAnyRow) {
+    std::mt19937 rng(19);
+    AppObjects app;
+    RandomLedger(app, rng, 400);
+    app.KindList.Replace({{2, "4円パチンコ", 400, KindUnit::Ball, 400},
+                          {3, "4円 3.57円", 400, KindUnit::Ball, 357},
+                          {5, "20円スロット", 2000, KindUnit::Medal, 2000}});
+    app.MachineSpecs.Set({1, 20000, 1500, 11000});  // 1/200, or 110 %
+    app.MachineSpecs.Set({2, 10000, 1380, 0});      // 1/100
+    app.MachineSpecs.Set({4, 25000, 1000, 0});      // 1/250
+    std::vector<PlayRecord> plays = app.Plays.Records();
+    for (PlayRecord& p : plays) {
+        p.DKId = std::vector<int16_t>{2, 3, 5}[rng() % 3];
+        if (p.DMId == 0 || p.DMId == 9 || (p.DKId == 5 && p.DMId != 1)) p.DMId = 1;
+        const MachineSpec& spec = *app.MachineSpecs.Find(p.DMId);
+        const int32_t due = int32_t(rng() % 30);
+        p.DSpins = due * spec.DOdds / 100;
+        p.DJackpots = due;
+        if (p.DKId == 5) {
+            // 3 medals a game at 110 % on 20円 等価 is worth 6円 a game: the result is exactly that.
+            p.DSpins = int32_t(rng() % 2000);
+            p.DToushi = 50000;
+            p.DKaishuu = 50000 + p.DSpins * 6;
+        }
+    }
+    app.Plays.Replace(plays);
+    analysis::Analysis logic(app);
+    logic.Compute(analysis::WholePeriod(app.Plays, 2026, 12));
+    ASSERT_FALSE(logic.Selected().empty());
+    for (TableKind kind : analysis::kTableKinds) {
+        const analysis::GroupTable& table = logic.Table(kind);
+        std::vector<const analysis::GroupRow*> rows{&table.total};
+        for (const analysis::GroupRow& row : table.rows) rows.push_back(&row);
+        for (const analysis::GroupRow* row : rows) {
+            SCOPED_TRACE(std::to_string(int(kind)) + " " + row->Name());
+            EXPECT_EQ(analysis::CellText(*row, analysis::kLuck), "\\0");
+            EXPECT_EQ(analysis::CellText(*row, analysis::kWork), analysis::CellText(*row, analysis::kBalance));
+            EXPECT_EQ(analysis::WorthTip(row->stats).rfind(std::to_string(row->stats.games) + "戦の合計", 0), 0u);
+        }
+    }
+}
+
+// Worth summed over the plays that have it, worked out by hand.
+TEST(AnalysisWorth, SumsOnlyThePlaysWhoseWorthIsKnown) {
+    AppObjects app;
+    app.MachineList.Append({7, "海"});
+    app.MachineList.Append({8, "ジャグラー"});
+    app.KindList.Replace(UsualKinds());
+    app.MachineSpecs.Set({7, 20000, 1000, 0});  // 1/200, 1,000 balls
+    app.MachineSpecs.Set({8, 0, 0, 10500});     // 105 %
+    auto play = [](int16_t day, int32_t in, int32_t out, int16_t machine, int16_t kind, int32_t spins,
+                   int32_t jackpots) {
+        PlayRecord p{2024, 5, day, in, out, 0, machine, ""};
+        p.DKId = kind;
+        p.DSpins = spins;
+        p.DJackpots = jackpots;
+        return p;
+    };
+    app.Plays.Replace({
+        play(1, 20000, 25000, 7, 1, 1000, 7),                        // +5,000: luck +8,000, work −3,000
+        play(2, 30000, 10000, 7, 1, 2000, 6),                        // −20,000: luck −16,000, work −4,000
+        play(3, 10000, 8000, 8, 3, 600, PlayRecord::kNotNoted),      // −2,000: work +1,800, luck −3,800
+        play(4, 10000, 0, 7, 0, 1000, 5),                            // no kind: nothing
+        play(5, 10000, 0, 8, 1, 1000, 5),                            // pachinko on a machine with a payout rate alone
+        play(6, 10000, 0, 7, 1, PlayRecord::kNotNoted, 5),           // no spins
+    });
+    analysis::Analysis logic(app);
+    logic.Compute(analysis::WholePeriod(app.Plays, 2026, 1));
+    EXPECT_EQ(logic.Overview(), "6戦 (1勝 5敗 0分)　勝率 16.7%　投資 \\90,000　回収 \\43,000　収支 -\\47,000　"
+                                "回収率 47.8%　仕事量 -\\5,200　運 -\\11,800");
+    const analysis::GroupTable& machines = logic.Table(TableKind::Machine);
+    for (const analysis::GroupRow& row : machines.rows) {
+        if (row.Name() == "海") {
+            EXPECT_EQ(analysis::CellText(row, analysis::kWork), "-\\7,000");
+            EXPECT_EQ(analysis::CellText(row, analysis::kLuck), "-\\8,000");
+            EXPECT_EQ(row.stats.worked, 2);
+        } else {
+            EXPECT_EQ(analysis::CellText(row, analysis::kWork, analysis::TextForm::Plain), "1800");
+            EXPECT_EQ(analysis::CellText(row, analysis::kLuck, analysis::TextForm::Plain), "-3800");
+            EXPECT_EQ(analysis::WorthTip(row.stats).rfind("1戦の合計", 0), 0u);
+        }
+    }
+    // A group none of whose plays has its worth shows empty cells, sorted last.
+    const analysis::GroupTable& kinds = logic.Table(TableKind::Kind);
+    for (const analysis::GroupRow& row : kinds.rows) {
+        if (row.Name() != "(種別なし)") continue;
+        EXPECT_EQ(analysis::CellText(row, analysis::kWork), "");
+        EXPECT_EQ(analysis::CellText(row, analysis::kLuck), "");
+        EXPECT_TRUE(std::isnan(analysis::CellValue(row, analysis::kWork)));
+        EXPECT_EQ(analysis::WorthTip(row.stats), "");
+    }
+    // Without any play whose worth is known the overview says nothing of it.
+    app.Plays.Replace({app.Plays.Records()[3]});
+    analysis::Analysis none(app);
+    none.Compute(analysis::WholePeriod(app.Plays, 2026, 1));
+    EXPECT_EQ(none.Overview().find("仕事量"), std::string::npos);
+}
+
 // ---- sorting and copying --------------------------------------------------------------
 
 TEST(AnalysisSort, NumbersByValueTotalLastEmptyCellsLast) {

@@ -116,6 +116,7 @@ TEST_F(AnalysisTabsTest, ChartSeriesHoldTheFigures) {
         EXPECT_LE(chart.LossSet()->at(i), 0.0);
         EXPECT_EQ(chart.CumulativeLine()->at(i).y(), double(bars[size_t(i)].cumulative));
     }
+    EXPECT_FALSE(chart.WorkLine()->isVisible());  // no play has its worth known
     EXPECT_EQ(chart.GainSet()->color(), QColor(0x1d, 0x4e, 0xd8));
     EXPECT_EQ(chart.LossSet()->color(), QColor(0xdc, 0x26, 0x26));
     EXPECT_TRUE(chart.BarTip(0).startsWith(QString::fromUtf8("2023年4月\n収支 ")));

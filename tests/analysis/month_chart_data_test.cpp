@@ -226,4 +226,44 @@ TEST(MonthChartData, LabelStepLeavesEachLabelItsWidth) {
     }
 }
 
+// The running 仕事量 beside the running balance: plays whose worth is known
+// count their 仕事量, the others their balance, so the two lines part by the
+// luck of the plays that have it.
+TEST(MonthChart, RunningWorkPartsFromTheBalanceByTheLuck) {
+    AppObjects app;
+    app.KindList.Replace(UsualKinds());
+    app.MachineSpecs.Set({7, 20000, 1000, 0});  // 1/200, 1,000 balls
+    auto play = [](int16_t month, int32_t in, int32_t out, int32_t spins, int32_t jackpots) {
+        PlayRecord p{2024, month, 1, in, out, 0, 7, ""};
+        p.DKId = 1;
+        p.DSpins = spins;
+        p.DJackpots = jackpots;
+        return p;
+    };
+    app.Plays.Replace({
+        play(1, 20000, 25000, 1000, 7),                                        // +5,000, luck +8,000
+        play(2, 30000, 10000, 2000, 6),                                        // −20,000, luck −16,000
+        play(2, 10000, 12000, PlayRecord::kNotNoted, PlayRecord::kNotNoted),  // +2,000, worth unknown
+        play(4, 10000, 10000, 1000, 5),                                        // ±0, no luck
+    });
+    analysis::Analysis logic(app);
+    logic.Compute(analysis::WholePeriod(app.Plays, 2026, 1));
+    const analysis::MonthChartData chart =
+        analysis::BuildMonthChart(logic.Selected(), 0, {2024, 1}, {2024, 4}, &logic.Figures());
+    ASSERT_EQ(chart.bars.size(), 4u);
+    EXPECT_EQ(chart.worked, 3);
+    const int64_t balance[] = {5000, -13000, -13000, -13000};
+    const int64_t work[] = {-3000, -3000 - 4000 + 2000, -5000, -5000};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(chart.bars[i].cumulative, balance[i]) << i;
+        EXPECT_EQ(chart.bars[i].cumulativeWork, work[i]) << i;
+    }
+    EXPECT_EQ(chart.cumMin, -13000);
+    EXPECT_NE(chart.bars[1].tooltip.find("\n累計仕事量 -\\5,000"), std::string::npos);
+    // Without figures (or without any worth) there is no second line to tell of.
+    const analysis::MonthChartData plain = analysis::BuildMonthChart(logic.Selected(), 0, {2024, 1}, {2024, 4});
+    EXPECT_EQ(plain.worked, 0);
+    EXPECT_EQ(plain.bars[0].tooltip.find("累計仕事量"), std::string::npos);
+}
+
 }  // namespace

@@ -8,7 +8,10 @@
 inline void PrintTo(const PlayRecord& r, std::ostream* os) {
     *os << "{" << r.DYear << "-" << r.DMonth << "-" << r.DDay << " " << r.DToushi << "/" << r.DKaishuu << " s" << r.DSId
         << " m" << r.DMId << " \"" << r.DComment << "\"";
-    if (r.HasDetails()) *os << " " << r.DStart << "-" << r.DEnd << " " << r.DMinutes << "min k" << r.DKId;
+    if (r.HasDetails()) {
+        *os << " " << r.DStart << "-" << r.DEnd << " " << r.DMinutes << "min k" << r.DKId << " n" << r.DSpins << " j"
+            << r.DJackpots;
+    }
     *os << "}";
 }
 

@@ -42,9 +42,13 @@ protected:
         timed.DEnd = 1080;
         timed.DMinutes = 480;
         timed.DKId = 1;
+        timed.DSpins = 1000;
+        timed.DJackpots = 5;
+        app.MachineSpecs.Set({3, 20000, 1000, 0});  // 1,000 spins bring the 5 jackpots due: no luck
         PlayRecord hours = Play(2024, 1, 2, 5000, 0, 17, 0, " 先頭に空白");
         hours.DMinutes = 330;
         hours.DKId = 3;
+        hours.DSpins = 600;
         app.Plays.Replace({timed, hours, Play(2024, 2, 29, 3000, 3000, 0, 3, ""),
                            Play(2050, 12, 31, 2147483647, -5, 99, 3, "最後～")});
     }
@@ -67,8 +71,12 @@ TEST_F(CsvEntryTest, ExportThenImportIntoAnEmptyLedgerGivesTheSamePlays) {
     std::string bytes;
     ASSERT_TRUE(storage::ReadFileBytes(dir.path() + "/out.csv", bytes));
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,店ID,店名,台ID,台名,コメント,開始,終了,稼働,種別ID,種別\r\n"
-                         "2024,1,2,火,10000,25000,15000,5,駅前店,3,海物語,\"確変, 3回\",10:00,18:00,8:00,1,4円パチンコ\r\n"),
+    EXPECT_NE(bytes.find("年,月,日,曜,投資,回収,収支,店ID,店名,台ID,台名,コメント,開始,終了,稼働,種別ID,種別,"
+                         "回転数,大当り,回転率,仕事量,運\r\n"
+                         "2024,1,2,火,10000,25000,15000,5,駅前店,3,海物語,\"確変, 3回\",10:00,18:00,8:00,1,4円パチンコ,"
+                         "1000,5,100.0,15000,0\r\n"
+                         "2024,1,2,火,5000,0,-5000,17,\"新台入替,毎日\",0,(不明),\" 先頭に空白\",,,5:30,3,20円スロット,"
+                         "600,,120.0,,\r\n"),
               std::string::npos);
 
     AppObjects empty;

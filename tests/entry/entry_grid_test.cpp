@@ -88,15 +88,22 @@ TEST_F(EntryGridTest, FillGridShowsEveryPlayWithNamesWeekdayAndBalance) {
     PlayRecord hours = Play(0, 0, 0, -800, 0, 2, 0);
     hours.DMinutes = 330;
     hours.DKId = 55;
-    EntryGrid& g = Open({Play(1999, 7, 20, 10000, 2500, 1, 7, "メモ, 一"), late, hours});
+    // 1,000 spins at 1/200 bring the 5 jackpots they should: no luck, 仕事量 = 収支.
+    app.MachineSpecs.Set({7, 20000, 1000, 0});
+    PlayRecord counted = Play(1999, 7, 20, 10000, 2500, 1, 7, "メモ, 一");
+    counted.DKId = 1;
+    counted.DSpins = 1000;
+    counted.DJackpots = 5;
+    late.DSpins = 600;  // a slot machine without a spec: games alone
+    EntryGrid& g = Open({counted, late, hours});
     EXPECT_EQ(g.RowCount(), 9);  // heading, three plays, five empty rows
     using V = std::vector<std::string>;
     EXPECT_EQ(RowTexts(1), (V{"1999", "7", "20", "火", "10000", "2500", "-\\7,500", "1", "駅前店", "7", "海物語",
-                              "メモ, 一", "", "", "", "", ""}));
+                              "メモ, 一", "", "", "", "1", "4円パチンコ", "1000", "5", "100.0", "-\\7,500", "\\0"}));
     EXPECT_EQ(RowTexts(2), (V{"1999", "2", "29", "--", "500", "500", "\\0", "0", "(不明)", "99", "(不明)", "",
-                              "22:00", "1:30", "3:30", "3", "20円スロット"}));
+                              "22:00", "1:30", "3:30", "3", "20円スロット", "600", "", "1200.0", "", ""}));
     EXPECT_EQ(RowTexts(3), (V{"", "", "", "--", "-800", "0", "\\800", "2", "本店", "0", "(不明)", "", "", "",
-                              "5:30", "55", "(不明)"}));
+                              "5:30", "55", "(不明)", "", "", "", "", ""}));
     for (int32_t r = 4; r <= 8; ++r) EXPECT_EQ(RowTexts(r), V(entry::kColumnCount));
     EXPECT_EQ(g.Cell(0, 0), "年");
     EXPECT_EQ(g.Cell(0, 11), "コメント");
@@ -596,15 +603,15 @@ TEST_F(EntryGridTest, PasteTable) {
          {2, 4, 4, 5},
          {{2, 4, "a"}, {2, 5, "b"}, {3, 4, "c"}, {3, 5, "d"}, {4, 4, "e"}, {4, 5, "keep"}}},
         {"CR rows", "x\ry", 1, 11, 1, {1, 2, 11, 11}, {{1, 11, "x"}, {2, 11, "y"}}},
-        {"no row end", "a\tb\tc", 1, 15, 0, {1, 1, 15, 16}, {{1, 15, "a"}, {1, 16, "b"}}},
+        {"no row end", "a\tb\tc", 1, 15, 0, {1, 1, 15, 17}, {{1, 15, "a"}, {1, 16, "b"}, {1, 17, "c"}}},
         {"empty clipboard", "", 3, 2, 0, {3, 3, 2, 2}, {{3, 2, ""}, {3, 4, "keep"}}},
         {"wider than the grid",
          "1\t2\t3\t4\r\n",
          2,
-         14,
+         19,
          1,
-         {2, 3, 14, 16},
-         {{2, 14, "1"}, {2, 15, "2"}, {2, 16, "3"}, {3, 14, "keep"}}},
+         {2, 3, 19, 21},
+         {{2, 19, "1"}, {2, 20, "2"}, {2, 21, "3"}, {3, 19, "keep"}}},
         {"short row keeps the rest",
          "a\tb\r\nc\r\n",
          1,
@@ -1005,6 +1012,8 @@ TEST_F(EntryGridTest, DetailsStayWithTheirPlayThroughSortInsertDeleteAndPaste) {
         p.DEnd = end;
         p.DMinutes = MinutesBetween(start, end);
         p.DKId = kind;
+        p.DSpins = start / 2;
+        p.DJackpots = kind - 1;
         return p;
     };
     const std::vector<PlayRecord> plays = {with(Play(2024, 5, 3, 1000, 0, 0, 0, "a"), 600, 720, 1),
@@ -1024,6 +1033,74 @@ TEST_F(EntryGridTest, DetailsStayWithTheirPlayThroughSortInsertDeleteAndPaste) {
     ASSERT_TRUE(g.SaveEntries());
     const std::vector<PlayRecord> expected = {plays[2], plays[0], plays[0]};
     EXPECT_EQ(app.Plays.Records(), expected);
+}
+
+TEST_F(EntryGridTest, CountsAreTypedAndTheWorthFollowsTheRow) {
+    fx.dialogs.allowDefaultAnswers = true;  // the boxes shown are checked below
+    app.KindList.Replace(UsualKinds());
+    app.MachineSpecs.Set({7, 20000, 1000, 0});   // 1/200, 1,000 balls
+    app.MachineSpecs.Set({8, 0, 0, 10500});      // 105 %
+    EntryGrid& g = Open();
+    Put(1, {"2024", "5", "4", "", "20000", "25000", "", "1", "", "7"});
+    g.MoveSel(entry::kColKindName, 1);
+    g.ICombo_Click(1);  // 4円パチンコ
+    details::TypeInto(g, 1, entry::kColSpins, "１０００");
+    EXPECT_EQ(g.Cell(1, entry::kColSpinRate), "50.0");
+    EXPECT_EQ(g.Cell(1, entry::kColWork), "");  // the jackpots are not there yet
+    details::TypeInto(g, 1, entry::kColJackpots, "7");
+    // 5 jackpots were due, 7 came: 2 × 1,000 balls × 4円 of luck out of +5,000.
+    EXPECT_EQ(g.Cell(1, entry::kColLuck), "\\8,000");
+    EXPECT_EQ(g.Cell(1, entry::kColWork), "-\\3,000");
+    // Another amount, another machine, another kind: each counts at once.
+    details::TypeInto(g, 1, entry::kColKaishuu, "20000");
+    EXPECT_EQ(g.Cell(1, entry::kColWork), "-\\8,000");
+    g.MoveSel(entry::kColKindName, 1);
+    g.ICombo_Click(3);  // 20円スロット: the machine has no payout rate
+    EXPECT_EQ(g.Cell(1, entry::kColWork), "");
+    EXPECT_EQ(g.Cell(1, entry::kColLuck), "");
+    Put(1, {"8"}, entry::kColMachineId);  // a pasted Id counts from the next choice
+    g.MoveSel(entry::kColKindName, 1);
+    g.ICombo_Click(3);
+    // 1,000 games at 105 % on 20円 等価: 3,000 medals × 1円 = +3,000 worth, the even result −3,000 of luck.
+    EXPECT_EQ(g.Cell(1, entry::kColWork), "\\3,000");
+    EXPECT_EQ(g.Cell(1, entry::kColLuck), "-\\3,000");
+    g.MoveSel(entry::kColMachineName, 1);
+    g.ICombo_Click(0);
+    EXPECT_EQ(g.Cell(1, entry::kColWork), "");  // no machine chosen
+    // The computed cells are not typed into.
+    g.MoveSel(entry::kColWork, 1);
+    EXPECT_EQ(g.Box(), InputBox::None);
+
+    // OK keeps the counts, or names the row of one it cannot read.
+    struct Case {
+        std::string spins, jackpots;
+        int badCol;  // -1: stored
+        int32_t storedSpins, storedJackpots;
+    };
+    const std::vector<Case> cases = {
+        {"1000", "7", -1, 1000, 7},      {"", "", -1, -1, -1},       {"0", "", -1, 0, -1},
+        {"999999", "9999", -1, 999999, 9999}, {"1000000", "", entry::kColSpins, 0, 0},
+        {"-5", "", entry::kColSpins, 0, 0}, {"10.5", "", entry::kColSpins, 0, 0},
+        {"100", "x", entry::kColJackpots, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spins + "|" + c.jackpots);
+        EntryGrid& h = Open();
+        fx.dialogs.shown.clear();
+        Put(1, {"2024", "5", "4", "", "20000", "8000"});
+        Put(1, {c.spins, c.jackpots}, entry::kColSpins);
+        if (c.badCol >= 0) {
+            EXPECT_FALSE(h.SaveEntries());
+            ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+            EXPECT_NE(fx.dialogs.shown[0].text.find(entry::kCountNote), std::string::npos);
+            EXPECT_EQ(h.Col(), c.badCol);
+            continue;
+        }
+        ASSERT_TRUE(h.SaveEntries());
+        ASSERT_EQ(app.Plays.ListCount(), 1);
+        EXPECT_EQ(app.Plays.Records()[0].DSpins, c.storedSpins);
+        EXPECT_EQ(app.Plays.Records()[0].DJackpots, c.storedJackpots);
+    }
 }
 
 TEST_F(EntryGridTest, TheKindIsChosenLikeTheStore) {

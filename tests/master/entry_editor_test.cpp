@@ -58,12 +58,13 @@ TEST_F(EditorTest, BothEditorsFollowTheirTables) {
         EntryEditor::Kind kind;
         const char* name;
         QString title, listHeading, nameHeading;
-        int nameHeadingWidth, okLeft, cancelLeft, height;
+        int nameHeadingWidth, okLeft, cancelLeft, height, buttonTop;
     } cases[] = {
         {EntryEditor::Kind::Store, "MiseAdd", "店データ追加", "ID , 店名", "店名 (16Bytesまで)", 1695, 2160, 3120,
-         3015},
+         3015, 2520},
+        // The machine editor is taller by its spec boxes.
         {EntryEditor::Kind::Machine, "DaiAdd", "台データ追加", "ID , 台名", "台名(16Bytesまで)", 1575, 2280, 3240,
-         3000},
+         4695, 4260},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,8 +77,9 @@ TEST_F(EditorTest, BothEditorsFollowTheirTables) {
         EXPECT_EQ(Child<QLabel>(ed, "Label3")->text(), c.listHeading);
         EXPECT_EQ(Child<QLabel>(ed, "Label2")->text(), c.nameHeading);
         EXPECT_EQ(Child<QLabel>(ed, "Label2")->width(), ui::Twips(c.nameHeadingWidth));
-        EXPECT_EQ(Child<QPushButton>(ed, "OK")->geometry(), ui::TwipsRect(c.okLeft, 2520, 735, 255));
-        EXPECT_EQ(Child<QPushButton>(ed, "Cancel")->geometry(), ui::TwipsRect(c.cancelLeft, 2520, 735, 255));
+        EXPECT_EQ(Child<QPushButton>(ed, "OK")->geometry(), ui::TwipsRect(c.okLeft, c.buttonTop, 735, 255));
+        EXPECT_EQ(Child<QPushButton>(ed, "Cancel")->geometry(), ui::TwipsRect(c.cancelLeft, c.buttonTop, 735, 255));
+        EXPECT_EQ(ed.findChild<QLineEdit*>("DOdds") != nullptr, c.kind == EntryEditor::Kind::Machine);
         EXPECT_EQ(Child<QLineEdit>(ed, "DId")->maxLength(), 3);
         EXPECT_FALSE(Child<QLineEdit>(ed, "DId")->testAttribute(Qt::WA_InputMethodEnabled));
         for (const char* name : {"DId", "DName", "SList", "DAdd", "DDel", "OK", "Cancel"}) {
@@ -92,6 +94,61 @@ TEST_F(EditorTest, BothEditorsFollowTheirTables) {
         EXPECT_NE(ed.findChild<QLabel*>(c.kind == EntryEditor::Kind::Store ? "MMiseAdd" : "MDaiAdd"), nullptr);
         EXPECT_FALSE(Child<QLabel>(ed, "Yajirushi")->pixmap().isNull());
     }
+}
+
+// The machine editor's spec: typed with the entry, its border shown at each
+// kind's prices, kept by 追加, shown again when the line is chosen, gone with
+// its entry, and stored only on OK.
+TEST_F(EditorTest, MachineSpecsGoWithTheirEntry) {
+    app.KindList.Replace(UsualKinds());
+    app.MachineList.Append({3, "海"});
+    app.MachineSpecs.Set({3, 0, 0, 10550});
+    EntryEditor ed(EntryEditor::Kind::Machine, app, fake.services);
+    ed.show();
+    auto* border = Child<QLabel>(ed, "DBorder");
+    EXPECT_TRUE(border->text().startsWith(QString::fromUtf8("スペック（任意）")));
+    Type(ed, "DId", "12");
+    Type(ed, "DName", "Eva");
+    Type(ed, "DOdds", "319.7");
+    Type(ed, "DBalls", "1500");
+    EXPECT_EQ(border->text(), QString::fromUtf8("4円パチンコ　ボーダー 53.3回/千円\n1円パチンコ　ボーダー 213.1回/千円"));
+    Click(ed, "DAdd");
+    EXPECT_EQ(ListLines(ed), (QStringList{"003,海", "012,Eva"}));
+    EXPECT_EQ(Child<QLineEdit>(ed, "DOdds")->text(), "");  // ready for the next entry
+
+    // A box it cannot read adds nothing and says which.
+    fake.dialogs.SetNextAnswer(ui::Answer::OK);
+    Type(ed, "DName", "X");
+    Type(ed, "DRate", "約105");
+    EXPECT_EQ(border->text().toStdString(), master::SpecProblemText(master::SpecBox::Rate));
+    Click(ed, "DAdd");
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fake.dialogs.shown[0].text, master::SpecProblemText(master::SpecBox::Rate));
+    EXPECT_EQ(ListLines(ed).size(), 2);
+
+    // Choosing a line shows its spec.
+    ClickLine(ed, 0);
+    EXPECT_EQ(Child<QLineEdit>(ed, "DRate")->text(), "105.5");
+    EXPECT_EQ(Child<QLineEdit>(ed, "DOdds")->text(), "");
+    EXPECT_TRUE(border->text().contains(QString::fromUtf8("20円スロット　期待値 ¥3,300/千G")));
+    ClickLine(ed, 1);
+    EXPECT_EQ(Child<QLineEdit>(ed, "DOdds")->text(), "319.7");
+
+    // Deleting 海 takes its spec along; nothing is stored before OK.
+    ClickLine(ed, 0);
+    fake.dialogs.SetNextAnswer(ui::Answer::OK);
+    Click(ed, "DDel");
+    EXPECT_EQ(app.MachineSpecs.Count(), 1);
+    Click(ed, "OK");
+    ASSERT_EQ(app.MachineSpecs.Count(), 1);
+    EXPECT_EQ(app.MachineSpecs.Records()[0], (MachineSpec{12, 31970, 1500, 0}));
+
+    // Without kinds the editor says where the prices come from.
+    app.KindList.Clear();
+    EntryEditor bare(EntryEditor::Kind::Machine, app, fake.services);
+    bare.show();
+    ClickLine(bare, 0);
+    EXPECT_TRUE(Child<QLabel>(bare, "DBorder")->text().startsWith(QString::fromUtf8("種別がありません")));
 }
 
 TEST_F(EditorTest, TabWalksTheBoxesThenTheButtonsThenTheList) {

@@ -46,6 +46,7 @@ const std::string kNameTooLong = "ユーザ名が長すぎます。";
 const std::string kRow1Rejected = "1行目で書き込みエラーが発生しました。";
 const std::string kRow1TooLarge = "1行目で書き込みエラーが発生しました。（数値が大きすぎます）";
 const std::string kRow1NoTime = "1行目で書き込みエラーが発生しました。（時刻が読めません。10:00 のように入力して下さい）";
+const std::string kRow1NoCount = "1行目で書き込みエラーが発生しました。（回転数・大当りは0以上の整数で入力して下さい）";
 const std::string kRow1PasteRefused =
     "1行目に保存できない文字（\" や制御文字、ファイルに書けない文字）があるため、貼り付けを中止しました。";
 const std::string kImportDone = "インポートが終了しました。";
@@ -251,8 +252,10 @@ TEST(BadInput, CellsTypedAndPastedIntoTheEntryGrid) {
         {"1e400 in both amounts: no balance", 4, How::Keys, "1e400\t1e400", "", 0, 6, "", kRow1TooLarge, kStart},
         {"comment pasted with a TAB: the part after it lands in 開始, which OK refuses", 11, How::Paste,
          "大当たり\t連チャン", "", 0, 12, "連チャン", kRow1NoTime, kStart},
-        {"a kind's name pasted with a TAB: the part after it falls off the grid", 16, How::Paste, "大当たり\t連チャン",
-         "", 0, 16, "大当たり", "", kStart},
+        {"a kind's name pasted with a TAB: the part after it lands in 回転数, which OK refuses", 16, How::Paste,
+         "大当たり\t連チャン", "", 0, 16, "大当たり", kRow1NoCount, kStart},
+        {"jackpots pasted with a TAB: the part after it lands in the computed 回転率 and goes with the next figures",
+         18, How::Paste, "3\t連チャン", "", 0, 18, "3", "", with([](PlayRecord& p) { p.DJackpots = 3; })},
         {"comment pasted with a LF: two rows, the dateless second one is not stored", 11, How::Paste,
          "大当たり\n連チャン", "", 0, 11, "大当たり", "", with([](PlayRecord& p) { p.DComment = "大当たり"; })},
         {"comment with a line break quoted by a spreadsheet", 11, How::Paste, "\"大当たり\r\n連チャン\"",

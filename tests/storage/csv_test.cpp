@@ -531,6 +531,24 @@ TEST(CsvImportFiles, TimesAndKindsUnderTheirUsualHeadings) {
     storage::AddKinds(list, {{9, "5円スロット"}, {5, "海"}});
     EXPECT_EQ(list.Records(), (std::vector<KindRecord>{UsualKinds()[0], {5, "海", 0, KindUnit::Ball, 0},
                                                        {9, "5円スロット", 500, KindUnit::Medal, 500}}));
+    // The counts under their usual headings, empty when not noted.
+    const CsvImport counted =
+        storage::ReadCsvPlays("日付,投資,総回転数,初当り\n2024/5/3,1000,\"1,234\",3\n2024/5/4,1000,,\n", lists.stores,
+                              lists.machines, lists.calendar, storage::kMaxPlays, kinds);
+    ASSERT_TRUE(counted.ok()) << counted.ErrorText();
+    ASSERT_EQ(counted.plays.size(), 2u);
+    EXPECT_EQ(counted.plays[0].play.DSpins, 1234);
+    EXPECT_EQ(counted.plays[0].play.DJackpots, 3);
+    EXPECT_EQ(counted.plays[1].play.DSpins, PlayRecord::kNotNoted);
+    EXPECT_EQ(counted.plays[1].play.DJackpots, PlayRecord::kNotNoted);
+    const CsvImport other = storage::ReadCsvPlays("日付,投資,回転,大当たり\n2024/5/5,1000,８００,0\n", lists.stores,
+                                                  lists.machines, lists.calendar, storage::kMaxPlays, kinds);
+    ASSERT_TRUE(other.ok()) << other.ErrorText();
+    EXPECT_EQ(other.plays[0].play.DSpins, 800);
+    EXPECT_EQ(other.plays[0].play.DJackpots, 0);
+    const CsvImport badCount = storage::ReadCsvPlays("日付,投資,大当り\n2024/5/3,1000,2.5\n", lists.stores,
+                                                     lists.machines, lists.calendar, storage::kMaxPlays, kinds);
+    EXPECT_EQ(badCount.ErrorText(), "2行目: 大当り「2.5」は9999までの0以上の整数として読めません。");
     // A time that is none refuses the file, naming the line.
     const CsvImport bad = storage::ReadCsvPlays("日付,投資,開始\n2024/5/3,1000,朝\n", lists.stores, lists.machines,
                                                 lists.calendar, storage::kMaxPlays, kinds);

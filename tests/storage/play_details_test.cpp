@@ -1,7 +1,7 @@
-// The kinds and the per-play details in the user data file: they survive a
-// save, a line that no longer names its play is dropped and counted, and a
-// reader built only from the file's reading model reads a file with them as
-// it reads the same ledger without them.
+// The kinds, the machines' specs and the per-play details in the user data
+// file: they survive a save, a line that no longer names its play is dropped
+// and counted, and a reader built only from the file's reading model reads a
+// file with them as it reads the same ledger without them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +38,17 @@ void FillLedger(AppObjects& app) {
     play(2024, 5, 6, 3000, 9000, -1, -1, 330, 0, "稼働だけ");
     play(2024, 5, 7, 3000, 0, 660, -1, 0, 2, "開始だけ");
     play(2024, 5, 8, 1000, 1000, -1, -1, 0, 9, "");
+    play(2024, 5, 9, 2000, 0, -1, -1, 0, 0, "回転数だけ");
+    // Spins and jackpots: both, games alone (a slot play), none, and the counts without any other detail.
+    std::vector<PlayRecord> rows = app.Plays.Records();
+    rows[0].DSpins = 1000;
+    rows[0].DJackpots = 5;
+    rows[1].DSpins = 600;
+    rows[6].DSpins = 0;
+    rows[6].DJackpots = 0;
+    app.Plays.Replace(rows);
+    app.MachineSpecs.Set({7, 31970, 1500, 0});
+    app.MachineSpecs.Set({12, 0, 0, 10550});  // a machine the list does not have (yet)
 }
 
 // A reader written from the file's reading model alone, as the design's own
@@ -134,32 +145,42 @@ TEST(PlayDetails, TheDesignsReaderReadsAFileWithThemAsOneWithout) {
     AppObjects without;
     FillLedger(without);
     without.KindList.Clear();
+    without.MachineSpecs.Clear();
     std::vector<PlayRecord> bare = without.Plays.Records();
     for (PlayRecord& p : bare) p = PlayRecord{p.DYear, p.DMonth, p.DDay, p.DToushi, p.DKaishuu, p.DSId, p.DMId, p.DComment};
     without.Plays.Replace(bare);
 
     const std::string withText = storage::LedgerText(with);
     const std::string withoutText = storage::LedgerText(without);
-    // Both new sections are there, between the machines and the plays.
+    // The new sections are there, between the machines and the plays.
     const size_t machines = withText.find("<MachineData>\r\n");
     const size_t kinds = withText.find("<KindData>\r\n");
+    const size_t specs = withText.find("<MachineSpecs>\r\n7,31970,1500,0\r\n12,0,0,10550\r\n\r\n");
     const size_t details = withText.find("<PlayDetails>\r\n");
     const size_t data = withText.find("<Data>\r\n");
     ASSERT_NE(kinds, std::string::npos);
+    ASSERT_NE(specs, std::string::npos);
     ASSERT_NE(details, std::string::npos);
     EXPECT_LT(machines, kinds);
-    EXPECT_LT(kinds, details);
+    EXPECT_LT(kinds, specs);
+    EXPECT_LT(specs, details);
     EXPECT_LT(details, data);
-    EXPECT_NE(withText.find("\r\n2,2024,5,4,20000,8000,1320,90,210,3\r\n"), std::string::npos);
-    // A ledger without kinds and details is written exactly as before.
+    EXPECT_NE(withText.find("\r\n1,2024,5,3,10000,25000,600,1080,480,1,1000,5\r\n"), std::string::npos);
+    EXPECT_NE(withText.find("\r\n2,2024,5,4,20000,8000,1320,90,210,3,600,-1\r\n"), std::string::npos);
+    EXPECT_NE(withText.find("\r\n7,2024,5,9,2000,0,-1,-1,0,0,0,0\r\n"), std::string::npos);
+    // A play without counts keeps the line of ten it always had.
+    EXPECT_NE(withText.find("\r\n4,2024,5,6,3000,9000,-1,-1,330,0\r\n"), std::string::npos);
+    // A ledger without kinds, specs and details is written exactly as before.
     EXPECT_EQ(withoutText.find("<KindData>"), std::string::npos);
+    EXPECT_EQ(withoutText.find("<MachineSpecs>"), std::string::npos);
     EXPECT_EQ(withoutText.find("<PlayDetails>"), std::string::npos);
 
     const DesignReader::Ledger read = DesignReader(withText).Read();
     EXPECT_EQ(read, DesignReader(withoutText).Read());
     EXPECT_TRUE(read.sound);
     EXPECT_EQ(read.wakeKin, 1000);
-    EXPECT_EQ(read.plays.size(), 6u);
+    EXPECT_EQ(read.plays.size(), 7u);
+    ASSERT_EQ(read.machines.size(), 1u);
     ASSERT_EQ(read.stores.size(), 1u);
 }
 
@@ -178,6 +199,7 @@ TEST(PlayDetails, SavedAndLoadedTheyComeBack) {
     EXPECT_EQ(report.droppedDetails, 0);
     EXPECT_EQ(loaded.Plays.Records(), saved.Plays.Records());
     EXPECT_EQ(loaded.StoreList.Records(), saved.StoreList.Records());
+    EXPECT_EQ(loaded.MachineSpecs, saved.MachineSpecs);
     EXPECT_EQ(loaded.Settings.WakeKin, 1000);
     std::vector<KindRecord> kinds = saved.KindList.Records();
     kinds.back().DName = "＜Data>";  // stored so that no header scan stops at it
@@ -195,7 +217,7 @@ TEST(PlayDetails, ALineThatNoLongerMatchesItsPlayIsDroppedAndCounted) {
     AppObjects app;
     FillLedger(app);
     const std::string text = storage::LedgerText(app);
-    const std::string line2 = "2,2024,5,4,20000,8000,1320,90,210,3\r\n";
+    const std::string line2 = "2,2024,5,4,20000,8000,1320,90,210,3,600,-1\r\n";
     ASSERT_NE(text.find(line2), std::string::npos);
     struct Case {
         const char* what;
@@ -204,7 +226,10 @@ TEST(PlayDetails, ALineThatNoLongerMatchesItsPlayIsDroppedAndCounted) {
     };
     const std::vector<Case> cases = {
         {"as written", line2, 0},
-        {"fields a later version adds", "2,2024,5,4,20000,8000,1320,90,210,3,77,\"x\"\r\n", 0},
+        {"fields a later version adds", "2,2024,5,4,20000,8000,1320,90,210,3,600,-1,77,\"x\"\r\n", 0},
+        {"spins past the largest", "2,2024,5,4,20000,8000,1320,90,210,3,1000000,-1\r\n", 1},
+        {"jackpots below -1", "2,2024,5,4,20000,8000,1320,90,210,3,600,-2\r\n", 1},
+        {"text in the jackpots", "2,2024,5,4,20000,8000,1320,90,210,3,600,x\r\n", 1},
         {"another payout", "2,2024,5,4,20000,8001,1320,90,210,3\r\n", 1},
         {"another day", "2,2024,5,5,20000,8000,1320,90,210,3\r\n", 1},
         {"no such play", "7,2024,5,4,20000,8000,1320,90,210,3\r\n", 1},
@@ -239,6 +264,33 @@ TEST(PlayDetails, ALineThatNoLongerMatchesItsPlayIsDroppedAndCounted) {
     }
 }
 
+// A file written before the counts were kept: its lines of ten read with
+// both counts empty, and a line of eleven with the jackpots empty.
+TEST(PlayDetails, OlderLinesReadWithoutCounts) {
+    AppObjects app;
+    FillLedger(app);
+    std::string text = storage::LedgerText(app);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"480,1,1000,5\r\n", "480,1\r\n"}, {"210,3,600,-1\r\n", "210,3,600\r\n"}}) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), from.size(), to);
+    }
+    // Both ways through the reader: the section read straight onto the plays,
+    // and (with a quote in it) read line by line first.
+    for (const bool quoted : {false, true}) {
+        std::string read = text;
+        if (quoted) read.insert(read.find("<PlayDetails>\r\n") + 15, "\"\"\r\n");
+        Data plays;
+        int32_t dropped = -1;
+        storage::ReadPlaysText(read, plays, &dropped);
+        EXPECT_EQ(dropped, quoted ? 1 : 0);
+        std::vector<PlayRecord> want = app.Plays.Records();
+        want[0].DSpins = want[0].DJackpots = PlayRecord::kNotNoted;
+        want[1].DJackpots = PlayRecord::kNotNoted;
+        EXPECT_EQ(plays.Records(), want) << quoted;
+    }
+}
+
 TEST(PlayDetails, ASectionWithoutItsClosingLineStillLeavesThePlays) {
     AppObjects app;
     FillLedger(app);
@@ -262,7 +314,7 @@ TEST(PlayDetails, TheLoadFindsWhatTheWholeWriteBackFinds) {
     std::string bytes;
     ASSERT_TRUE(storage::LedgerBytes(app, bytes));
     const std::string text = storage::Cp932ToUtf8(bytes);
-    const std::string line2 = "2,2024,5,4,20000,8000,1320,90,210,3\r\n";
+    const std::string line2 = "2,2024,5,4,20000,8000,1320,90,210,3,600,-1\r\n";
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = text;
         const size_t at = t.find(from);
@@ -284,12 +336,19 @@ TEST(PlayDetails, TheLoadFindsWhatTheWholeWriteBackFinds) {
     };
     const Case cases[] = {
         {"as written", text, false},
-        {"a details line that no longer matches", replaced(line2, "2,2024,5,4,20000,8001,1320,90,210,3\r\n"), false},
-        {"fields a later version adds", replaced(line2, "2,2024,5,4,20000,8000,1320,90,210,3,77,\"x\"\r\n"), false},
+        {"a details line that no longer matches", replaced(line2, "2,2024,5,4,20000,8001,1320,90,210,3,600,-1\r\n"),
+         false},
+        {"fields a later version adds", replaced(line2, "2,2024,5,4,20000,8000,1320,90,210,3,600,-1,77,\"x\"\r\n"),
+         false},
+        // Counts the writers would write otherwise are read as they stand.
+        {"an older line without the counts", replaced(line2, "2,2024,5,4,20000,8000,1320,90,210,3\r\n"), false},
+        {"eleven fields", replaced(line2, "2,2024,5,4,20000,8000,1320,90,210,3,600\r\n"), false},
+        {"twelve fields, no count noted", replaced(line2, "2,2024,5,4,20000,8000,1320,90,210,3,-1,-1\r\n"), false},
         {"LF line ends", lf(text), false},
         {"a kind's name with a comma, LF line ends", lf(replaced("\"4円パチンコ\"", "\"4円,パチンコ\"")), false},
-        {"a details line with text", replaced(line2, "2,2024,5,4,20000,8000,abc,90,210,3\r\n"), true},
-        {"a details line with a space", replaced(line2, "2,2024,5,4,20000,8000, 1320,90,210,3\r\n"), true},
+        {"a details line with text", replaced(line2, "2,2024,5,4,20000,8000,abc,90,210,3,600,-1\r\n"), true},
+        {"a details line with a space", replaced(line2, "2,2024,5,4,20000,8000, 1320,90,210,3,600,-1\r\n"), true},
+        {"a count with text", replaced(line2, "2,2024,5,4,20000,8000,1320,90,210,3,600,x\r\n"), true},
         {"a play's amount with text", replaced("2024,5,4,20000,8000,", "2024,5,4,20000,8OOO,"), true},
         {"a play line more", replaced("<Data>\r\n", "<Data>\r\n2024,5,1,1,2,3\r\n"), true},
         {"a store name's quote open", replaced("\"駅前ホール\"", "\"駅前ホール"), true},
@@ -345,9 +404,10 @@ TEST(PlayDetails, LoadingTellsHowManyLinesWereDropped) {
     const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
     // Only the details are left out: the plays themselves are no damage.
     EXPECT_FALSE(report.damage.found()) << report.damage.line << ": " << report.damage.seen;
-    EXPECT_EQ(report.droppedDetails, 5);  // five plays had details; none matches now
-    EXPECT_EQ(loaded.Plays.ListCount(), 6);
-    for (const PlayRecord& p : loaded.Plays.Records()) EXPECT_FALSE(p.HasDetails());
+    // Six plays had details; the middle one of seven stays in its place, the other five match nothing now.
+    EXPECT_EQ(report.droppedDetails, 5);
+    ASSERT_EQ(loaded.Plays.ListCount(), 7);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(loaded.Plays.Records()[size_t(k)].HasDetails(), k == 3) << k;
     EXPECT_EQ(loaded.KindList.Count(), 5);
 }
 
