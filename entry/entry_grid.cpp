@@ -154,8 +154,8 @@ struct PastedBytes {
     constexpr PastedBytes() {
         for (int b = 0; b < 0x20; ++b) of[b] = kControlByte;
         of[0x7F] = kControlByte;
-        of['\t'] = kTabByte;
-        of['\r'] = of['\n'] = kLineEndByte;
+        of[int('\t')] = kTabByte;
+        of[int('\r')] = of[int('\n')] = kLineEndByte;
     }
 };
 constexpr PastedBytes kPasted;

@@ -16,7 +16,7 @@ namespace {
 // Bytes that end an unquoted field.
 struct Delimiters {
     bool is[256] = {};
-    constexpr Delimiters() { is[','] = is['\r'] = is['\n'] = true; }
+    constexpr Delimiters() { is[int(',')] = is[int('\r')] = is[int('\n')] = true; }
 };
 constexpr Delimiters kDelimiters;
 

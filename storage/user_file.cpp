@@ -804,18 +804,21 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         KindData kinds;
         MachineSpecData specs;
         States settings = app.Settings;
-        bool whole = false;
         std::string_view plainDetails;
+        // Every section is read, whichever of them is not whole.
+        bool whole = true;
         if (report.utf8) {
-            whole = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails) &
-                    ReadMaster<Utf8Text>(text, kStoreLabel, stores) &
-                    ReadMaster<Utf8Text>(text, kMachineLabel, machines) & ReadKinds<Utf8Text>(text, kinds);
+            whole = ReadPlays<Utf8Text>(text, plays, &report.droppedDetails) && whole;
+            whole = ReadMaster<Utf8Text>(text, kStoreLabel, stores) && whole;
+            whole = ReadMaster<Utf8Text>(text, kMachineLabel, machines) && whole;
+            whole = ReadKinds<Utf8Text>(text, kinds) && whole;
         } else {
-            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails) &
-                    ReadMaster<Cp932Text>(text, kStoreLabel, stores) &
-                    ReadMaster<Cp932Text>(text, kMachineLabel, machines) & ReadKinds<Cp932Text>(text, kinds);
+            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails) && whole;
+            whole = ReadMaster<Cp932Text>(text, kStoreLabel, stores) && whole;
+            whole = ReadMaster<Cp932Text>(text, kMachineLabel, machines) && whole;
+            whole = ReadKinds<Cp932Text>(text, kinds) && whole;
         }
-        whole &= ReadSpecs(text, specs);  // numbers only: the same in either text
+        whole = ReadSpecs(text, specs) && whole;  // numbers only: the same in either text
         // The budget is the player's: a file without it has none, whoever was loaded before.
         settings.Budget = BudgetLimits();
         ReadStates(text, settings);

@@ -161,7 +161,7 @@ void GridColumns::FitRows(int first, int last) {
     const double slack = advances_[129];
     auto estimate = [&](const QString& text) {
         double w = 0;
-        for (QChar ch : text) w += ch.unicode() < 128 ? ascii[ch.unicode()] : ch.unicode() == 0xA5 ? ascii['\\'] : wide;
+        for (QChar ch : text) w += ch.unicode() < 128 ? ascii[ch.unicode()] : ch.unicode() == 0xA5 ? ascii[int('\\')] : wide;
         return w;
     };
     auto estimateStored = [&](const std::string& text) {
