@@ -681,7 +681,7 @@ Damage WrittenBackDamage(std::string_view text, bool cp932, const AppObjects& lo
 
 std::string KindNameText(std::string_view name) {
     std::string safe = FileSafeText(name);
-    if (IsSectionLabel(safe)) safe.replace(0, 1, "＜");
+    if (IsHeaderLine(safe)) safe.replace(0, 1, "＜");
     return safe;
 }
 

@@ -79,9 +79,10 @@ inline constexpr int kDetailsFields = 12;
 
 inline constexpr const char* kDataLabel = "<Data>";
 
-// A kind's name as "<KindData>" stores it: FileSafeText, and a name that a
-// reader scanning for headers would take for one ("<Data>") with its "<" made
-// full-width, so the section never hides the plays from any reader.
+// A kind's name as "<KindData>" stores it: FileSafeText, and a name shaped
+// like a section header ("<Data>", or "<Foo>" that a later version may use)
+// with its "<" made full-width, so the section never hides another from any
+// reader and the load check takes the line for what the writers write.
 std::string KindNameText(std::string_view name);
 
 // The start of the message a failed save shows.

@@ -212,6 +212,31 @@ TEST(PlayDetails, SavedAndLoadedTheyComeBack) {
     EXPECT_EQ(first, second);
 }
 
+// A kind named like a section header is stored so that neither a header scan
+// nor the load check takes it for one, whatever the line ends.
+TEST(PlayDetails, AKindNamedLikeASectionHeaderLoadsUndamagedWithAnyLineEnds) {
+    for (const char* name : {"<Data>", "<KindData>", "<Eata>", "<Later_2>"}) {
+        SCOPED_TRACE(name);
+        AppObjects app;
+        app.KindList.Replace({KindRecord{1, name, 400, KindUnit::Ball, 400}});
+        std::string crlf;
+        ASSERT_TRUE(storage::LedgerBytes(app, crlf));
+        std::string lf;
+        for (const char c : crlf) {
+            if (c != '\r') lf += c;
+        }
+        for (const std::string* bytes : {&crlf, &lf}) {
+            TempFolder dir;
+            WriteBytes(dir / "u.lgd", *bytes);
+            AppObjects loaded;
+            const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
+            EXPECT_FALSE(report.damage.found()) << report.damage.line << ": " << report.damage.seen;
+            ASSERT_EQ(loaded.KindList.Records().size(), 1u);
+            EXPECT_EQ(loaded.KindList.Records()[0].DName, "＜" + std::string(name + 1));
+        }
+    }
+}
+
 // The section as FillLedger's ledger writes it, changed by another program.
 TEST(PlayDetails, ALineThatNoLongerMatchesItsPlayIsDroppedAndCounted) {
     AppObjects app;
