@@ -7,7 +7,7 @@
 
 namespace {
 
-// Prices and spec figures are kept in hundredths.
+// Prices, odds and payout rates are kept in hundredths.
 constexpr double kHundredths = 100.0;
 
 bool HasPrices(const KindRecord& kind) { return kind.DLendPrice > 0 && kind.DExchangePrice > 0; }
