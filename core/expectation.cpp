@@ -40,31 +40,31 @@ std::optional<double> SpinRate(const PlayRecord& play) {
     return double(play.DSpins) / (double(play.DToushi) / 1000.0);
 }
 
-std::optional<double> BorderRate(const MachineSpec& spec, const KindRecord& kind) {
-    if (spec.DOdds <= 0 || spec.DAverageBalls <= 0 || kind.DExchangePrice <= 0) return std::nullopt;
-    const double odds = spec.DOdds / kHundredths;
+std::optional<double> BorderRate(const MachineSpec& machineSpec, const KindRecord& kind) {
+    if (machineSpec.DOdds <= 0 || machineSpec.DAverageBalls <= 0 || kind.DExchangePrice <= 0) return std::nullopt;
+    const double odds = machineSpec.DOdds / kHundredths;
     const double exchange = kind.DExchangePrice / kHundredths;
     // 1,000 yen divided by what one spin brings back on average: its chance of
     // a jackpot times the jackpot's balls at their cash price.
-    return 1000.0 / (spec.DAverageBalls / odds * exchange);
+    return 1000.0 / (machineSpec.DAverageBalls / odds * exchange);
 }
 
-std::optional<PlayWorth> WorthOf(const PlayRecord& play, const KindRecord* kind, const MachineSpec* spec) {
-    if (kind == nullptr || spec == nullptr || !HasPrices(*kind) || play.DSpins < 0) return std::nullopt;
+std::optional<PlayWorth> WorthOf(const PlayRecord& play, const KindRecord* kind, const MachineSpec* machineSpec) {
+    if (kind == nullptr || machineSpec == nullptr || !HasPrices(*kind) || play.DSpins < 0) return std::nullopt;
     const double spins = play.DSpins;
     const double exchange = kind->DExchangePrice / kHundredths;
     const double balance = double(play.Balance());
     PlayWorth w;
     if (kind->DUnit == KindUnit::Ball) {
-        if (spec->DOdds <= 0 || spec->DAverageBalls <= 0 || play.DJackpots < 0) return std::nullopt;
-        const double odds = spec->DOdds / kHundredths;
+        if (machineSpec->DOdds <= 0 || machineSpec->DAverageBalls <= 0 || play.DJackpots < 0) return std::nullopt;
+        const double odds = machineSpec->DOdds / kHundredths;
         // 運: the jackpots above or below what the spins should have brought, at their cash value.
-        w.luck = (play.DJackpots - spins / odds) * spec->DAverageBalls * exchange;
+        w.luck = (play.DJackpots - spins / odds) * machineSpec->DAverageBalls * exchange;
         // 仕事量: the result with the luck taken out.
         w.work = balance - w.luck;
     } else {
-        if (spec->DPayoutRate <= 0) return std::nullopt;
-        const double rate = spec->DPayoutRate / (kHundredths * kHundredths);
+        if (machineSpec->DPayoutRate <= 0) return std::nullopt;
+        const double rate = machineSpec->DPayoutRate / (kHundredths * kHundredths);
         const double lend = kind->DLendPrice / kHundredths;
         // 期待値 (the slot play's 仕事量): every medal bought at 貸し単価 comes back
         // at the payout rate, cashed at 交換単価.

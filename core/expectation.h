@@ -18,7 +18,7 @@ std::optional<double> SpinRate(const PlayRecord& play);
 
 // ボーダー: the spins per 1,000 yen at which a pachinko machine pays back
 // what goes in, at the kind's 交換単価; nothing without odds, balls or price.
-std::optional<double> BorderRate(const MachineSpec& spec, const KindRecord& kind);
+std::optional<double> BorderRate(const MachineSpec& machineSpec, const KindRecord& kind);
 
 // 回転率 and ボーダー as shown: one decimal, halves to even ("53.3"), no
 // grouping (a spreadsheet reads it as a number).
@@ -37,7 +37,7 @@ struct PlayWorth {
 // The play's worth by its kind's unit: a pachinko play (玉) needs its spins,
 // its jackpots and the machine's odds and balls, a slot play (枚) its games
 // and the machine's payout rate, both the kind's two prices. Nothing when
-// any of these is missing (kind or spec nullptr included).
-std::optional<PlayWorth> WorthOf(const PlayRecord& play, const KindRecord* kind, const MachineSpec* spec);
-// The same with the play's kind and spec looked up by its Ids.
+// any of these is missing (kind or スペック nullptr included).
+std::optional<PlayWorth> WorthOf(const PlayRecord& play, const KindRecord* kind, const MachineSpec* machineSpec);
+// The same with the play's kind and スペック looked up by its Ids.
 std::optional<PlayWorth> WorthOf(const PlayRecord& play, const KindData& kinds, const MachineSpecData& specs);

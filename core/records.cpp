@@ -172,16 +172,16 @@ namespace {
 bool SpecBefore(const MachineSpec& s, int16_t id) { return s.DId < id; }
 }  // namespace
 
-void MachineSpecData::Set(const MachineSpec& spec) {
-    if (spec.IsEmpty()) {
-        Remove(spec.DId);
+void MachineSpecData::Set(const MachineSpec& machineSpec) {
+    if (machineSpec.IsEmpty()) {
+        Remove(machineSpec.DId);
         return;
     }
-    const auto at = std::lower_bound(list_.begin(), list_.end(), spec.DId, SpecBefore);
-    if (at != list_.end() && at->DId == spec.DId) {
-        *at = spec;
+    const auto at = std::lower_bound(list_.begin(), list_.end(), machineSpec.DId, SpecBefore);
+    if (at != list_.end() && at->DId == machineSpec.DId) {
+        *at = machineSpec;
     } else {
-        list_.insert(at, spec);
+        list_.insert(at, machineSpec);
     }
 }
 

@@ -116,7 +116,7 @@ private:
 // The four kinds offered to an empty list, each 等価.
 std::vector<KindRecord> UsualKinds();
 
-// A machine's spec as its maker gives it, each figure 0 when unknown: the
+// A machine's スペック as its maker gives it, each figure 0 when unknown: the
 // jackpot odds' denominator in hundredths (31970 for 1/319.7), the balls a
 // jackpot pays net (平均出玉) and the payout rate in hundredths of a percent
 // (10550 for 105.5 %, 機械割).
@@ -130,7 +130,7 @@ struct MachineSpec {
     bool operator==(const MachineSpec&) const = default;
 };
 
-// Largest figures a spec takes (1/99999.99, 99,999 balls, 999.99 %).
+// Largest figures a スペック takes (1/99999.99, 99,999 balls, 999.99 %).
 inline constexpr int32_t kMaxOdds = 9999999;
 inline constexpr int32_t kMaxAverageBalls = 99999;
 inline constexpr int32_t kMaxPayoutRate = 99999;
@@ -141,10 +141,10 @@ public:
     const std::vector<MachineSpec>& Records() const { return list_; }
     int32_t Count() const { return int32_t(list_.size()); }
     void Clear() { list_.clear(); }
-    // Sets the spec of its machine; an empty spec removes it.
-    void Set(const MachineSpec& spec);
+    // Sets the スペック of its machine; an empty スペック removes it.
+    void Set(const MachineSpec& machineSpec);
     void Remove(int16_t DId);
-    // nullptr when the machine has no spec.
+    // nullptr when the machine has no スペック.
     const MachineSpec* Find(int16_t DId) const;
     bool operator==(const MachineSpecData&) const = default;
 

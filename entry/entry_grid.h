@@ -49,7 +49,7 @@ enum Column : int {
     kColSpins = 17,     // 回転数: normal spins, or games at a slot machine
     kColJackpots = 18,  // 大当り
     kColSpinRate = 19,  // 回転率, computed
-    kColWork = 20,      // 仕事量, computed from the kind and the machine's spec
+    kColWork = 20,      // 仕事量, computed from the kind and the machine's スペック
     kColLuck = 21,      // 運, computed likewise
 };
 
@@ -101,7 +101,7 @@ inline constexpr const char* kCsvImportFilter =
 using RowCells = std::array<std::string, kColumnCount>;
 
 // The cells of a play as the grid shows it when it opens; the names are the
-// ones the lists give for its Ids, `worth` its worth by its kind and spec.
+// ones the lists give for its Ids, `worth` its worth by its kind and スペック.
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
                    const std::string& machineName, const std::string& kindName,
                    const std::optional<PlayWorth>& worth = std::nullopt);

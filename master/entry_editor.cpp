@@ -29,7 +29,7 @@ struct EditorTexts {
     int clientHeight;
     const char* picture;  // the main window's icon
     int buttonTop;        // 削除, OK and ｷｬﾝｾﾙ
-    bool specs;           // the spec boxes between the list and the buttons
+    bool specs;           // the スペック boxes between the list and the buttons
 };
 
 const EditorTexts& TextsFor(EntryEditor::Kind kind) {
@@ -217,9 +217,9 @@ void EntryEditor::BuildSpecBoxes() {
     DBorder->setAccessibleName(ui::Q("ボーダー"));
 }
 
-void EntryEditor::ShowSpec(const MachineSpec* spec) {
+void EntryEditor::ShowSpec(const MachineSpec* machineSpec) {
     if (!DOdds) return;
-    const master::SpecTexts t = master::SpecTextsOf(spec);
+    const master::SpecTexts t = master::SpecTextsOf(machineSpec);
     DOdds->setText(ui::Q(t.odds));
     DBalls->setText(ui::Q(t.balls));
     DRate->setText(ui::Q(t.rate));
@@ -232,29 +232,29 @@ master::SpecTexts EntryEditor::SpecBoxTexts() const {
 
 std::optional<MachineSpec> EntryEditor::ReadSpecBoxes(int16_t id) {
     master::SpecBox bad = master::SpecBox::None;
-    const std::optional<MachineSpec> spec = master::ReadSpecTexts(id, SpecBoxTexts(), bad);
-    if (!spec) {
+    const std::optional<MachineSpec> machineSpec = master::ReadSpecTexts(id, SpecBoxTexts(), bad);
+    if (!machineSpec) {
         services_.dialogs.MsgBox(master::SpecProblemText(bad), ui::Buttons::OK, ui::Icon::Exclamation);
         QLineEdit* box = bad == master::SpecBox::Odds ? DOdds : bad == master::SpecBox::Balls ? DBalls : DRate;
         box->setFocus();
         box->selectAll();
     }
-    return spec;
+    return machineSpec;
 }
 
 void EntryEditor::ShowBorder() {
     if (!DBorder) return;
     master::SpecBox bad = master::SpecBox::None;
-    const std::optional<MachineSpec> spec = master::ReadSpecTexts(0, SpecBoxTexts(), bad);
+    const std::optional<MachineSpec> machineSpec = master::ReadSpecTexts(0, SpecBoxTexts(), bad);
     std::string text;
-    if (!spec) {
+    if (!machineSpec) {
         text = master::SpecProblemText(bad);
-    } else if (spec->IsEmpty()) {
+    } else if (machineSpec->IsEmpty()) {
         text = "スペック（任意）：パチンコは大当り確率と平均出玉、スロットは機械割を入れると、種別ごとのボーダーを表示します。";
     } else if (app_.KindList.Count() == 0) {
         text = "種別がありません。種別データ追加で種別と単価を登録すると、ボーダーを表示します。";
     } else {
-        text = master::BorderText(*spec, app_.KindList);
+        text = master::BorderText(*machineSpec, app_.KindList);
         if (text.empty()) {
             text = "この種別の単位に合うスペックがありません（パチンコは大当り確率と平均出玉、スロットは機械割）。";
         }
@@ -292,17 +292,17 @@ void EntryEditor::SList_Click() {
 }
 
 void EntryEditor::DAdd_Click() {
-    // A spec is read first: a box it cannot read adds nothing.
-    std::optional<MachineSpec> spec;
+    // A スペック is read first: a box it cannot read adds nothing.
+    std::optional<MachineSpec> machineSpec;
     if (DOdds) {
-        spec = ReadSpecBoxes(0);
-        if (!spec) return;
+        machineSpec = ReadSpecBoxes(0);
+        if (!machineSpec) return;
     }
     const int added = list_.Add(ui::S(DId->text()), ui::S(DName->text()));
     if (added < 0) return;
-    if (spec) {
-        spec->DId = list_.IdAt(added);
-        specs_.Set(*spec);
+    if (machineSpec) {
+        machineSpec->DId = list_.IdAt(added);
+        specs_.Set(*machineSpec);
         ShowSpec(nullptr);
     }
     ShowList(added);
@@ -315,7 +315,7 @@ void EntryEditor::DDel_Click() {
     const int row = SList->row(selected.first());
     const int16_t id = list_.IdAt(row);
     if (!list_.Delete(row)) return;
-    // The spec goes with the last entry of its Id.
+    // The スペック goes with the last entry of its Id.
     if (!list_.HasId(id)) specs_.Remove(id);
     ShowList();
 }

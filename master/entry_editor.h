@@ -8,7 +8,7 @@
 
 #include "core/records.h"
 #include "master/entry_list.h"
-#include "master/machine_specs.h"
+#include "master/machine_figures.h"
 #include "ui/services.h"
 
 class QLabel;
@@ -41,11 +41,11 @@ private:
     // Shows the working list again; no line is selected afterwards.
     void ShowList(int scrollTo = -1);
     SMData& EditedList();
-    // The machine editor's spec boxes: building them, showing a spec, reading
+    // The machine editor's スペック boxes: building them, showing a スペック, reading
     // them (nothing, after a message, when a box cannot be read) and the
     // borders the boxes give.
     void BuildSpecBoxes();
-    void ShowSpec(const MachineSpec* spec);
+    void ShowSpec(const MachineSpec* machineSpec);
     master::SpecTexts SpecBoxTexts() const;
     std::optional<MachineSpec> ReadSpecBoxes(int16_t id);
     void ShowBorder();

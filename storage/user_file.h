@@ -30,7 +30,7 @@
 //   without kinds): Id, name, 貸し単価 and 交換単価 in hundredths of a yen and
 //   the unit (0 玉, 1 枚) per kind, until Id 0, read like a master section.
 // - "<MachineSpecs>" (after "<KindData>", before "<PlayDetails>", absent when
-//   no machine has a spec): per machine with a spec, its Id, the jackpot odds'
+//   no machine has a スペック): per machine with a スペック, its Id, the jackpot odds'
 //   denominator in hundredths, the average balls and the payout rate in
 //   hundredths of a percent (0 unknown), until Id 0, read like a master
 //   section; a line with a figure out of range is left out.

@@ -20,7 +20,7 @@
 //     the plays' times and kinds: the entry grid's detail columns, the kinds
 //     editor, 詳細分析's overview, 時間帯別 and 種別, small and large.
 //   ledgo_window_shots --worth OUT
-//     the spins, jackpots and their worth: the machine editor with a spec and
+//     the spins, jackpots and their worth: the machine editor with a スペック and
 //     its borders, the entry grid's counts, 詳細分析's chart with the running
 //     仕事量 and its 仕事量 and 運 columns, small and large.
 //   ledgo_window_shots --paste OUT
@@ -482,16 +482,16 @@ void AddSpecs(AppObjects& app) {
 // (about the border of 1/319.7 with 1,500 balls),
 // jackpots as luck gives them, a payout that follows the jackpots.
 void CountPlay(PlayRecord& p, const AppObjects& app, std::mt19937& rng) {
-    const MachineSpec* spec = app.MachineSpecs.Find(p.DMId);
-    if (spec == nullptr) return;
-    if (spec->DPayoutRate > 0) {
+    const MachineSpec* machineSpec = app.MachineSpecs.Find(p.DMId);
+    if (machineSpec == nullptr) return;
+    if (machineSpec->DPayoutRate > 0) {
         p.DKId = 3;
         p.DSpins = int32_t(p.DToushi / 1000 * std::uniform_int_distribution<int>(15, 18)(rng));
         return;
     }
     p.DKId = rng() % 4 == 0 ? 2 : 1;
     p.DSpins = int32_t(std::max<int64_t>(0, p.DToushi / 1000 * std::uniform_int_distribution<int>(42, 62)(rng)));
-    std::poisson_distribution<int> jackpots(p.DSpins * 100.0 / spec->DOdds);
+    std::poisson_distribution<int> jackpots(p.DSpins * 100.0 / machineSpec->DOdds);
     p.DJackpots = jackpots(rng);
 }
 
@@ -511,10 +511,10 @@ void FillWorthLedger(AppObjects& app) {
         p.DToushi = int32_t(5000 + rng() % 30 * 1000);
         CountPlay(p, app, rng);
         const KindRecord* kind = app.KindList.Find(p.DKId);
-        const MachineSpec* spec = app.MachineSpecs.Find(p.DMId);
+        const MachineSpec* machineSpec = app.MachineSpecs.Find(p.DMId);
         double back = 0;
         if (kind->DUnit == KindUnit::Ball) {
-            back = p.DJackpots * spec->DAverageBalls * kind->DExchangePrice / 100.0;
+            back = p.DJackpots * machineSpec->DAverageBalls * kind->DExchangePrice / 100.0;
         } else {
             // What the games were worth at 105.5 %, and a wide spread of luck around it.
             back = p.DToushi + p.DSpins * 3 * 20 * 0.055 + std::normal_distribution<double>(0, p.DToushi)(rng);
@@ -552,7 +552,7 @@ void WorthWindows(AppObjects& app, ui::Services& services, const QString& out, c
 }
 
 // The spins, jackpots and what they are worth, with a ledger of 300 plays
-// with specs: the machine editor with a pachinko and a slot spec and their
+// with specs: the machine editor with a pachinko and a slot スペック and their
 // borders, the entry grid scrolled to the counts, 詳細分析's chart with the
 // running 仕事量 and the machines with 仕事量 and 運; then the same at the
 // file format's limit.

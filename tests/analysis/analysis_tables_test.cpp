@@ -471,9 +471,9 @@ TEST(AnalysisWorth, PlaysThatHitAsExpectedHaveNoLuckInAnyRow) {
     for (PlayRecord& p : plays) {
         p.DKId = std::vector<int16_t>{2, 3, 5}[rng() % 3];
         if (p.DMId == 0 || p.DMId == 9 || (p.DKId == 5 && p.DMId != 1)) p.DMId = 1;
-        const MachineSpec& spec = *app.MachineSpecs.Find(p.DMId);
+        const MachineSpec& machineSpec = *app.MachineSpecs.Find(p.DMId);
         const int32_t due = int32_t(rng() % 30);
-        p.DSpins = due * spec.DOdds / 100;
+        p.DSpins = due * machineSpec.DOdds / 100;
         p.DJackpots = due;
         if (p.DKId == 5) {
             // 3 medals a game at 110 % on 20円 等価 is worth 6円 a game: the result is exactly that.

@@ -30,7 +30,7 @@ PlayRecord Play(int32_t toushi, int32_t kaishuu, int32_t spins, int32_t jackpots
 
 TEST(Expectation, BorderAtTheKindsPrices) {
     struct Case {
-        MachineSpec spec;
+        MachineSpec machineSpec;
         KindRecord kind;
         double border;  // worked out by hand: 1000 ÷ (balls ÷ odds × exchange)
     };
@@ -41,9 +41,9 @@ TEST(Expectation, BorderAtTheKindsPrices) {
         {{12, 10000, 1000, 0}, kFourYenAt357, 28.0},  // 1000 ÷ 35.7 = 28.01
     };
     for (const Case& c : cases) {
-        const std::optional<double> b = BorderRate(c.spec, c.kind);
+        const std::optional<double> b = BorderRate(c.machineSpec, c.kind);
         ASSERT_TRUE(b.has_value());
-        EXPECT_NEAR(*b, c.border, 0.05) << c.spec.DOdds;
+        EXPECT_NEAR(*b, c.border, 0.05) << c.machineSpec.DOdds;
     }
     // Without odds, balls or an exchange price there is no border, and nothing divides by zero.
     EXPECT_FALSE(BorderRate({12, 0, 1500, 0}, kFourYen));
@@ -64,7 +64,7 @@ TEST(Expectation, WorthAndLuckWorkedByHand) {
         const char* what;
         PlayRecord play;
         KindRecord kind;
-        MachineSpec spec;
+        MachineSpec machineSpec;
         double work;
         double luck;
     };
@@ -84,7 +84,7 @@ TEST(Expectation, WorthAndLuckWorkedByHand) {
         {"no spins", Play(1000, 0, 0, 0), kFourYen, {12, 31970, 1500, 0}, -1000, 0},
     };
     for (const Case& c : cases) {
-        const std::optional<PlayWorth> w = WorthOf(c.play, &c.kind, &c.spec);
+        const std::optional<PlayWorth> w = WorthOf(c.play, &c.kind, &c.machineSpec);
         ASSERT_TRUE(w.has_value()) << c.what;
         EXPECT_NEAR(w->work, c.work, 1e-6) << c.what;
         EXPECT_NEAR(w->luck, c.luck, 1e-6) << c.what;
@@ -98,9 +98,9 @@ TEST(Expectation, WorkAndLuckAlwaysAddUpToTheBalance) {
     std::uniform_int_distribution<int32_t> jackpots(0, 60);
     for (int k = 0; k < 2000; ++k) {
         const PlayRecord p = Play(money(random), money(random), spins(random), jackpots(random));
-        const MachineSpec spec{12, 1000 + money(random), 100 + jackpots(random) * 50, 9000 + jackpots(random) * 50};
+        const MachineSpec machineSpec{12, 1000 + money(random), 100 + jackpots(random) * 50, 9000 + jackpots(random) * 50};
         for (const KindRecord& kind : {kFourYen, kFourYenAt357, kTwentyYenSlot, kFiveYenSlotAt4}) {
-            const std::optional<PlayWorth> w = WorthOf(p, &kind, &spec);
+            const std::optional<PlayWorth> w = WorthOf(p, &kind, &machineSpec);
             ASSERT_TRUE(w.has_value());
             ASSERT_NEAR(w->work + w->luck, double(p.Balance()), 1e-6 * (1 + std::abs(double(p.Balance()))));
         }
@@ -147,7 +147,7 @@ TEST(Expectation, SpecListKeepsOneSortedSpecPerMachine) {
     specs.Set({30, 31970, 1500, 0});
     specs.Set({2, 0, 0, 10550});
     specs.Set({30, 10560, 1380, 0});  // replaces
-    specs.Set({7, 0, 0, 0});          // an empty spec is none
+    specs.Set({7, 0, 0, 0});          // an empty スペック is none
     ASSERT_EQ(specs.Count(), 2);
     EXPECT_EQ(specs.Records()[0].DId, 2);
     EXPECT_EQ(specs.Find(30)->DOdds, 10560);

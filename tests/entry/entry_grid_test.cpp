@@ -94,7 +94,7 @@ TEST_F(EntryGridTest, FillGridShowsEveryPlayWithNamesWeekdayAndBalance) {
     counted.DKId = 1;
     counted.DSpins = 1000;
     counted.DJackpots = 5;
-    late.DSpins = 600;  // a slot machine without a spec: games alone
+    late.DSpins = 600;  // a slot machine without a スペック: games alone
     EntryGrid& g = Open({counted, late, hours});
     EXPECT_EQ(g.RowCount(), 9);  // heading, three plays, five empty rows
     using V = std::vector<std::string>;
@@ -1070,7 +1070,7 @@ TEST_F(EntryGridTest, CountsAreTypedAndTheWorthFollowsTheRow) {
     // The computed cells are not typed into.
     g.MoveSel(entry::kColWork, 1);
     EXPECT_EQ(g.Box(), InputBox::None);
-    // A spec given in the machine editor counts at once, on the rows made so far and the rest.
+    // A スペック given in the machine editor counts at once, on the rows made so far and the rest.
     g.MoveSel(entry::kColMachineName, 1);
     g.ICombo_Click(1);  // 海物語 (Id 7), 1/200 with 1,000 balls
     g.MoveSel(entry::kColKindName, 1);

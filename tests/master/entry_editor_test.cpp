@@ -62,7 +62,7 @@ TEST_F(EditorTest, BothEditorsFollowTheirTables) {
     } cases[] = {
         {EntryEditor::Kind::Store, "MiseAdd", "店データ追加", "ID , 店名", "店名 (16Bytesまで)", 1695, 2160, 3120,
          3015, 2520},
-        // The machine editor is taller by its spec boxes.
+        // The machine editor is taller by its スペック boxes.
         {EntryEditor::Kind::Machine, "DaiAdd", "台データ追加", "ID , 台名", "台名(16Bytesまで)", 1575, 2280, 3240,
          4695, 4260},
     };
@@ -96,7 +96,7 @@ TEST_F(EditorTest, BothEditorsFollowTheirTables) {
     }
 }
 
-// The machine editor's spec: typed with the entry, its border shown at each
+// The machine editor's スペック: typed with the entry, its border shown at each
 // kind's prices, kept by 追加, shown again when the line is chosen, gone with
 // its entry, and stored only on OK.
 TEST_F(EditorTest, MachineSpecsGoWithTheirEntry) {
@@ -126,7 +126,7 @@ TEST_F(EditorTest, MachineSpecsGoWithTheirEntry) {
     EXPECT_EQ(fake.dialogs.shown[0].text, master::SpecProblemText(master::SpecBox::Rate));
     EXPECT_EQ(ListLines(ed).size(), 2);
 
-    // Choosing a line shows its spec.
+    // Choosing a line shows its スペック.
     ClickLine(ed, 0);
     EXPECT_EQ(Child<QLineEdit>(ed, "DRate")->text(), "105.5");
     EXPECT_EQ(Child<QLineEdit>(ed, "DOdds")->text(), "");
@@ -134,7 +134,7 @@ TEST_F(EditorTest, MachineSpecsGoWithTheirEntry) {
     ClickLine(ed, 1);
     EXPECT_EQ(Child<QLineEdit>(ed, "DOdds")->text(), "319.7");
 
-    // Deleting 海 takes its spec along; nothing is stored before OK.
+    // Deleting 海 takes its スペック along; nothing is stored before OK.
     ClickLine(ed, 0);
     fake.dialogs.SetNextAnswer(ui::Answer::OK);
     Click(ed, "DDel");

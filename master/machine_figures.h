@@ -1,5 +1,5 @@
-// The machine editor's spec boxes without widgets: what they show for a
-// spec, how what is typed there is read, and the borders a spec gives at
+// The machine editor's スペック boxes without widgets: what they show for a
+// スペック, how what is typed there is read, and the borders a スペック gives at
 // each kind's prices.
 #pragma once
 
@@ -18,11 +18,11 @@ struct SpecTexts {
     std::string balls;
     std::string rate;
 };
-SpecTexts SpecTextsOf(const MachineSpec* spec);
+SpecTexts SpecTextsOf(const MachineSpec* machineSpec);
 
 enum class SpecBox { None, Odds, Balls, Rate };
 
-// The spec typed for machine `id`, in half- or full-width figures; the odds
+// The スペック typed for machine `id`, in half- or full-width figures; the odds
 // may be typed "1/319.7", the rate "105.5%". Nothing when a box holds
 // anything else or a figure beyond its limit; `bad` then names the box.
 std::optional<MachineSpec> ReadSpecTexts(int16_t id, const SpecTexts& texts, SpecBox& bad);
@@ -30,10 +30,10 @@ std::optional<MachineSpec> ReadSpecTexts(int16_t id, const SpecTexts& texts, Spe
 // The message for a box ReadSpecTexts could not read.
 std::string SpecProblemText(SpecBox box);
 
-// What the spec gives at each kind of the list, one line per kind: the
+// What the スペック gives at each kind of the list, one line per kind: the
 // ボーダー at a pachinko kind's 交換単価 (one decimal, halves to even), the
 // 期待値 of 1,000 games at a slot kind's prices; a kind without its prices
-// says so. Empty when the spec gives nothing at any kind of its unit.
-std::string BorderText(const MachineSpec& spec, const KindData& kinds);
+// says so. Empty when the スペック gives nothing at any kind of its unit.
+std::string BorderText(const MachineSpec& machineSpec, const KindData& kinds);
 
 }  // namespace master

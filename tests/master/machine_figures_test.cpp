@@ -1,4 +1,4 @@
-#include "master/machine_specs.h"
+#include "master/machine_figures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(MachineSpecs, BoxesReadAsPlayersTypeThem) {
     struct Case {
         SpecTexts texts;
         SpecBox bad;
-        MachineSpec spec;  // when read
+        MachineSpec machineSpec;  // when read
     };
     const std::vector<Case> cases = {
         {{"319.7", "1500", ""}, SpecBox::None, {12, 31970, 1500, 0}},
@@ -41,19 +41,19 @@ TEST(MachineSpecs, BoxesReadAsPlayersTypeThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts.odds + "|" + c.texts.balls + "|" + c.texts.rate);
         SpecBox bad = SpecBox::None;
-        const std::optional<MachineSpec> spec = master::ReadSpecTexts(12, c.texts, bad);
+        const std::optional<MachineSpec> machineSpec = master::ReadSpecTexts(12, c.texts, bad);
         EXPECT_EQ(bad, c.bad);
-        EXPECT_EQ(spec.has_value(), c.bad == SpecBox::None);
-        if (!spec) continue;
-        EXPECT_EQ(*spec, c.spec);
-        // What the boxes show for a spec reads back as the same spec.
+        EXPECT_EQ(machineSpec.has_value(), c.bad == SpecBox::None);
+        if (!machineSpec) continue;
+        EXPECT_EQ(*machineSpec, c.machineSpec);
+        // What the boxes show for a スペック reads back as the same スペック.
         SpecBox again = SpecBox::None;
-        EXPECT_EQ(master::ReadSpecTexts(12, master::SpecTextsOf(&*spec), again), spec);
+        EXPECT_EQ(master::ReadSpecTexts(12, master::SpecTextsOf(&*machineSpec), again), machineSpec);
     }
     EXPECT_EQ(master::SpecTextsOf(nullptr).odds, "");
-    const MachineSpec spec{12, 31905, 1500, 10550};
-    EXPECT_EQ(master::SpecTextsOf(&spec).odds, "319.05");
-    EXPECT_EQ(master::SpecTextsOf(&spec).rate, "105.5");
+    const MachineSpec machineSpec{12, 31905, 1500, 10550};
+    EXPECT_EQ(master::SpecTextsOf(&machineSpec).odds, "319.05");
+    EXPECT_EQ(master::SpecTextsOf(&machineSpec).rate, "105.5");
 }
 
 TEST(MachineSpecs, BordersAtEachKindsPrices) {

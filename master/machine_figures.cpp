@@ -1,4 +1,4 @@
-#include "master/machine_specs.h"
+#include "master/machine_figures.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -72,18 +72,18 @@ std::string Without(std::string_view text, std::initializer_list<std::string_vie
 
 }  // namespace
 
-SpecTexts SpecTextsOf(const MachineSpec* spec) {
+SpecTexts SpecTextsOf(const MachineSpec* machineSpec) {
     SpecTexts t;
-    if (spec == nullptr) return t;
-    if (spec->DOdds > 0) t.odds = HundredthsText(spec->DOdds);
-    if (spec->DAverageBalls > 0) t.balls = std::to_string(spec->DAverageBalls);
-    if (spec->DPayoutRate > 0) t.rate = HundredthsText(spec->DPayoutRate);
+    if (machineSpec == nullptr) return t;
+    if (machineSpec->DOdds > 0) t.odds = HundredthsText(machineSpec->DOdds);
+    if (machineSpec->DAverageBalls > 0) t.balls = std::to_string(machineSpec->DAverageBalls);
+    if (machineSpec->DPayoutRate > 0) t.rate = HundredthsText(machineSpec->DPayoutRate);
     return t;
 }
 
 std::optional<MachineSpec> ReadSpecTexts(int16_t id, const SpecTexts& texts, SpecBox& bad) {
-    MachineSpec spec;
-    spec.DId = id;
+    MachineSpec machineSpec;
+    machineSpec.DId = id;
     const std::optional<int32_t> odds = ReadHundredths(Without(texts.odds, {"1/", "１／"}, {}), kMaxOdds);
     if (!odds) {
         bad = SpecBox::Odds;
@@ -100,10 +100,10 @@ std::optional<MachineSpec> ReadSpecTexts(int16_t id, const SpecTexts& texts, Spe
         return std::nullopt;
     }
     bad = SpecBox::None;
-    spec.DOdds = *odds;
-    spec.DAverageBalls = *balls / 100;
-    spec.DPayoutRate = *rate;
-    return spec;
+    machineSpec.DOdds = *odds;
+    machineSpec.DAverageBalls = *balls / 100;
+    machineSpec.DPayoutRate = *rate;
+    return machineSpec;
 }
 
 std::string SpecProblemText(SpecBox box) {
@@ -120,14 +120,14 @@ std::string SpecProblemText(SpecBox box) {
     return std::string();
 }
 
-std::string BorderText(const MachineSpec& spec, const KindData& kinds) {
+std::string BorderText(const MachineSpec& machineSpec, const KindData& kinds) {
     std::string text;
     auto line = [&text](const std::string& l) {
         if (!text.empty()) text += '\n';
         text += l;
     };
-    const bool pachinko = spec.DOdds > 0 && spec.DAverageBalls > 0;
-    const bool slot = spec.DPayoutRate > 0;
+    const bool pachinko = machineSpec.DOdds > 0 && machineSpec.DAverageBalls > 0;
+    const bool slot = machineSpec.DPayoutRate > 0;
     for (const KindRecord& k : kinds.Records()) {
         const bool balls = k.DUnit == KindUnit::Ball;
         if (balls ? !pachinko : !slot) continue;
@@ -136,7 +136,7 @@ std::string BorderText(const MachineSpec& spec, const KindData& kinds) {
             continue;
         }
         if (balls) {
-            const std::optional<double> border = BorderRate(spec, k);
+            const std::optional<double> border = BorderRate(machineSpec, k);
             if (border) line(k.DName + "　ボーダー " + RateText(*border) + "回/千円");
             continue;
         }
@@ -144,7 +144,7 @@ std::string BorderText(const MachineSpec& spec, const KindData& kinds) {
         PlayRecord thousand;
         thousand.DKId = k.DId;
         thousand.DSpins = 1000;
-        const std::optional<PlayWorth> w = WorthOf(thousand, &k, &spec);
+        const std::optional<PlayWorth> w = WorthOf(thousand, &k, &machineSpec);
         if (w) line(k.DName + "　期待値 " + Money(ClampInt64(w->work)) + "/千G");
     }
     return text;
