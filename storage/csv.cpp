@@ -302,15 +302,16 @@ std::string_view PlainAmount(std::string_view shown, std::string& scratch) {
     return scratch;
 }
 
-std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
+std::string_view DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding, std::string& converted) {
     if (bytes.substr(0, 3) == kMark) {
         encoding = CsvEncoding::Utf8WithMark;
-        return std::string(bytes.substr(3));
+        return bytes.substr(3);
     }
     if (bytes.size() >= 2 &&
         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
         encoding = CsvEncoding::Utf16;
-        return Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
+        converted = Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
+        return converted;
     }
     // Without a mark: ASCII in UTF-16 has a zero byte in every pair, on the
     // high side; UTF-8 and CP932 text has none.
@@ -321,19 +322,29 @@ std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
         const size_t pairs = look / 2;
         if (zeroOdd * 4 >= pairs && zeroEven == 0) {
             encoding = CsvEncoding::Utf16;
-            return Utf16ToUtf8(bytes, true);
+            converted = Utf16ToUtf8(bytes, true);
+            return converted;
         }
         if (zeroEven * 4 >= pairs && zeroOdd == 0) {
             encoding = CsvEncoding::Utf16;
-            return Utf16ToUtf8(bytes, false);
+            converted = Utf16ToUtf8(bytes, false);
+            return converted;
         }
     }
     if (IsUtf8(bytes)) {
         encoding = CsvEncoding::Utf8;
-        return std::string(bytes);
+        return bytes;
     }
     encoding = CsvEncoding::Cp932;
-    return Cp932ToUtf8(bytes);
+    Cp932ToUtf8(bytes, converted);
+    return converted;
+}
+
+std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
+    std::string converted;
+    const std::string_view text = DecodeCsvBytes(bytes, encoding, converted);
+    if (text.data() == converted.data()) return converted;
+    return std::string(text);
 }
 
 char GuessDelimiter(std::string_view text) {

@@ -90,6 +90,9 @@ enum class CsvEncoding { Utf8, Utf8WithMark, Cp932, Utf16 };
 // text), bytes that are valid UTF-8 are taken as UTF-8 and anything else as
 // code page 932 (what Excel writes on a Japanese Windows). The mark is dropped.
 std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding);
+// The same without a copy of a file that is UTF-8 already: a view of `bytes`,
+// or of `converted` when the text had to be converted.
+std::string_view DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding, std::string& converted);
 
 // One record: the line of the file it begins on (1-based; a quoted field
 // with line breaks makes a record span several lines) and its fields, which
