@@ -243,22 +243,29 @@ size_t PlaysSizeHint(const Data& plays) {
     return n;
 }
 
-// `detailsAt`, when given: the details are left out, and *detailsAt is where
-// they would stand.
+// Sections AppendLedger leaves out, and where the details would stand.
+struct LeftOut {
+    bool details = false;
+    bool plays = false;
+    size_t detailsAt = 0;
+};
+
 template <class Out>
-void AppendLedger(std::string& out, const AppObjects& app, size_t* detailsAt = nullptr) {
-    out.reserve(64 + MasterSizeHint(app.StoreList) + MasterSizeHint(app.MachineList) + PlaysSizeHint(app.Plays));
+void AppendLedger(std::string& out, const AppObjects& app, LeftOut* leftOut = nullptr) {
+    const bool plays = leftOut == nullptr || !leftOut->plays;
+    out.reserve(64 + MasterSizeHint(app.StoreList) + MasterSizeHint(app.MachineList) +
+                (plays ? PlaysSizeHint(app.Plays) : 0));
     AppendStates<Out>(out, app.Settings);
     AppendMaster<Out>(out, app.StoreList, kStoreLabel);
     AppendMaster<Out>(out, app.MachineList, kMachineLabel);
     AppendKinds<Out>(out, app.KindList);
     AppendSpecs<Out>(out, app.MachineSpecs);
-    if (detailsAt != nullptr) {
-        *detailsAt = out.size();
+    if (leftOut != nullptr && leftOut->details) {
+        leftOut->detailsAt = out.size();
     } else {
         AppendDetails<Out>(out, app.Plays);
     }
-    AppendPlays<Out>(out, app.Plays);
+    if (plays) AppendPlays<Out>(out, app.Plays);
 }
 
 // Builds a section's bytes with `append` and adds them to the file.
@@ -278,11 +285,21 @@ bool IsOtherSectionHeader(const Field& f) { return !f.quoted && IsSectionLabel(f
 // CR, LF, blank) are never part of a two-byte character, numbers and headers
 // are ASCII, and ASCII decodes to itself. The same readers serve text that is
 // UTF-8 already.
+// AssignWritten also tells whether the writers would write the text back as
+// it is in the file (as text: two CP932 forms of one character count as one);
+// the UTF-8 reader never claims so, since the writers write CP932.
 struct Utf8Text {
     static void Assign(std::string& out, std::string_view value) { out.assign(value); }
+    static bool AssignWritten(std::string& out, std::string_view value) {
+        out.assign(value);
+        return false;
+    }
 };
 struct Cp932Text {
     static void Assign(std::string& out, std::string_view value) { Cp932ToUtf8(value, out); }
+    static bool AssignWritten(std::string& out, std::string_view value) {
+        return Cp932ToUtf8Exact(value, out) && !NeedsFileSafe(value);
+    }
 };
 
 // Keys and values are ASCII: the same for CP932 bytes and UTF-8 text.
@@ -568,15 +585,25 @@ bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
     return true;
 }
 
+// Sections a load found exactly as the writers write them: the write-back
+// check leaves them out and takes them where they stand.
+struct AsWritten {
+    // "<PlayDetails>" from its header to its empty line: CR LF line ends and
+    // lines of plain integers, ten or (with the counts) twelve.
+    std::string_view details;
+    // "<Data>" from its header to the end of the text: every play line is
+    // what writing its play gives (as text), and the empty line ends the text.
+    std::string_view plays;
+};
+
 // False when the plays stopped at a row they could not read (a number too
 // large for its field, text where a number belongs, a row cut off by the end
-// of the text): the rows from there on are not in the table. `plainDetails`,
-// when given, receives the details section from its header to its empty line
-// when it is exactly as the writers write it: CR LF line ends and lines of
-// plain integers, ten or (with the counts) twelve; else it is left empty.
+// of the text): the rows from there on are not in the table. `asWritten`,
+// when given, receives the details and plays sections that are exactly as
+// the writers write them; the others are left empty.
 template <class Text>
 bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr,
-               std::string_view* plainDetails = nullptr) {
+               AsWritten* asWritten = nullptr) {
     std::vector<PlayRecord> rows;
     bool complete = true;
     // The details come before "<Data>" and are matched with the plays read
@@ -602,7 +629,15 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
         }
     }
     FieldReader reader(text, dataFrom);
+    const std::string dataHeader = std::string(kDataLabel) + std::string(kLineEnd);
+    size_t dataHeaderAt = std::string_view::npos;
+    // Whether every line so far is what the writers write, and whether the
+    // empty line that ends their section has come.
+    bool written = false;
+    bool closed = false;
     if (reader.FindSection(kDataLabel)) {
+        dataHeaderAt = reader.Offset() - std::min(reader.Offset(), dataHeader.size());
+        written = asWritten != nullptr && text.substr(dataHeaderAt, dataHeader.size()) == dataHeader;
         // No line the program writes is shorter than 20 bytes; the pages
         // reserved beyond the plays are never touched.
         rows.reserve(text.size() / 20 + 1);
@@ -610,7 +645,8 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
         int64_t v[7];
         for (;;) {
             PlayRecord p;
-            if (reader.NextPlainIntegers(v, 7)) {
+            const size_t lineFrom = reader.Offset();
+            if (reader.NextPlainIntegers(v, 7, &written)) {
                 // A row as the program writes it.
                 if (!Fits(v[0], p.DYear) || !Fits(v[1], p.DMonth) || !Fits(v[2], p.DDay) || !Fits(v[3], p.DToushi) ||
                     !Fits(v[4], p.DKaishuu) || !Fits(v[5], p.DSId) || !Fits(v[6], p.DMId)) {
@@ -620,7 +656,13 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
             } else {
                 // Anything else, field by field.
                 if (!reader.Next(f)) break;
-                if (f.emptyLine) continue;
+                if (f.emptyLine) {
+                    // Only the writers' empty line at the very end is theirs.
+                    closed = text.substr(lineFrom) == kLineEnd;
+                    written = written && closed;
+                    continue;
+                }
+                written = false;
                 if (!ReadNumber(f, p.DYear) || !reader.NextNumber(p.DMonth) || !reader.NextNumber(p.DDay) ||
                     !reader.NextNumber(p.DToushi) || !reader.NextNumber(p.DKaishuu) || !reader.NextNumber(p.DSId) ||
                     !reader.NextNumber(p.DMId)) {
@@ -632,19 +674,29 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
                 complete = false;
                 break;
             }
-            Text::Assign(p.DComment, f.value);
-            SkipRestOfLine(reader);
+            // The writers put the comment in quotes with CR LF right after.
+            const size_t close = size_t(f.value.data() + f.value.size() - text.data());
+            if (written && f.quoted && reader.AtLineStart() && reader.Offset() == close + 3) {
+                written = Text::AssignWritten(p.DComment, f.value);
+            } else {
+                written = false;
+                Text::Assign(p.DComment, f.value);
+                SkipRestOfLine(reader);
+            }
             rows.push_back(std::move(p));
         }
+    }
+    if (asWritten != nullptr) {
+        asWritten->plays = complete && written && closed ? text.substr(dataHeaderAt) : std::string_view();
     }
     auto apply = [&](const DetailsLine& line) { dropped += !ApplyDetails(line, rows); };
     if (detailsFrom != std::string_view::npos) {
         bool plain = false;
         const size_t end = ReadDetailsFrom(text, detailsFrom, dropped, apply, plain);
         const std::string header = std::string(kDetailsLabel) + std::string(kLineEnd);
-        if (plain && plainDetails != nullptr && detailsFrom >= header.size() &&
+        if (plain && asWritten != nullptr && detailsFrom >= header.size() &&
             text.substr(detailsFrom - header.size(), header.size()) == header) {
-            *plainDetails = text.substr(detailsFrom - header.size(), end - (detailsFrom - header.size()));
+            asWritten->details = text.substr(detailsFrom - header.size(), end - (detailsFrom - header.size()));
         }
     }
     for (const DetailsLine& line : details) apply(line);
@@ -653,27 +705,39 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
     return complete;
 }
 
-// The write-back check of a load (storage/load_check.h). The check passes
-// over the added sections, so a details section exactly as the writers write
-// it (`plainDetails`, part of `text`) is not written back: the file is then
-// the write-back with that section where the writers put it, or the check
-// goes through it line by line.
-Damage WrittenBackDamage(std::string_view text, bool cp932, const AppObjects& loaded,
-                         std::string_view plainDetails) {
+// The write-back check of a load (storage/load_check.h). Sections the reader
+// found exactly as the writers write them (`known`, parts of `text`) are not
+// written back: the file is then the write-back with them where the writers
+// put them, or the check goes through the whole write-back line by line.
+Damage WrittenBackDamage(std::string_view text, bool cp932, const AppObjects& loaded, const AsWritten& known) {
     if (!Cp932Available()) return Damage();
     std::string written;
-    if (plainDetails.empty() || !cp932) {
-        AppendLedger<Cp932Out>(written, loaded);
-        return FindDamage(text, cp932, written);
+    if (cp932 && (!known.details.empty() || !known.plays.empty())) {
+        LeftOut left;
+        left.details = !known.details.empty();
+        left.plays = !known.plays.empty();
+        AppendLedger<Cp932Out>(written, loaded, &left);
+        const std::string_view w = written;
+        std::string_view rest = text;
+        const auto same = [&rest](std::string_view part) {
+            if (rest.substr(0, part.size()) != part) return false;
+            rest.remove_prefix(part.size());
+            return true;
+        };
+        // A known part is the file's own text: it only has to stand here.
+        const auto here = [&rest](std::string_view part) {
+            if (part.empty()) return true;
+            if (part.data() != rest.data()) return false;
+            rest.remove_prefix(part.size());
+            return true;
+        };
+        const size_t at = left.details ? left.detailsAt : w.size();
+        if (same(w.substr(0, at)) && here(known.details) && same(w.substr(at)) && here(known.plays) && rest.empty()) {
+            return Damage();
+        }
+        written.clear();
     }
-    size_t at = 0;
-    AppendLedger<Cp932Out>(written, loaded, &at);
-    const std::string_view w = written;
-    const size_t from = size_t(plainDetails.data() - text.data());
-    if (from == at && text.size() == w.size() + plainDetails.size() && text.substr(0, at) == w.substr(0, at) &&
-        text.substr(at + plainDetails.size()) == w.substr(at)) {
-        return Damage();
-    }
+    AppendLedger<Cp932Out>(written, loaded);
     return FindDamage(text, cp932, written);
 }
 
@@ -804,7 +868,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         KindData kinds;
         MachineSpecData specs;
         States settings = app.Settings;
-        std::string_view plainDetails;
+        AsWritten asWritten;
         // Every section is read, whichever of them is not whole.
         bool whole = true;
         if (report.utf8) {
@@ -813,7 +877,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
             whole = ReadMaster<Utf8Text>(text, kMachineLabel, machines) && whole;
             whole = ReadKinds<Utf8Text>(text, kinds) && whole;
         } else {
-            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails) && whole;
+            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &asWritten) && whole;
             whole = ReadMaster<Cp932Text>(text, kStoreLabel, stores) && whole;
             whole = ReadMaster<Cp932Text>(text, kMachineLabel, machines) && whole;
             whole = ReadKinds<Cp932Text>(text, kinds) && whole;
@@ -829,7 +893,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         loaded.KindList = std::move(kinds);
         loaded.MachineSpecs = std::move(specs);
         loaded.Settings = settings;
-        if (!text.empty()) report.damage = WrittenBackDamage(text, !report.utf8, loaded, plainDetails);
+        if (!text.empty()) report.damage = WrittenBackDamage(text, !report.utf8, loaded, asWritten);
         if (!whole && !report.damage.found()) report.damage.kind = DamageKind::kUnexpected;  // no line to name
         report.plays = int32_t(loaded.Plays.Records().size());
         if (report.KeepOriginal()) report.original = std::move(bytes);
