@@ -384,7 +384,12 @@ bool Cp932ToUtf8Exact(std::string_view bytes, std::string& out) {
     if (n <= 256) {
         // A name or a comment: decoded on the stack first, so the string holds no slack.
         char buf[256 * 3 + 1];
-        out.assign(buf, size_t(Decode(t, bytes.data(), n, buf, marks) - buf));
+        const size_t len = size_t(Decode(t, bytes.data(), n, buf, marks) - buf);
+        if (out.capacity() >= len) {
+            out.assign(buf, len);
+        } else {
+            out = std::string(buf, len);  // made at its size at once
+        }
         return marks == 0;
     }
     // A whole file. Every byte gives at most three: a kana or a bad byte 1 -> 3,

@@ -49,19 +49,25 @@ bool NeedsFileSafe(std::string_view text) {
     // quote (each test exact for "some byte", which is all that is asked).
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const auto any = [&](size_t i) {
         uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
         const uint64_t quote = w ^ (kOnes * '"');
         const uint64_t del = w ^ (kOnes * 0x7F);
-        if ((((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((del - kOnes) & ~del)) & kHighs) return true;
+        return ((((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((del - kOnes) & ~del)) & kHighs) != 0;
+    };
+    const size_t n = text.size();
+    if (n < 8) {
+        for (const char c : text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F || u == '"') return true;
+        }
+        return false;
     }
-    for (; i < text.size(); ++i) {
-        const unsigned char u = static_cast<unsigned char>(text[i]);
-        if (u < 0x20 || u == 0x7F || u == '"') return true;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        if (any(i)) return true;
     }
-    return false;
+    return any(n - 8);  // the last eight bytes, which may overlap the ones before
 }
 
 // The writers build either UTF-8 text (the section texts) or the file's bytes
@@ -419,19 +425,17 @@ struct DetailsLine {
     int32_t v[kDetailsFields];
 };
 
-// The run of digits at `q` read eight bytes at a time (the bytes must be
-// there): how many digits lead (0..8) and their value.
+// The run of digits at `q`, at most eight (the bytes must be there): how many
+// digits lead (0..8) and their value. A digit at a time: the numbers of a
+// ledger are short, and this measured faster than reading eight bytes at once.
 inline int EightDigits(const char* q, uint64_t& value) {
-    uint64_t x;
-    std::memcpy(&x, q, 8);
-    const uint64_t y = x ^ 0x3030303030303030ull;  // a digit byte becomes 0..9
-    // The top bit of each byte that is no digit (little-endian: the first byte is the lowest).
-    const uint64_t other = ((y + 0x7676767676767676ull) | y) & 0x8080808080808080ull;
-    const int n = other == 0 ? 8 : __builtin_ctzll(other) / 8;
-    uint64_t v = n == 0 ? 0 : y << (8 * (8 - n));  // the digits in the top n bytes, zeros below
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+    uint64_t v = 0;
+    int n = 0;
+    for (; n < 8; ++n) {
+        const unsigned d = unsigned(uint8_t(q[n])) - unsigned('0');
+        if (d > 9) break;
+        v = v * 10 + d;
+    }
     value = v;
     return n;
 }
@@ -451,7 +455,6 @@ constexpr ptrdiff_t kFastLineRoom = 160;
 // then reads the line field by field, which reads the same values for this
 // shape.
 bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line, bool& moreFields) {
-    static_assert(std::endian::native == std::endian::little);
     if (end - p < kFastLineRoom) return false;
     const char* q = p;
     line.v[kTimeDetailsFields] = PlayRecord::kNotNoted;
@@ -585,6 +588,40 @@ bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
     return true;
 }
 
+// A play line in the shape the writers write: seven plain integers (an
+// optional minus sign and one to eight digits) each followed by a comma, the
+// comment between double quotes, CR LF. False, with `p` unchanged, for any
+// other shape and near the end of the text: the caller then reads the line
+// field by field, which reads the same values for this shape.
+struct FastPlay {
+    int32_t v[7];
+    std::string_view comment;  // the bytes between the quotes
+    bool numbersAsWritten;     // no number has a leading zero or is "-0"
+};
+
+bool FastPlayLine(const char*& p, const char* end, FastPlay& line) {
+    if (end - p < kFastLineRoom) return false;
+    const char* q = p;
+    bool asWritten = true;
+    for (int k = 0; k < 7; ++k) {
+        const bool negative = *q == '-';
+        q += negative;
+        uint64_t v = 0;
+        const int n = EightDigits(q, v);
+        if (n == 0 || q[n] != ',') return false;
+        asWritten = asWritten && !(*q == '0' && (n > 1 || negative));
+        line.v[k] = negative ? -int32_t(v) : int32_t(v);
+        q += n + 1;
+    }
+    if (*q != '"') return false;
+    const char* close = static_cast<const char*>(std::memchr(q + 1, '"', size_t(end - q - 1)));
+    if (close == nullptr || end - close < 3 || close[1] != '\r' || close[2] != '\n') return false;
+    line.comment = std::string_view(q + 1, size_t(close - q - 1));
+    line.numbersAsWritten = asWritten;
+    p = close + 3;
+    return true;
+}
+
 // Sections a load found exactly as the writers write them: the write-back
 // check leaves them out and takes them where they stand.
 struct AsWritten {
@@ -643,9 +680,30 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
         rows.reserve(text.size() / 20 + 1);
         Field f;
         int64_t v[7];
-        for (;;) {
+        const char* const end = text.data() + text.size();
+        for (size_t lineFrom = reader.Offset();; lineFrom = reader.Offset()) {
             PlayRecord p;
-            const size_t lineFrom = reader.Offset();
+            FastPlay fast;
+            const char* q = text.data() + lineFrom;
+            if (FastPlayLine(q, end, fast)) {
+                // Nearly every line: the writers' own shape, read in one pass.
+                if (!Fits(fast.v[0], p.DYear) || !Fits(fast.v[1], p.DMonth) || !Fits(fast.v[2], p.DDay) ||
+                    !Fits(fast.v[5], p.DSId) || !Fits(fast.v[6], p.DMId)) {
+                    complete = false;
+                    break;
+                }
+                p.DToushi = fast.v[3];
+                p.DKaishuu = fast.v[4];
+                if (written && fast.numbersAsWritten) {
+                    written = Text::AssignWritten(p.DComment, fast.comment);
+                } else {
+                    written = false;
+                    Text::Assign(p.DComment, fast.comment);
+                }
+                rows.push_back(std::move(p));
+                reader = FieldReader(text, size_t(q - text.data()));
+                continue;
+            }
             if (reader.NextPlainIntegers(v, 7, &written)) {
                 // A row as the program writes it.
                 if (!Fits(v[0], p.DYear) || !Fits(v[1], p.DMonth) || !Fits(v[2], p.DDay) || !Fits(v[3], p.DToushi) ||
