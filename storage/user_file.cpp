@@ -1,12 +1,11 @@
 #include "storage/user_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <cstdint>
 #include <cstring>
+#include <string.h>  // memmem
 #include <limits>
 #include <new>
 #include <vector>
@@ -556,8 +555,11 @@ size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Tak
 // no "<", so that no reader can see a header or a text among them; npos for
 // any other section (it is then read line by line first).
 size_t PlainSectionEnd(std::string_view text, size_t from) {
-    const size_t blank = text.find("\n\r\n", from - 1);
-    if (blank == std::string_view::npos) return blank;
+    // memmem, not find: find stops at every line end to compare.
+    constexpr std::string_view kBlank = "\n\r\n";
+    const void* found = ::memmem(text.data() + from - 1, text.size() - (from - 1), kBlank.data(), kBlank.size());
+    if (found == nullptr) return std::string_view::npos;
+    const size_t blank = size_t(static_cast<const char*>(found) - text.data());
     const char* lines = text.data() + from;
     const size_t size = blank + 1 > from ? blank + 1 - from : 0;
     if (std::memchr(lines, '"', size) != nullptr || std::memchr(lines, '<', size) != nullptr) {
