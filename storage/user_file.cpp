@@ -736,7 +736,7 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
             }
             // The writers put the comment in quotes with CR LF right after.
             const size_t close = size_t(f.value.data() + f.value.size() - text.data());
-            if (written && f.quoted && reader.AtLineStart() && reader.Offset() == close + 3) {
+            if (written && f.quoted && reader.Offset() == close + 3 && text.substr(close + 1, 2) == kLineEnd) {
                 written = Text::AssignWritten(p.DComment, f.value);
             } else {
                 written = false;

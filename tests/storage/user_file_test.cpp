@@ -432,6 +432,7 @@ TEST(UserFile, TheLoadFindsWhatTheWholeWriteBackFindsInPlayLines) {
         {"a lead byte alone", replaced("\"\r\n2000,2,29,", "\x81\"\r\n2000,2,29,"), true},
         {"a tab in a comment", replaced(first, first + "\t"), true},
         {"text after the closing quote", replaced("\"\r\n2000,2,29,", "\"x\r\n2000,2,29,"), true},
+        {"a byte after the closing quote, then LF", replaced("\"\r\n2000,2,29,", "\"\x05\n2000,2,29,"), true},
         {"a field after the comment", replaced("\"\r\n2000,2,29,", "\",1\r\n2000,2,29,"), true},
         {"a space after the header", replaced("<Data>\r\n", "<Data> \r\n"), true},
         {"text after the plays", bytes + "1,2\r\n", true},
