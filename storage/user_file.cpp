@@ -1,11 +1,11 @@
 #include "storage/user_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <string.h>  // memmem
 #include <limits>
 #include <new>
 #include <vector>
@@ -18,6 +18,10 @@
 #include "storage/load_check.h"
 #include "storage/file_io.h"
 #include "storage/save.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace storage {
 namespace {
@@ -555,17 +559,35 @@ size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Tak
 // no "<", so that no reader can see a header or a text among them; npos for
 // any other section (it is then read line by line first).
 size_t PlainSectionEnd(std::string_view text, size_t from) {
-    // memmem, not find: find stops at every line end to compare.
-    constexpr std::string_view kBlank = "\n\r\n";
-    const void* found = ::memmem(text.data() + from - 1, text.size() - (from - 1), kBlank.data(), kBlank.size());
-    if (found == nullptr) return std::string_view::npos;
-    const size_t blank = size_t(static_cast<const char*>(found) - text.data());
-    const char* lines = text.data() + from;
-    const size_t size = blank + 1 > from ? blank + 1 - from : 0;
-    if (std::memchr(lines, '"', size) != nullptr || std::memchr(lines, '<', size) != nullptr) {
-        return std::string_view::npos;
+    const char* const s = text.data();
+    const size_t n = text.size();
+    // The section may be empty: its header's line end and the empty line.
+    if (from + 1 < n && s[from - 1] == '\n' && s[from] == '\r' && s[from + 1] == '\n') return from + 2;
+    size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, in one pass: where the line ends are, and
+    // whether a quote or "<" stands before the empty line.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i lt = _mm_set1_epi8('<');
+    for (; i + 18 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const unsigned texts =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, lt))));
+        for (unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))); ends != 0; ends &= ends - 1) {
+            const int k = std::countr_zero(ends);
+            if (s[i + k + 1] == '\r' && s[i + k + 2] == '\n') {
+                return (texts & ((1u << k) - 1)) != 0 ? std::string_view::npos : i + k + 3;
+            }
+        }
+        if (texts != 0) return std::string_view::npos;
     }
-    return blank + 3;
+#endif
+    for (; i + 2 < n; ++i) {
+        if (s[i] == '"' || s[i] == '<') return std::string_view::npos;
+        if (s[i] == '\n' && s[i + 1] == '\r' && s[i + 2] == '\n') return i + 3;
+    }
+    return std::string_view::npos;
 }
 
 // Puts a line's details on its play; false when the line does not name its
