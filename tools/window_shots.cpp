@@ -753,26 +753,36 @@ void PasteInto(Nyuuryoku& w, fakes::FakeServices& fx, const std::string& block) 
     QCoreApplication::processEvents();
 }
 
+// A ledger at the format's limit in `big`, and what `take` gives of its grid.
+template <class Take>
+std::string LimitLedgerText(AppObjects& big, fakes::FakeServices& fx, Take take) {
+    fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
+    entry::EntryGrid source(big, fx.services);
+    source.Form_Load();
+    return take(source);
+}
+
+// The grid's last rows, scrolled to column `col`.
+void ScrollToEnd(Nyuuryoku& w, int col) {
+    auto* grid = Find<QTableView>(w, "IGrid");
+    grid->scrollTo(grid->model()->index(grid->model()->rowCount() - 1, col));
+    QCoreApplication::processEvents();
+}
+
 void Paste(const QString& out) {
     fakes::TempWorkDir dir;
     fakes::FakeServices fx;
     {
         AppObjects big;
-        fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
-        std::string block;
-        {
-            entry::EntryGrid source(big, fx.services);
-            source.Form_Load();
-            block = source.BlockText(entry::CellRect{1, big.Plays.ListCount(), 0, entry::kColumnCount - 1});
-        }
+        const std::string block = LimitLedgerText(big, fx, [&big](const entry::EntryGrid& source) {
+            return source.BlockText(entry::CellRect{1, big.Plays.ListCount(), 0, entry::kColumnCount - 1});
+        });
         big.Plays.DataClear();  // the lists stay, the plays come back through the clipboard
         Nyuuryoku w(big, fx.services);
         w.show();
         PasteInto(w, fx, block);
         Save(w, out + "/paste_large_first_rows.png");
-        auto* grid = Find<QTableView>(w, "IGrid");
-        grid->scrollTo(grid->model()->index(grid->model()->rowCount() - 1, 0));
-        QCoreApplication::processEvents();
+        ScrollToEnd(w, 0);
         Save(w, out + "/paste_large_last_rows.png");
     }
     {
@@ -793,13 +803,7 @@ void CsvImportShots(const QString& out) {
     fakes::TempWorkDir dir;
     fakes::FakeServices fx;
     AppObjects big;
-    fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
-    std::string csv;
-    {
-        entry::EntryGrid source(big, fx.services);
-        source.Form_Load();
-        csv = source.CsvFileText();
-    }
+    const std::string csv = LimitLedgerText(big, fx, [](const entry::EntryGrid& source) { return source.CsvFileText(); });
     AppObjects empty;  // every store and machine is a new name
     Nyuuryoku w(empty, fx.services);
     w.show();
@@ -807,12 +811,9 @@ void CsvImportShots(const QString& out) {
     w.Grid().AppendImported(imported);
     QCoreApplication::processEvents();
     Save(w, out + "/csv_import_large_first_rows.png");
-    auto* grid = Find<QTableView>(w, "IGrid");
-    grid->scrollTo(grid->model()->index(grid->model()->rowCount() - 1, 0));
-    QCoreApplication::processEvents();
+    ScrollToEnd(w, 0);
     Save(w, out + "/csv_import_large_last_rows.png");
-    grid->scrollTo(grid->model()->index(grid->model()->rowCount() - 1, entry::kColumnCount - 1));
-    QCoreApplication::processEvents();
+    ScrollToEnd(w, entry::kColumnCount - 1);
     Save(w, out + "/csv_import_large_details.png");
 }
 
