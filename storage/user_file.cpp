@@ -443,6 +443,22 @@ inline int EightDigits(const char* q, uint64_t& value) {
     return n;
 }
 
+// One plain integer at `q`: an optional minus sign and one to eight digits.
+// False when there is none or a ninth digit follows; else moves past it.
+// `asWritten` is cleared for a form the writers would not write (a leading
+// zero, "-0").
+inline bool PlainInteger(const char*& q, int32_t& value, bool& asWritten) {
+    const bool negative = *q == '-';
+    const char* const digits = q + negative;
+    uint64_t v = 0;
+    const int n = EightDigits(digits, v);
+    if (n == 0 || unsigned(digits[n] - '0') <= 9) return false;
+    asWritten = asWritten && !(*digits == '0' && (n > 1 || negative));
+    value = negative ? -int32_t(v) : int32_t(v);
+    q = digits + n;
+    return true;
+}
+
 // A line as the writers make it: the longest is ten fields of a sign and ten
 // digits with their commas and the line end. With this much text left, no
 // read of the fast path below runs past the end.
@@ -463,14 +479,9 @@ bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line, bool& m
     line.v[kTimeDetailsFields] = PlayRecord::kNotNoted;
     line.v[kTimeDetailsFields + 1] = PlayRecord::kNotNoted;
     int fields = 0;
+    bool anyForm = true;  // the load check takes an added section's numbers by their shape alone
     for (int k = 0; k < kDetailsFields; ++k) {
-        const bool negative = *q == '-';
-        q += negative;
-        uint64_t v = 0;
-        const int n = EightDigits(q, v);
-        if (n == 0 || (n == 8 && unsigned(q[8] - '0') <= 9)) return false;
-        q += n;
-        line.v[k] = negative ? -int32_t(v) : int32_t(v);
+        if (!PlainInteger(q, line.v[k], anyForm)) return false;
         fields = k + 1;
         if (fields == kDetailsFields || (fields >= kTimeDetailsFields && *q != ',')) break;
         if (*q != ',') return false;
@@ -628,14 +639,8 @@ bool FastPlayLine(const char*& p, const char* end, FastPlay& line) {
     const char* q = p;
     bool asWritten = true;
     for (int k = 0; k < 7; ++k) {
-        const bool negative = *q == '-';
-        q += negative;
-        uint64_t v = 0;
-        const int n = EightDigits(q, v);
-        if (n == 0 || q[n] != ',') return false;
-        asWritten = asWritten && !(*q == '0' && (n > 1 || negative));
-        line.v[k] = negative ? -int32_t(v) : int32_t(v);
-        q += n + 1;
+        if (!PlainInteger(q, line.v[k], asWritten) || *q != ',') return false;
+        ++q;
     }
     if (*q != '"') return false;
     const char* close = static_cast<const char*>(std::memchr(q + 1, '"', size_t(end - q - 1)));

@@ -394,20 +394,8 @@ TEST(UserFile, TheLoadFindsWhatTheWholeWriteBackFindsInPlayLines) {
     ASSERT_TRUE(storage::LedgerBytes(app, bytes));
     const std::string first = "1999,7,20,5000,12000,1,7,\"";
     ASSERT_NE(bytes.find(first), std::string::npos);
-    auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string t = bytes;
-        const size_t at = t.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) t.replace(at, from.size(), to);
-        return t;
-    };
-    auto lf = [](const std::string& from) {
-        std::string t;
-        for (const char c : from) {
-            if (c != '\r') t += c;
-        }
-        return t;
-    };
+    auto replaced = [&](const std::string& from, const std::string& to) { return Replaced(bytes, from, to); };
+    const auto lf = WithLfLineEnds;
     // 0xED40 (NEC's form of a kanji) reads as the character whose form the
     // writers take is IBM's 0xFA5C: two forms of one character.
     const std::string necForm = "\xED\x40";
@@ -437,18 +425,9 @@ TEST(UserFile, TheLoadFindsWhatTheWholeWriteBackFindsInPlayLines) {
         {"a space after the header", replaced("<Data>\r\n", "<Data> \r\n"), true},
         {"text after the plays", bytes + "1,2\r\n", true},
     };
-    TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(dir / "u.lgd", c.file);
-        AppObjects loaded;
-        const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
-        std::string written;
-        ASSERT_TRUE(storage::LedgerBytes(loaded, written));
-        const storage::Damage whole = storage::FindDamage(c.file, true, written);
-        EXPECT_EQ(report.damage.found(), c.damaged) << report.damage.line << ": " << report.damage.seen;
-        EXPECT_EQ(report.damage.kind, whole.kind);
-        EXPECT_EQ(report.damage.line, whole.line);
+        ExpectDamageAsTheWholeWriteBackFinds(c.file, c.damaged);
     }
 }
 
