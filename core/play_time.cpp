@@ -102,8 +102,10 @@ std::optional<int16_t> ReadPlayedTime(std::string_view text) {
         if (point != std::string::npos && n->find('.', point + 1) != std::string::npos) return std::nullopt;
         if (*n == ".") return std::nullopt;
         if (n->size() > 8) return std::nullopt;
-        const double hours = TextValue(*n);
-        minutes = int(RoundHalfEven(hours * 60));
+        const double exact = RoundHalfEven(TextValue(*n) * 60);
+        // Far more hours than a day (eight digits are 1e8 hours) would not fit an int.
+        if (!(exact >= 0 && exact <= kMinutesPerDay)) return std::nullopt;
+        minutes = int(exact);
     }
     if (minutes < 0 || minutes > kMinutesPerDay) return std::nullopt;
     return int16_t(minutes);

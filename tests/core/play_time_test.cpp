@@ -42,7 +42,7 @@ TEST(PlayTime, TimePlayedUpToADay) {
         {"24:00", 1440},       {"24", 1440},          {"0", 0},             {"24:01", std::nullopt},
         {"24.1", std::nullopt}, {"25", std::nullopt}, {"5:60", std::nullopt}, {"-1", std::nullopt},
         {"5:30.5", std::nullopt}, {"1.2.3", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt},
-        {".", std::nullopt},
+        {".", std::nullopt},     {"79328258", std::nullopt}, {"99999999", std::nullopt}, {"-9999999", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadPlayedTime(c.text), c.minutes) << "\"" << c.text << "\"";
 }
