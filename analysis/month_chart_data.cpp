@@ -64,26 +64,37 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
             b.month = ym.month;
         }
     }
-    for (size_t i = 0; i < selected.size(); ++i) {
-        const PlayRecord& r = selected[i];
+    // Plain pointers and local counts: the sums written below cannot move them.
+    const size_t n = selected.size();
+    const PlayRecord* plays = selected.data();
+    const size_t known = figures != nullptr ? std::min(figures->size(), n) : 0;
+    const GroupStats::Play* figured = figures != nullptr ? figures->data() : nullptr;
+    ChartBar* bars = chart.bars.data();
+    const int32_t fromIndex = from.Index(), toIndex = to.Index();
+    int32_t placed = 0, unplaced = 0, outside = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const PlayRecord& r = plays[i];
         if (r.DMonth < 1 || r.DMonth > 12) {
-            ++chart.unplaced;
+            ++unplaced;
             continue;
         }
         const YearMonth ym{r.DYear, r.DMonth};
-        if (ym < from || to < ym) {
-            ++chart.outside;
+        const int32_t index = ym.Index();
+        if (index < fromIndex || index > toIndex) {
+            ++outside;
             continue;
         }
-        const int32_t slot = (chart.byYear ? ym.year : ym.Index()) - first;
-        GroupStats& stats = chart.bars[size_t(slot)].stats;
-        if (figures != nullptr && i < figures->size()) {
-            stats.Add((*figures)[i]);
+        GroupStats& stats = bars[(chart.byYear ? ym.year : index) - first].stats;
+        if (i < known) {
+            stats.Add(figured[i]);
         } else {
             stats.Add(r, wakeKin);
         }
-        ++chart.plays;
+        ++placed;
     }
+    chart.plays = placed;
+    chart.unplaced = unplaced;
+    chart.outside = outside;
     if (chart.byYear) {
         // A long period reaches far beyond the plays when the years are typed
         // wide open (year 1 to 9999): the years before the first play and
