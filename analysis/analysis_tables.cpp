@@ -348,9 +348,9 @@ std::string OverviewText(const GroupStats& g) {
     const std::string winRate = g.games == 0 ? kNoFigure : PercentText(g.wins, g.games);
     const std::string payoutRate = g.investment == 0 ? kNoFigure : PercentText(g.payout, g.investment);
     const std::string gap = kIdeographicSpace;
-    std::string text = RecordText(g.games, g.wins, g.losses, g.draws) + gap + "勝率 " + winRate + "%" + gap + "投資 " +
-                       Money(g.investment) + gap + "回収 " + Money(g.payout) + gap + "収支 " + Money(g.balance) + gap +
-                       "回収率 " + payoutRate + "%";
+    std::string text = RecordText(g.games, g.wins, g.losses, g.draws) + gap + "勝率 " + winRate + "%" + gap +
+                       "投資 " + Money(g.investment) + gap + "回収 " + Money(g.payout) + gap + "収支 " +
+                       Money(g.balance) + gap + "回収率 " + payoutRate + "%";
     if (g.timed > 0) {
         text += gap + "稼働 " + HoursText(g.minutes) + gap + "時給 " + Money(HourlyBalance(g)) + "（時間の記録 " +
                 std::to_string(g.timed) + "戦）";
@@ -485,88 +485,56 @@ uint64_t PairKey(size_t high, size_t low) { return uint64_t(high) << 16 | low; }
 }  // namespace
 
 extern constexpr std::array<Grouping, kTableCount> kGroupings = {{
-    {TableKind::Month,
-     "月別",
-     "BTableMonth",
-     {kKey, false},
-     0,
-     [](const GroupContext&, const PlayRecord& r) { return PairKey(IdSlot(r.DYear), IdSlot(r.DMonth)); },
+    {TableKind::Month, "月別", "BTableMonth", {kKey, false}, 0,
+     [](const GroupContext&, const PlayKeys& p) { return PairKey(IdSlot(p.year), IdSlot(p.month)); },
      [](const GroupContext&, const PlayRecord& r, uint64_t, GroupRow& row) {
          row.own = MonthKeyText(r.DYear, r.DMonth);
          row.order = MonthRowOrder(r.DYear, r.DMonth);
      }},
-    {TableKind::Year,
-     "年別",
-     "BTableYear",
-     {kKey, false},
-     kIdSlots,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DYear)); },
+    {TableKind::Year, "年別", "BTableYear", {kKey, false}, kIdSlots,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.year)); },
      [](const GroupContext&, const PlayRecord& r, uint64_t, GroupRow& row) {
          row.own = std::to_string(r.DYear);
          row.order = r.DYear;
      }},
     // Key 7 gathers the plays whose date the calendar does not have.
-    {TableKind::Weekday,
-     "曜日別",
-     "BTableWeekday",
-     {kKey, false},
-     8,
-     [](const GroupContext& c, const PlayRecord& r) {
-         const int weekday = c.calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay);
+    {TableKind::Weekday, "曜日別", "BTableWeekday", {kKey, false}, 8,
+     [](const GroupContext& c, const PlayKeys& p) {
+         const int weekday = c.calendar.WeekdayIndex(p.year, p.month, p.day);
          return uint64_t(weekday < 0 ? 7 : weekday);
      },
      [](const GroupContext&, const PlayRecord&, uint64_t key, GroupRow& row) {
          row.own = key == 7 ? std::string(kInvalidDate) : std::string(CalcMonth::kYoubi[key]) + "曜日";
          row.order = int64_t(key);
      }},
-    {TableKind::Store,
-     "店別",
-     "BTableStore",
-     {kBalance, true},
-     kIdSlots,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DSId)); },
+    {TableKind::Store, "店別", "BTableStore", {kBalance, true}, kIdSlots,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.store)); },
      [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
          row.first = c.stores.Name(r.DSId);
          row.order = c.stores.Order(r.DSId);
      }},
-    {TableKind::Machine,
-     "台別",
-     "BTableMachine",
-     {kBalance, true},
-     kIdSlots,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DMId)); },
+    {TableKind::Machine, "台別", "BTableMachine", {kBalance, true}, kIdSlots,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.machine)); },
      [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
          row.first = c.machines.Name(r.DMId);
          row.order = c.machines.Order(r.DMId);
      }},
-    {TableKind::Combo,
-     "組み合わせ",
-     "BTableCombo",
-     {kBalance, true},
-     0,
-     [](const GroupContext&, const PlayRecord& r) { return PairKey(IdSlot(r.DSId), IdSlot(r.DMId)); },
+    {TableKind::Combo, "組み合わせ", "BTableCombo", {kBalance, true}, 0,
+     [](const GroupContext&, const PlayKeys& p) { return PairKey(IdSlot(p.store), IdSlot(p.machine)); },
      [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
          row.first = c.stores.Name(r.DSId);
          row.second = c.machines.Name(r.DMId);
          row.order = c.stores.Order(r.DSId) * 100000 + c.machines.Order(r.DMId);
      }},
     // By the hour the play began in; key 24 gathers the plays without a start.
-    {TableKind::Hour,
-     "時間帯別",
-     "BTableHour",
-     {kKey, false},
-     25,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(r.DStart < 0 ? 24 : r.DStart / 60); },
+    {TableKind::Hour, "時間帯別", "BTableHour", {kKey, false}, 25,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(p.start < 0 ? 24 : p.start / 60); },
      [](const GroupContext&, const PlayRecord&, uint64_t key, GroupRow& row) {
          row.own = key == 24 ? std::string(kNoStart) : std::to_string(key) + "時台";
          row.order = int64_t(key);
      }},
-    {TableKind::Kind,
-     "種別",
-     "BTableKind",
-     {kBalance, true},
-     kIdSlots,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DKId)); },
+    {TableKind::Kind, "種別", "BTableKind", {kBalance, true}, kIdSlots,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.kind)); },
      [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
          row.first = c.kinds.Name(r.DKId);
          row.order = c.kinds.Order(r.DKId);
@@ -639,9 +607,11 @@ void Analysis::Compute(const Conditions& c) {
     GroupRow total;
     total.own = kTotalName;
     figures_.resize(selected_.size());
+    keys_.resize(selected_.size());
     for (size_t i = 0; i < selected_.size(); ++i) {
         const PlayRecord& r = selected_[i];
         figures_[i] = GroupStats::Figures(r, wakeKin_, WorthOf(r, app_.KindList, app_.MachineSpecs));
+        keys_[i] = PlayKeys::Of(r);
         total.stats.Add(figures_[i]);
     }
     Finish(total);
@@ -684,12 +654,11 @@ void Analysis::FillTable() const {
         // Every slot is -1 between builds; the rows' keys say which to clear after.
         if (rowOfKey_.size() < size_t(grouping.keyBound)) rowOfKey_.resize(size_t(grouping.keyBound), -1);
         std::vector<uint32_t> keys;
-        for (size_t i = 0; i < selected_.size(); ++i) {
-            const PlayRecord& r = selected_[i];
-            const uint64_t key = grouping.key(context, r);
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            const uint64_t key = grouping.key(context, keys_[i]);
             int32_t& row = rowOfKey_[size_t(key)];
             if (row < 0) {
-                row = start(r, key);
+                row = start(selected_[i], key);
                 keys.push_back(uint32_t(key));
             }
             table.rows[size_t(row)].stats.Add(figures_[i]);
@@ -701,12 +670,11 @@ void Analysis::FillTable() const {
         pairIndex_.Reset(selected_.size());
         uint64_t lastKey = ~uint64_t(0);  // no pair key has every bit set
         int32_t lastRow = -1;
-        for (size_t i = 0; i < selected_.size(); ++i) {
-            const PlayRecord& r = selected_[i];
-            const uint64_t key = grouping.key(context, r);
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            const uint64_t key = grouping.key(context, keys_[i]);
             if (key != lastKey) {
                 int32_t& row = pairIndex_.RowOf(key);
-                if (row < 0) row = start(r, key);
+                if (row < 0) row = start(selected_[i], key);
                 lastKey = key;
                 lastRow = row;
             }
@@ -718,10 +686,10 @@ void Analysis::FillTable() const {
 
 void Analysis::BuildTable(TableKind kind) const {
     built_[size_t(kind)] = true;
+    // The table of every grouping's own FillTable, by kind.
     static constexpr auto kFill = []<size_t... K>(std::index_sequence<K...>) {
         return std::array{&Analysis::FillTable<K>...};
-    }
-    (std::make_index_sequence<kTableCount>());
+    }(std::make_index_sequence<kTableCount>());
     (this->*kFill[size_t(kind)])();
 }
 

@@ -110,9 +110,7 @@ struct GroupStats {
                    o == Outcome::Loss, o == Outcome::Draw);
     }
     // A play's figures worked out once for all the tables it counts in, so
-    // that adding one is a few plain sums: one whose worth is not known
-    // brings 0 仕事量 and 0 運 (a sum of doubles that starts at +0 is the
-    // same with or without them).
+    // that adding one is a few plain sums.
     struct Play {
         int64_t balance;
         double work;  // 0 unless its worth is known
@@ -128,15 +126,16 @@ struct GroupStats {
     static Play Figures(const PlayRecord& r, int32_t wakeKin, const std::optional<PlayWorth>& worth = std::nullopt);
     void Add(const Play& p) {
         AddFigures(p.balance, p.investment, p.payout, p.minutes, p.win, p.loss, p.draw);
-        worked += p.worked;
-        work += p.work;
-        luck += p.luck;
+        if (p.worked) {
+            ++worked;
+            work += p.work;
+            luck += p.luck;
+        }
     }
 
 private:
     // `played` is 0 for a play without a time played; one of win, loss and draw is 1.
     void AddFigures(int64_t d, int32_t put, int32_t taken, int32_t played, int32_t win, int32_t loss, int32_t draw) {
-        const int32_t hasTime = played > 0;
         ++games;
         wins += win;
         losses += loss;
@@ -145,9 +144,11 @@ private:
         payout += taken;
         balance += d;
         squares += __int128(d) * d;
-        timed += hasTime;
-        minutes += played;
-        timedBalance += hasTime ? d : 0;
+        if (played > 0) {
+            ++timed;
+            minutes += played;
+            timedBalance += d;
+        }
     }
 };
 
@@ -219,6 +220,19 @@ struct SortKey {
 // made by the Analysis that builds the tables.
 struct GroupContext;
 
+// The fields of a play its groups are found by, kept beside its figures so
+// that building a table reads a few bytes a play, not the whole record.
+struct PlayKeys {
+    int16_t year;
+    int16_t month;
+    int16_t day;
+    int16_t store;
+    int16_t machine;
+    int16_t start;  // minute of the day, -1 when not noted
+    int16_t kind;
+    static PlayKeys Of(const PlayRecord& r) { return {r.DYear, r.DMonth, r.DDay, r.DSId, r.DMId, r.DStart, r.DKId}; }
+};
+
 // One grouping: the tab that shows it, the key that puts plays together, and
 // the name and order of the row a key starts.
 struct Grouping {
@@ -229,7 +243,7 @@ struct Grouping {
     // Keys are below this and find their row in a plain array; 0 when they
     // are pairs, found through a hash.
     int32_t keyBound;
-    uint64_t (*key)(const GroupContext& context, const PlayRecord& play);
+    uint64_t (*key)(const GroupContext& context, const PlayKeys& play);
     void (*start)(const GroupContext& context, const PlayRecord& play, uint64_t key, GroupRow& row);
 };
 extern const std::array<Grouping, kTableCount> kGroupings;
@@ -365,6 +379,7 @@ private:
     std::vector<PlayRecord> selected_;
     std::vector<PlayRecord> spare_;          // records of a larger selection before, kept for their buffers
     std::vector<GroupStats::Play> figures_;  // one per selected play
+    std::vector<PlayKeys> keys_;              // likewise
     GroupRow total_;
     // Built on demand (Table); `built_` says which are up to date.
     mutable std::array<GroupTable, kTableCount> tables_;

@@ -65,33 +65,31 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
         }
     }
     // Plain pointers and local counts: the sums written below cannot move them.
-    const size_t n = selected.size();
     const PlayRecord* plays = selected.data();
-    const size_t known = figures != nullptr ? std::min(figures->size(), n) : 0;
-    const GroupStats::Play* figured = figures != nullptr ? figures->data() : nullptr;
     ChartBar* bars = chart.bars.data();
     const int32_t fromIndex = from.Index(), toIndex = to.Index();
     int32_t placed = 0, unplaced = 0, outside = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const PlayRecord& r = plays[i];
-        if (r.DMonth < 1 || r.DMonth > 12) {
-            ++unplaced;
-            continue;
+    // Plays begin..end, each added by `add` to the bar of its month or year.
+    auto place = [&](size_t begin, size_t end, auto add) {
+        for (size_t i = begin; i < end; ++i) {
+            const PlayRecord& r = plays[i];
+            if (r.DMonth < 1 || r.DMonth > 12) {
+                ++unplaced;
+                continue;
+            }
+            const YearMonth ym{r.DYear, r.DMonth};
+            const int32_t index = ym.Index();
+            if (index < fromIndex || index > toIndex) {
+                ++outside;
+                continue;
+            }
+            add(bars[(chart.byYear ? ym.year : index) - first].stats, i);
+            ++placed;
         }
-        const YearMonth ym{r.DYear, r.DMonth};
-        const int32_t index = ym.Index();
-        if (index < fromIndex || index > toIndex) {
-            ++outside;
-            continue;
-        }
-        GroupStats& stats = bars[(chart.byYear ? ym.year : index) - first].stats;
-        if (i < known) {
-            stats.Add(figured[i]);
-        } else {
-            stats.Add(r, wakeKin);
-        }
-        ++placed;
-    }
+    };
+    const size_t known = figures != nullptr ? std::min(figures->size(), selected.size()) : 0;
+    place(0, known, [&](GroupStats& stats, size_t i) { stats.Add((*figures)[i]); });
+    place(known, selected.size(), [&](GroupStats& stats, size_t i) { stats.Add(plays[i], wakeKin); });
     chart.plays = placed;
     chart.unplaced = unplaced;
     chart.outside = outside;
