@@ -82,23 +82,24 @@ enum Column : int {
 };
 
 // Sums of one group. The sum of squared balances is exact in 128 bits, so the
-// variance has no cancellation error however large the amounts.
+// variance has no cancellation error however large the amounts. The counts
+// come first, so the sums pack without gaps (a table holds one per group).
 struct GroupStats {
     int32_t games = 0;
     int32_t wins = 0;
     int32_t losses = 0;
     int32_t draws = 0;
+    // The plays with a time played (稼働); their minutes and balance below.
+    int32_t timed = 0;
+    // The plays whose worth is known (core/expectation.h); their 仕事量 and
+    // 運 below, unrounded: a sum is rounded only when shown.
+    int32_t worked = 0;
     int64_t investment = 0;
     int64_t payout = 0;
     int64_t balance = 0;
-    __int128 squares = 0;
-    // The plays with a time played (稼働), their minutes and their balance.
-    int32_t timed = 0;
     int64_t minutes = 0;
     int64_t timedBalance = 0;
-    // The plays whose worth is known (core/expectation.h) and their 仕事量
-    // and 運, unrounded: a sum is rounded only when shown.
-    int32_t worked = 0;
+    __int128 squares = 0;
     double work = 0;
     double luck = 0;
 
