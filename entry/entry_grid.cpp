@@ -272,32 +272,41 @@ std::string CountsCellText(const PlayRecord& p, const std::optional<PlayWorth>& 
 
 }  // namespace
 
+static_assert(kColYear == 0 && kColMonth == 1 && kColDay == 2 && kColYoubi == 3 && kColToushi == 4 &&
+                  kColKaishuu == 5 && kColShuushi == 6 && kColStoreId == 7 && kColStoreName == 8 &&
+                  kColMachineId == 9 && kColMachineName == 10 && kColComment == 11 && kColStart == 12 &&
+                  kColEnd == 13 && kColPlayed == 14 && kColKindId == 15 && kColKindName == 16 &&
+                  kColSpins == 17 && kColJackpots == 18 && kColSpinRate == 19 && kColWork == 20 &&
+                  kColLuck == 21 && kColumnCount == 22,
+              "PlayCells lists the cells in column order");
+
 RowCells PlayCells(const PlayRecord& p, const CalcMonth& calendar, const std::string& storeName,
                    const std::string& machineName, const std::string& kindName, const std::optional<PlayWorth>& worth) {
     PlayTexts t = TextsOf(p, calendar, storeName, machineName);
-    RowCells row;
-    row[kColYear] = std::move(t.year);
-    row[kColMonth] = std::move(t.month);
-    row[kColDay] = std::move(t.day);
-    row[kColYoubi] = std::move(t.youbi);
-    row[kColToushi] = std::move(t.toushi);
-    row[kColKaishuu] = std::move(t.kaishuu);
-    row[kColShuushi] = std::move(t.balance);
-    row[kColStoreId] = IdText(p.DSId);
-    row[kColStoreName] = std::move(t.storeName);
-    row[kColMachineId] = IdText(p.DMId);
-    row[kColMachineName] = std::move(t.machineName);
-    row[kColComment] = std::move(t.comment);
-    row[kColStart] = TimeText(p.DStart);
-    row[kColEnd] = TimeText(p.DEnd);
-    if (p.DMinutes > 0) row[kColPlayed] = TimeText(p.DMinutes);
-    // Most plays have no kind: their cells stay empty rather than "0" and "(不明)".
-    if (p.DKId != 0) {
-        row[kColKindId] = Decimal(p.DKId);
-        row[kColKindName] = kindName;
-    }
-    for (int col = kColSpins; col <= kColLuck; ++col) row[size_t(col)] = CountsCellText(p, worth, col);
-    return row;
+    // Each cell made in its place, in column order.
+    return RowCells{std::move(t.year),
+                    std::move(t.month),
+                    std::move(t.day),
+                    std::move(t.youbi),
+                    std::move(t.toushi),
+                    std::move(t.kaishuu),
+                    std::move(t.balance),
+                    IdText(p.DSId),
+                    std::move(t.storeName),
+                    IdText(p.DMId),
+                    std::move(t.machineName),
+                    std::move(t.comment),
+                    TimeText(p.DStart),
+                    TimeText(p.DEnd),
+                    p.DMinutes > 0 ? TimeText(p.DMinutes) : std::string(),
+                    // Most plays have no kind: their cells stay empty rather than "0" and "(不明)".
+                    p.DKId != 0 ? Decimal(p.DKId) : std::string(),
+                    p.DKId != 0 ? kindName : std::string(),
+                    CountsCellText(p, worth, kColSpins),
+                    CountsCellText(p, worth, kColJackpots),
+                    CountsCellText(p, worth, kColSpinRate),
+                    CountsCellText(p, worth, kColWork),
+                    CountsCellText(p, worth, kColLuck)};
 }
 
 bool StorableText(std::string_view text) { return storage::IsStoredForm(text); }
@@ -413,10 +422,10 @@ void EntryGrid::MakeCells(GridRow& row) const {
         return;
     }
     const PlayRecord& p = shownPlays_[size_t(row.play)];
-    row.cells = std::make_unique<RowCells>(
-        PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId),
-                  p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string(),
-                  WorthOf(p, app_.KindList, app_.MachineSpecs)));
+    // new with the returned cells, so they are made in place (make_unique would move them).
+    row.cells.reset(new RowCells(PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId),
+                                           p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string(),
+                                           WorthOf(p, app_.KindList, app_.MachineSpecs))));
     row.play = -1;
 }
 
@@ -1049,12 +1058,9 @@ void EntryGrid::ForEachCsvRow(F&& f) const {
         for (int c = 0; c < kColumnCount; ++c) fields[size_t(c)] = cells[size_t(c)];
         fields[kColToushi] = ExportAmount(cells[kColToushi], toushi);
         fields[kColKaishuu] = ExportAmount(cells[kColKaishuu], kaishuu);
-        balance = storage::PlainAmount(cells[kColShuushi]);
-        fields[kColShuushi] = balance;
-        work = storage::PlainAmount(cells[kColWork]);
-        fields[kColWork] = work;
-        luck = storage::PlainAmount(cells[kColLuck]);
-        fields[kColLuck] = luck;
+        fields[kColShuushi] = storage::PlainAmount(cells[kColShuushi], balance);
+        fields[kColWork] = storage::PlainAmount(cells[kColWork], work);
+        fields[kColLuck] = storage::PlainAmount(cells[kColLuck], luck);
         f(fields);
     }
 }
@@ -1068,19 +1074,13 @@ std::vector<storage::CsvRow> EntryGrid::CsvRows() const {
 }
 
 std::string EntryGrid::CsvFileText() const {
-    storage::CsvWriter w(size_t(LastFilledRow()) * 128);
+    storage::CsvWriter w(size_t(LastFilledRow()) * 192);
     w.Row(CsvHeadings());
-    ForEachCsvRow([&w](const std::array<std::string_view, kColumnCount>& fields) {
-        for (int c = 0; c < kColumnCount; ++c) {
-            // Names and comments stay text in a spreadsheet, also where they read as a number.
-            const bool text = IsChosenColumn(c) || c == kColComment || c == kColYoubi;
-            if (text) {
-                w.TextField(fields[size_t(c)]);
-            } else {
-                w.Field(fields[size_t(c)]);
-            }
-        }
-        w.EndRow();
+    // Names and comments stay text in a spreadsheet, also where they read as a number.
+    std::array<bool, kColumnCount> textColumn{};
+    for (int c = 0; c < kColumnCount; ++c) textColumn[size_t(c)] = IsChosenColumn(c) || c == kColComment || c == kColYoubi;
+    ForEachCsvRow([&w, &textColumn](const std::array<std::string_view, kColumnCount>& fields) {
+        w.Row(fields, textColumn);
     });
     return w.Take();
 }
@@ -1159,8 +1159,12 @@ void EntryGrid::AppendImported(const storage::CsvImport& imported, bool withSame
     int32_t r = first;
     for (const storage::CsvPlay& p : imported.plays) {
         if (p.same && !withSame) continue;
-        At(r++) = PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName,
-                            WorthOf(p.play, app_.KindList, app_.MachineSpecs));
+        // The rows below the last filled one are empty: their cells are made
+        // here, in place (as MakeCells makes them).
+        GridRow& row = rows_[size_t(r++)];
+        row.cells.reset(new RowCells(PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName,
+                                               WorthOf(p.play, app_.KindList, app_.MachineSpecs))));
+        row.play = -1;
     }
     Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
     MoveSel(kColYear, first);

@@ -46,9 +46,14 @@ private:
 };
 
 // A character as UTF-8, packed for one unaligned four-byte store: the bytes
-// in the low three bytes in order, the length in the top byte; 0 means "not a
-// character".
+// in the low three bytes in order, the length in the low bits of the top byte
+// and kComesBackOther in its top bit; 0 means "not a character".
 using PackedChar = uint32_t;
+// The bytes that decode to this character are not what encoding it gives
+// back as text: a byte that is no character (U+FFFD), or a character whose
+// CP932 form reads as another.
+constexpr PackedChar kComesBackOther = 0x80000000u;
+constexpr int CharLength(PackedChar c) { return int(c >> 24 & 3); }
 static_assert(std::endian::native == std::endian::little, "PackedChar is stored as little-endian bytes");
 
 PackedChar Pack(const char* utf8, int len) {
@@ -57,7 +62,7 @@ PackedChar Pack(const char* utf8, int len) {
     return c;
 }
 
-constexpr PackedChar kReplacementCharacter = 3u << 24 | 0xBDu << 16 | 0xBFu << 8 | 0xEFu;  // U+FFFD
+constexpr PackedChar kReplacementCharacter = kComesBackOther | 3u << 24 | 0xBDu << 16 | 0xBFu << 8 | 0xEFu;  // U+FFFD
 
 constexpr uint16_t kNoForm = 0xFFFF;  // no CP932 pair ends in 0xFF, so this is free
 
@@ -162,6 +167,17 @@ struct Tables {
             const PackedChar back = form < 0x100 ? single[form] : pair[size_t((form >> 8) - 0x80) * 256 + (form & 0xFF)];
             if (back == Pack(utf8, EncodeUtf8(cp, utf8))) roundTrips[cp >> 6] |= uint64_t(1) << (cp & 63);
         }
+        // Every byte sequence whose character does not come back as itself
+        // is marked, so that a decoder can tell without encoding again.
+        auto mark = [&](PackedChar& c) {
+            if (c == 0 || (c & kComesBackOther) != 0) return;
+            char utf8[3];
+            for (int k = 0; k < CharLength(c); ++k) utf8[k] = char(c >> (8 * k));
+            const uint32_t cp = DecodeBmp(utf8, CharLength(c));
+            if (cp == 0xFFFFFFFF || !RoundTrips(cp)) c |= kComesBackOther;
+        };
+        for (PackedChar& c : single) mark(c);
+        for (PackedChar& c : pair) mark(c);
         // Everything here (and the readers that look for commas and quotes in
         // the raw bytes) relies on ASCII being itself in CP932.
         ok = asciiIsAscii;
@@ -319,10 +335,12 @@ bool Encode(std::string_view utf8, const char* replacement, std::string& out) {
 // Decodes `n` bytes into `o`, which has room for three bytes per input byte
 // and one more; returns the end of what it wrote. Each character is the next
 // byte alone or the next two: a valid pair, else the byte alone, and a byte
-// that starts no character is one U+FFFD.
-char* Decode(const Tables& t, const char* in, size_t n, char* o) {
+// that starts no character is one U+FFFD. `marks` collects kComesBackOther
+// of the characters decoded.
+char* Decode(const Tables& t, const char* in, size_t n, char* o, PackedChar& marks) {
     const PackedChar* const pairs = t.pair.data();
     const PackedChar* const singles = t.single;
+    PackedChar seen = 0;
     size_t i = 0;
     while (i < n) {
         const uint8_t b = uint8_t(in[i]);
@@ -342,8 +360,10 @@ char* Decode(const Tables& t, const char* in, size_t n, char* o) {
             ++i;
         }
         std::memcpy(o, &c, 4);
-        o += c >> 24;
+        o += CharLength(c);
+        seen |= c;
     }
+    marks = seen & kComesBackOther;
     return o;
 }
 
@@ -355,22 +375,31 @@ std::string Cp932ToUtf8(std::string_view bytes) {
     return out;
 }
 
-void Cp932ToUtf8(std::string_view bytes, std::string& out) {
+bool Cp932ToUtf8Exact(std::string_view bytes, std::string& out) {
     const Tables& t = TheTables();
     out.clear();
-    if (!t.ok) return;
+    if (!t.ok) return false;
     const size_t n = bytes.size();
+    PackedChar marks = 0;
     if (n <= 256) {
         // A name or a comment: decoded on the stack first, so the string holds no slack.
         char buf[256 * 3 + 1];
-        out.assign(buf, size_t(Decode(t, bytes.data(), n, buf) - buf));
-        return;
+        const size_t len = size_t(Decode(t, bytes.data(), n, buf, marks) - buf);
+        if (out.capacity() >= len) {
+            out.assign(buf, len);
+        } else {
+            out = std::string(buf, len);  // made at its size at once
+        }
+        return marks == 0;
     }
     // A whole file. Every byte gives at most three: a kana or a bad byte 1 -> 3,
     // a pair 2 -> 3; one spare so that a character can always be stored as three.
     out.resize(n * 3 + 1);
-    out.resize(size_t(Decode(t, bytes.data(), n, out.data()) - out.data()));
+    out.resize(size_t(Decode(t, bytes.data(), n, out.data(), marks) - out.data()));
+    return marks == 0;
 }
+
+void Cp932ToUtf8(std::string_view bytes, std::string& out) { Cp932ToUtf8Exact(bytes, out); }
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out) { return Encode(utf8, nullptr, out); }
 

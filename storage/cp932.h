@@ -18,6 +18,11 @@ namespace storage {
 std::string Cp932ToUtf8(std::string_view bytes);
 // The same into `out` (replacing what it held).
 void Cp932ToUtf8(std::string_view bytes, std::string& out);
+// The same, telling whether the text decoded encodes back to text equal to
+// it: false when some byte is no character or some character's CP932 form
+// reads as another. (Two forms of one character, such as NEC's and IBM's,
+// read the same and count as equal.)
+bool Cp932ToUtf8Exact(std::string_view bytes, std::string& out);
 
 // Encodes UTF-8 text; false (and `out` unspecified) when some character has no
 // CP932 form or the text is not valid UTF-8.

@@ -14,11 +14,46 @@ namespace {
 
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
 
-bool NeedsQuotes(std::string_view field) {
-    if (field.empty()) return false;
-    if (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t') return true;
-    for (char c : field) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsQuoteCause(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+
+template <class Word>
+Word Load(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether some byte of the word is below '-' (exact for "some byte", which
+// is all it is asked; which byte it is may be wrong).
+template <class Word>
+bool AnyBelowDash(Word w) {
+    constexpr Word kOnes = Word(~Word(0)) / 255;
+    return ((w - kOnes * Word('-')) & ~w & (kOnes * 0x80)) != 0;
+}
+
+// Whether the field, with a "'" before it when `guarded`, must be quoted.
+bool NeedsQuotes(std::string_view field, bool guarded) {
+    const char* p = field.data();
+    const size_t n = field.size();
+    if (n == 0) return false;
+    if ((!guarded && IsBlank(p[0])) || IsBlank(p[n - 1])) return true;
+    // ',', '"', CR and LF are all below '-'; digits, letters and Japanese
+    // text are not. Words at a time (the last one overlapping), byte by byte
+    // only where some byte is that low.
+    bool low = false;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 <= n; i += 8) low = low || AnyBelowDash(Load<uint64_t>(p + i));
+        low = low || AnyBelowDash(Load<uint64_t>(p + n - 8));
+    } else if (n >= 4) {
+        low = AnyBelowDash(Load<uint32_t>(p)) || AnyBelowDash(Load<uint32_t>(p + n - 4));
+    } else {
+        for (size_t i = 0; i < n; ++i) low = low || static_cast<unsigned char>(p[i]) < '-';
+    }
+    if (!low) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (IsQuoteCause(p[i])) return true;
     }
     return false;
 }
@@ -87,22 +122,32 @@ bool HasContent(std::string_view line, char delimiter) {
 
 CsvWriter::CsvWriter(size_t expectedBytes) {
     text_.reserve(expectedBytes + kMark.size());
-    text_ += kMark;
+    text_ = kMark;
+    used_ = text_.size();
 }
 
-static bool IsPlainNumber(std::string_view s) {
-    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
-    const size_t dot = s.find('.');
-    const std::string_view whole = s.substr(0, dot);
-    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
-    if (whole.empty() || (dot != std::string_view::npos && fraction.empty())) return false;
-    for (const std::string_view part : {whole, fraction}) {
-        if (part.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    }
-    return true;
-}
+// The room is made a piece at a time, so its bytes are set (resize fills
+// them) while they are in the cache, just before they are written over.
+void CsvWriter::Grow(size_t n) { text_.resize(used_ + std::max(n, size_t(16 * 1024))); }
 
 namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "800", "-800", "1.5": digits, and after a '.' digits again.
+bool IsPlainNumber(std::string_view s) {
+    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    size_t i = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i == 0) return false;
+    if (i == s.size()) return true;
+    if (s[i] != '.') return false;
+    const size_t fraction = ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    return i > fraction && i == s.size();
+}
+
+bool FormulaStart(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
 
 // The guard's rule, once: a text that begins, after any "'", with what a
 // spreadsheet reads as the start of a formula (or a number, for a cell that
@@ -111,14 +156,56 @@ bool Guarded(std::string_view text, bool numbersToo) {
     size_t quotes = 0;
     while (quotes < text.size() && text[quotes] == '\'') ++quotes;
     const std::string_view rest = text.substr(quotes);
-    if (rest.empty() || (!numbersToo && IsPlainNumber(rest))) return false;
-    const char c = rest.front();
-    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+    if (rest.empty() || !FormulaStart(rest.front())) return false;
+    return numbersToo || !IsPlainNumber(rest);
 }
 
 std::string_view Unguarded(std::string_view cell, bool numbersToo) {
     if (!cell.empty() && cell.front() == '\'' && Guarded(cell.substr(1), numbersToo)) cell.remove_prefix(1);
     return cell;
+}
+
+// memcpy of a short text without a call: two overlapping words.
+void CopyText(char* to, std::string_view from) {
+    const char* s = from.data();
+    const size_t n = from.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, s, 8);
+        std::memcpy(to + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, s, 4);
+        std::memcpy(to + n - 4, s + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) to[i] = s[i];
+    } else {
+        std::memcpy(to, s, n);
+    }
+}
+
+// The most bytes WriteField writes for a field: the guard, two quotes and
+// every byte doubled.
+size_t MostBytes(std::string_view field) { return field.size() * 2 + 3; }
+
+// Writes one field at p (MostBytes of room) and returns where it ends: with a
+// "'" before it when it is Guarded, between quotes (quotes doubled) when it
+// NeedsQuotes.
+char* WriteField(char* p, std::string_view field, bool textCell) {
+    // Nearly every cell is told unguarded by its first byte, without a call.
+    const bool guard = !field.empty() && (field.front() == '\'' || FormulaStart(field.front())) &&
+                       Guarded(field, textCell);
+    if (!NeedsQuotes(field, guard)) {
+        if (guard) *p++ = '\'';
+        CopyText(p, field);
+        return p + field.size();
+    }
+    *p++ = '"';
+    if (guard) *p++ = '\'';
+    for (const char c : field) {
+        if (c == '"') *p++ = '"';
+        *p++ = c;
+    }
+    *p++ = '"';
+    return p;
 }
 
 }  // namespace
@@ -128,37 +215,37 @@ bool TextGuarded(std::string_view text) { return Guarded(text, true); }
 std::string_view WithoutFormulaGuard(std::string_view cell) { return Unguarded(cell, false); }
 std::string_view WithoutTextGuard(std::string_view cell) { return Unguarded(cell, true); }
 
-void CsvWriter::Field(std::string_view field) { Put(field, FormulaGuarded(field)); }
-void CsvWriter::TextField(std::string_view field) { Put(field, TextGuarded(field)); }
-
-void CsvWriter::Put(std::string_view field, bool guard) {
-    if (rowStarted_) text_ += ',';
+void CsvWriter::Put(std::string_view field, bool textCell) {
+    char* p = Room(MostBytes(field) + 1);
+    if (rowStarted_) *p++ = ',';
     rowStarted_ = true;
-    std::string guarded;
-    if (guard) {
-        guarded = "'";
-        guarded += field;
-        field = guarded;
-    }
-    if (!NeedsQuotes(field)) {
-        text_ += field;
-        return;
-    }
-    // Room for every character doubled and the two quotes.
-    const size_t at = text_.size();
-    text_.resize(at + field.size() * 2 + 2);
-    const size_t n = csv_write(text_.data() + at, text_.size() - at, field.data(), field.size());
-    text_.resize(at + n);
+    used_ = size_t(WriteField(p, field, textCell) - text_.data());
 }
 
 void CsvWriter::EndRow() {
-    text_ += "\r\n";
+    std::memcpy(Room(2), "\r\n", 2);
+    used_ += 2;
     rowStarted_ = false;
 }
 
 void CsvWriter::Row(const CsvRow& row) {
     for (const std::string& f : row) Field(f);
     EndRow();
+}
+
+void CsvWriter::Row(std::span<const std::string_view> fields, std::span<const bool> textCells) {
+    size_t most = fields.size() + 2;  // the commas and the line end
+    for (const std::string_view f : fields) most += MostBytes(f);
+    char* p = Room(most);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (rowStarted_) *p++ = ',';
+        rowStarted_ = true;
+        p = WriteField(p, fields[i], i < textCells.size() && textCells[i]);
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    used_ = size_t(p - text_.data());
+    rowStarted_ = false;
 }
 
 std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows) {
@@ -172,11 +259,18 @@ std::string CsvText(const CsvRow& headings, const std::vector<CsvRow>& rows) {
     return w.Take();
 }
 
-std::string PlainAmount(std::string_view shown) {
-    std::string out;
-    out.reserve(shown.size());
+namespace {
+
+// The bytes PlainAmount drops or looks at: '\\', ',', ' ' and the lead bytes of ¥ and ￥.
+bool AmountMark(char c) { return c == '\\' || c == ',' || c == ' ' || c == '\xC2' || c == '\xEF'; }
+
+void AppendPlainAmount(std::string& out, std::string_view shown) {
     for (size_t i = 0; i < shown.size(); ++i) {
         const char c = shown[i];
+        if (!AmountMark(c)) {
+            out += c;
+            continue;
+        }
         if (c == '\\' || c == ',' || c == ' ') continue;
         if (shown.compare(i, 2, "\xC2\xA5") == 0) {  // ¥
             i += 1;
@@ -188,18 +282,36 @@ std::string PlainAmount(std::string_view shown) {
         }
         out += c;
     }
+}
+
+}  // namespace
+
+std::string PlainAmount(std::string_view shown) {
+    std::string out;
+    out.reserve(shown.size());
+    AppendPlainAmount(out, shown);
     return out;
 }
 
-std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
+std::string_view PlainAmount(std::string_view shown, std::string& scratch) {
+    size_t i = 0;
+    while (i < shown.size() && !AmountMark(shown[i])) ++i;
+    if (i == shown.size()) return shown;
+    scratch.clear();
+    AppendPlainAmount(scratch, shown);
+    return scratch;
+}
+
+std::string_view DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding, std::string& converted) {
     if (bytes.substr(0, 3) == kMark) {
         encoding = CsvEncoding::Utf8WithMark;
-        return std::string(bytes.substr(3));
+        return bytes.substr(3);
     }
     if (bytes.size() >= 2 &&
         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
         encoding = CsvEncoding::Utf16;
-        return Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
+        converted = Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFF');
+        return converted;
     }
     // Without a mark: ASCII in UTF-16 has a zero byte in every pair, on the
     // high side; UTF-8 and CP932 text has none.
@@ -210,19 +322,29 @@ std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
         const size_t pairs = look / 2;
         if (zeroOdd * 4 >= pairs && zeroEven == 0) {
             encoding = CsvEncoding::Utf16;
-            return Utf16ToUtf8(bytes, true);
+            converted = Utf16ToUtf8(bytes, true);
+            return converted;
         }
         if (zeroEven * 4 >= pairs && zeroOdd == 0) {
             encoding = CsvEncoding::Utf16;
-            return Utf16ToUtf8(bytes, false);
+            converted = Utf16ToUtf8(bytes, false);
+            return converted;
         }
     }
     if (IsUtf8(bytes)) {
         encoding = CsvEncoding::Utf8;
-        return std::string(bytes);
+        return bytes;
     }
     encoding = CsvEncoding::Cp932;
-    return Cp932ToUtf8(bytes);
+    Cp932ToUtf8(bytes, converted);
+    return converted;
+}
+
+std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding) {
+    std::string converted;
+    const std::string_view text = DecodeCsvBytes(bytes, encoding, converted);
+    if (text.data() == converted.data()) return converted;
+    return std::string(text);
 }
 
 char GuessDelimiter(std::string_view text) {

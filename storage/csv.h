@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,17 +28,32 @@ using CsvRow = std::vector<std::string>;
 class CsvWriter {
 public:
     explicit CsvWriter(size_t expectedBytes = 0);
-    void Field(std::string_view field);
-    void TextField(std::string_view field);
+    void Field(std::string_view field) { Put(field, false); }
+    void TextField(std::string_view field) { Put(field, true); }
     void EndRow();
     void Row(const CsvRow& row);
-    const std::string& Text() const { return text_; }
-    std::string Take() { return std::move(text_); }
+    // A whole row at once, field i a text cell when textCells[i].
+    void Row(std::span<const std::string_view> fields, std::span<const bool> textCells);
+    std::string_view Text() const { return std::string_view(text_.data(), used_); }
+    std::string Take() {
+        text_.resize(used_);
+        used_ = 0;
+        return std::move(text_);
+    }
 
 private:
-    void Put(std::string_view field, bool guard);
+    void Put(std::string_view field, bool textCell);
+    // Where the next `n` bytes go; the caller moves used_ past what it wrote.
+    char* Room(size_t n) {
+        if (text_.size() - used_ < n) Grow(n);
+        return text_.data() + used_;
+    }
+    void Grow(size_t n);
 
+    // The text is text_'s first used_ bytes; the rest is room written over
+    // without a length check per byte.
     std::string text_;
+    size_t used_ = 0;
     bool rowStarted_ = false;
 };
 
@@ -61,6 +77,9 @@ std::string_view WithoutTextGuard(std::string_view cell);
 // A money text as a spreadsheet sums it: "\12,345" and "-\800" become "12345"
 // and "-800" (the backslash or yen sign and the grouping commas go).
 std::string PlainAmount(std::string_view shown);
+// The same without a string of its own: `shown` itself when nothing goes,
+// else the text made in `scratch`.
+std::string_view PlainAmount(std::string_view shown, std::string& scratch);
 
 // ---- reading -------------------------------------------------------------------
 
@@ -71,6 +90,9 @@ enum class CsvEncoding { Utf8, Utf8WithMark, Cp932, Utf16 };
 // text), bytes that are valid UTF-8 are taken as UTF-8 and anything else as
 // code page 932 (what Excel writes on a Japanese Windows). The mark is dropped.
 std::string DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding);
+// The same without a copy of a file that is UTF-8 already: a view of `bytes`,
+// or of `converted` when the text had to be converted.
+std::string_view DecodeCsvBytes(std::string_view bytes, CsvEncoding& encoding, std::string& converted);
 
 // One record: the line of the file it begins on (1-based; a quoted field
 // with line breaks makes a record span several lines) and its fields, which

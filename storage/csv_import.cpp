@@ -403,7 +403,7 @@ private:
     public:
         template <class Entry>
         Names(const std::vector<Entry>& list, const char* what, std::vector<MasterRecord>& added)
-            : what_(what), added_(added) {
+            : what_(what), idHeading_(std::string(what) + "ID"), added_(added) {
             for (const Entry& m : list) {
                 byName_.emplace(m.DName, m.DId);
                 used_.insert(m.DId);
@@ -411,6 +411,7 @@ private:
             }
         }
         const char* What() const { return what_; }
+        const std::string& IdHeading() const { return idHeading_; }
         const std::string* NameOf(int16_t id) const {
             auto it = byId_.find(id);
             return it == byId_.end() ? nullptr : &it->second;
@@ -457,7 +458,7 @@ private:
         }
 
         using Resolved = std::pair<int16_t, std::string>;
-        const Resolved* Seen(const std::string& raw) const {
+        const Resolved* Seen(std::string_view raw) const {
             auto it = seen_.find(raw);
             return it == seen_.end() ? nullptr : &it->second;
         }
@@ -466,9 +467,15 @@ private:
         }
 
     private:
-        std::unordered_map<std::string, Resolved> seen_;
+        // Found by a view of the file's text, without a string made for it.
+        struct TextHash {
+            using is_transparent = void;
+            size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+        };
+        std::unordered_map<std::string, Resolved, TextHash, std::equal_to<>> seen_;
         std::unordered_map<std::string, std::string> claimedBy_;
         const char* what_;
+        std::string idHeading_;  // "店ID", as messages name the column
         std::vector<MasterRecord>& added_;
         std::unordered_map<std::string, int16_t> byName_;
         std::unordered_map<int16_t, std::string> byId_;
@@ -548,6 +555,10 @@ private:
     bool Counts(const CsvRecord& rec, PlayRecord& p) {
         auto count = [&](Kind k, const char* heading, int32_t max, int32_t& field) {
             const std::string_view text = Field(rec, k);
+            if (text.empty()) {
+                field = PlayRecord::kNotNoted;
+                return true;
+            }
             std::string digits(Trim(text));
             std::erase(digits, ',');  // "1,234" as a spreadsheet groups it
             const std::optional<int32_t> n = ReadCount(digits, max);
@@ -566,7 +577,7 @@ private:
     bool Date(const CsvRecord& rec, PlayRecord& p, bool& none) {
         none = false;
         int y = 0, m = 0, d = 0;
-        std::string shown;
+        std::string_view text;  // the date column's text, when the date is one column
         if (cols_.separateDate()) {
             double v[3];
             const Kind kinds[3] = {Kind::Year, Kind::Month, Kind::Day};
@@ -584,9 +595,8 @@ private:
             y = part(v[0]);
             m = part(v[1]);
             d = part(v[2]);
-            shown = "「" + std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日」";
         } else {
-            const std::string_view text = Field(rec, Kind::Date);
+            text = Field(rec, Kind::Date);
             if (Trim(text).empty()) {
                 none = true;
                 return true;
@@ -595,11 +605,14 @@ private:
                 Fail(rec.line, "日付" + Quoted(text) + "を読み取れません（2024/5/3、2024-05-03、2024年5月3日の形で）。");
                 return false;
             }
-            shown = Quoted(text);
         }
         std::string youbi;
         const bool fits = ToInt16(y) && ToInt16(m) && ToInt16(d);
         if (!fits || !calendar_.CalcYoubi(youbi, int16_t(y), int16_t(m), int16_t(d))) {
+            const std::string shown =
+                cols_.separateDate()
+                    ? "「" + std::to_string(y) + "年" + std::to_string(m) + "月" + std::to_string(d) + "日」"
+                    : Quoted(text);
             Fail(rec.line, "日付" + shown + "は暦にありません（" + std::to_string(kFirstYear) + "年～" + std::to_string(kLastYear) +
                                "年の実在する日付が使えます）。");
             return false;
@@ -613,14 +626,13 @@ private:
     // Store or machine of a row: by name when the file gives one, else by Id.
     bool Master(const CsvRecord& rec, Names& names, Kind nameKind, Kind idKind, int16_t& id, std::string& shown) {
         std::optional<int16_t> fileId;
-        const std::string heading = std::string(names.What()) + "ID";
         const std::string_view idText = Field(rec, idKind);
         if (cols_.has(idKind)) {
             double v = 0;
-            if (!Number(rec, idKind, heading.c_str(), v)) return false;
+            if (!Number(rec, idKind, names.IdHeading().c_str(), v)) return false;
             fileId = ToInt16(v);
             if (!fileId) {
-                Fail(rec.line, heading + Quoted(idText) + "は大きすぎて入りません（" + Range<int16_t>() + "）。");
+                Fail(rec.line, names.IdHeading() + Quoted(idText) + "は大きすぎて入りません（" + Range<int16_t>() + "）。");
                 return false;
             }
         }
@@ -630,12 +642,12 @@ private:
             return true;
         }
         // A name seen before goes where it went then.
-        const std::string raw(rawView);
-        if (const auto* seen = names.Seen(raw)) {
+        if (const auto* seen = names.Seen(rawView)) {
             id = seen->first;
             shown = seen->second;
             return true;
         }
+        const std::string raw(rawView);
         bool named = true;
         if (!Resolve(rec, names, raw, fileId, idText, id, shown, named)) return false;
         // A name that stood for no name leaves each row to its own Id.
@@ -732,16 +744,21 @@ private:
             if (p.DKId == 0) cp.kindName.clear();
         }
         const std::string_view comment = WithoutTextGuard(Field(rec, Kind::Comment));
-        const std::string oneLine = OneLine(comment);
-        p.DComment = FileSafeText(oneLine);
-        const bool joined = oneLine != comment;
-        const bool replaced = HasUnstorable(oneLine);
-        if (joined && replaced) {
-            Note(rec.line, "コメントの改行を空白にし、保存できない文字を置き換えました。");
-        } else if (joined) {
-            Note(rec.line, "コメントの改行を空白にしました。");
-        } else if (replaced) {
-            Note(rec.line, "コメントの保存できない文字を置き換えました。");
+        if (IsStoredForm(comment)) {
+            // Nearly every comment: one line the file holds as it is.
+            p.DComment = comment;
+        } else {
+            const std::string oneLine = OneLine(comment);
+            p.DComment = FileSafeText(oneLine);
+            const bool joined = oneLine != comment;
+            const bool replaced = HasUnstorable(oneLine);
+            if (joined && replaced) {
+                Note(rec.line, "コメントの改行を空白にし、保存できない文字を置き換えました。");
+            } else if (joined) {
+                Note(rec.line, "コメントの改行を空白にしました。");
+            } else if (replaced) {
+                Note(rec.line, "コメントの保存できない文字を置き換えました。");
+            }
         }
         if (int32_t(out_.plays.size()) >= room_) {
             Fail(rec.line, "成績は全部で" + Grouped(kMaxPlays) + "件までのため、この行から先は入りません。");
@@ -791,7 +808,8 @@ CsvImport ReadCsvPlaysOrThrow(std::string_view bytes, const SMData& stores, cons
         out.error = "ファイルが大きすぎます（" + std::to_string(kMaxCsvBytes / (1024 * 1024)) + "MBまで）。";
         return out;
     }
-    const std::string text = DecodeCsvBytes(bytes, out.encoding);
+    std::string converted;
+    const std::string_view text = DecodeCsvBytes(bytes, out.encoding, converted);
     out.delimiter = GuessDelimiter(text);
     CsvSplit split = SplitCsv(text, out.delimiter);
     if (!split.ok()) {

@@ -126,7 +126,7 @@ inline int64_t DigitsBefore(const char* end, int len) {
 }  // namespace
 #endif
 
-bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
+bool FieldReader::NextPlainIntegers(int64_t* out, int count, bool* asWritten) {
     const char* c = text_.data() + pos_;
     const char* const end = text_.data() + text_.size();
 #if defined(__SSE2__)
@@ -139,6 +139,7 @@ bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
         int64_t values[7];
         int from = 0;
         bool ok = true;
+        bool written = true;
         for (int k = 0; k < count && ok; ++k) {
             if (commas == 0) {
                 ok = false;
@@ -151,6 +152,7 @@ bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
             const int len = comma - first;
             const uint64_t run = len >= 1 && len <= 10 ? ((uint64_t(1) << len) - 1) << first : 0;
             ok = run != 0 && (digits & run) == run;
+            written = written && !(ok && c[first] == '0' && (len > 1 || negative));
             if (ok) {
                 int64_t v = DigitsBefore(c + comma, std::min(len, 8));
                 if (len > 8) {
@@ -164,6 +166,7 @@ bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
         // Anything else (also a run longer than the 64 bytes) the way below,
         // which decides.
         if (ok) {
+            if (asWritten != nullptr && !written) *asWritten = false;
             std::memcpy(out, values, sizeof(int64_t) * size_t(count));
             pos_ += size_t(from);
             atLineStart_ = false;
@@ -174,10 +177,12 @@ bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
     // Each number takes at most a sign, eleven digits (one too many, which
     // fails) and the comma; eight bytes are read at a time. Far enough from
     // the end, no step needs a bound.
-    if (end - c < std::ptrdiff_t(count) * 13 + 8) return NextPlainIntegersNearEnd(out, count);
+    if (end - c < std::ptrdiff_t(count) * 13 + 8) return NextPlainIntegersNearEnd(out, count, asWritten);
+    bool written = true;
     for (int k = 0; k < count; ++k) {
         const bool negative = *c == '-';
         c += negative;
+        written = written && !(*c == '0' && (negative || unsigned(c[1] - '0') <= 9));
         uint64_t w;
         std::memcpy(&w, c, 8);
         const int len = LeadingDigits(w);
@@ -199,15 +204,17 @@ bool FieldReader::NextPlainIntegers(int64_t* out, int count) {
         out[k] = negative ? -v : v;
         ++c;
     }
+    if (asWritten != nullptr && !written) *asWritten = false;
     pos_ = size_t(c - text_.data());
     atLineStart_ = false;
     return true;
 }
 
-bool FieldReader::NextPlainIntegersNearEnd(int64_t* out, int count) {
+bool FieldReader::NextPlainIntegersNearEnd(int64_t* out, int count, bool* asWritten) {
     const char* s = text_.data();
     const size_t n = text_.size();
     size_t p = pos_;
+    bool written = true;
     for (int k = 0; k < count; ++k) {
         const bool negative = p < n && s[p] == '-';
         if (negative) ++p;
@@ -220,9 +227,11 @@ bool FieldReader::NextPlainIntegersNearEnd(int64_t* out, int count) {
             ++p;
         }
         if (p == from || p - from > 10 || p >= n || s[p] != ',') return false;
+        written = written && !(s[from] == '0' && (negative || p - from > 1));
         out[k] = negative ? -v : v;
         ++p;
     }
+    if (asWritten != nullptr && !written) *asWritten = false;
     pos_ = p;
     atLineStart_ = false;
     return true;

@@ -51,8 +51,10 @@ public:
     // most ten digits), each ended by a comma, read as one run: the shape of
     // every line this program writes. False, with nothing read, when the text
     // there has any other shape; the caller then reads field by field, which
-    // gives the same values for this shape.
-    bool NextPlainIntegers(int64_t* out, int count);
+    // gives the same values for this shape. `asWritten`, when given, is
+    // cleared when a number is not as the writers write its value (a leading
+    // zero, "-0") and left as it was otherwise.
+    bool NextPlainIntegers(int64_t* out, int count, bool* asWritten = nullptr);
 
     // True when the last field read ended its line (or the text), so the
     // next field begins a line.
@@ -68,7 +70,7 @@ public:
     bool FindSectionBefore(std::string_view label, std::initializer_list<std::string_view> stops);
 
 private:
-    bool NextPlainIntegersNearEnd(int64_t* out, int count);
+    bool NextPlainIntegersNearEnd(int64_t* out, int count, bool* asWritten);
 
     std::string_view text_;
     size_t pos_ = 0;

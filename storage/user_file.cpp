@@ -4,7 +4,6 @@
 #include <bit>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -19,6 +18,10 @@
 #include "storage/load_check.h"
 #include "storage/file_io.h"
 #include "storage/save.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace storage {
 namespace {
@@ -49,19 +52,25 @@ bool NeedsFileSafe(std::string_view text) {
     // quote (each test exact for "some byte", which is all that is asked).
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const auto any = [&](size_t i) {
         uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
         const uint64_t quote = w ^ (kOnes * '"');
         const uint64_t del = w ^ (kOnes * 0x7F);
-        if ((((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((del - kOnes) & ~del)) & kHighs) return true;
+        return ((((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((del - kOnes) & ~del)) & kHighs) != 0;
+    };
+    const size_t n = text.size();
+    if (n < 8) {
+        for (const char c : text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F || u == '"') return true;
+        }
+        return false;
     }
-    for (; i < text.size(); ++i) {
-        const unsigned char u = static_cast<unsigned char>(text[i]);
-        if (u < 0x20 || u == 0x7F || u == '"') return true;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        if (any(i)) return true;
     }
-    return false;
+    return any(n - 8);  // the last eight bytes, which may overlap the ones before
 }
 
 // The writers build either UTF-8 text (the section texts) or the file's bytes
@@ -243,22 +252,29 @@ size_t PlaysSizeHint(const Data& plays) {
     return n;
 }
 
-// `detailsAt`, when given: the details are left out, and *detailsAt is where
-// they would stand.
+// Sections AppendLedger leaves out, and where the details would stand.
+struct LeftOut {
+    bool details = false;
+    bool plays = false;
+    size_t detailsAt = 0;
+};
+
 template <class Out>
-void AppendLedger(std::string& out, const AppObjects& app, size_t* detailsAt = nullptr) {
-    out.reserve(64 + MasterSizeHint(app.StoreList) + MasterSizeHint(app.MachineList) + PlaysSizeHint(app.Plays));
+void AppendLedger(std::string& out, const AppObjects& app, LeftOut* leftOut = nullptr) {
+    const bool plays = leftOut == nullptr || !leftOut->plays;
+    out.reserve(64 + MasterSizeHint(app.StoreList) + MasterSizeHint(app.MachineList) +
+                (plays ? PlaysSizeHint(app.Plays) : 0));
     AppendStates<Out>(out, app.Settings);
     AppendMaster<Out>(out, app.StoreList, kStoreLabel);
     AppendMaster<Out>(out, app.MachineList, kMachineLabel);
     AppendKinds<Out>(out, app.KindList);
     AppendSpecs<Out>(out, app.MachineSpecs);
-    if (detailsAt != nullptr) {
-        *detailsAt = out.size();
+    if (leftOut != nullptr && leftOut->details) {
+        leftOut->detailsAt = out.size();
     } else {
         AppendDetails<Out>(out, app.Plays);
     }
-    AppendPlays<Out>(out, app.Plays);
+    if (plays) AppendPlays<Out>(out, app.Plays);
 }
 
 // Builds a section's bytes with `append` and adds them to the file.
@@ -278,11 +294,21 @@ bool IsOtherSectionHeader(const Field& f) { return !f.quoted && IsSectionLabel(f
 // CR, LF, blank) are never part of a two-byte character, numbers and headers
 // are ASCII, and ASCII decodes to itself. The same readers serve text that is
 // UTF-8 already.
+// AssignWritten also tells whether the writers would write the text back as
+// it is in the file (as text: two CP932 forms of one character count as one);
+// the UTF-8 reader never claims so, since the writers write CP932.
 struct Utf8Text {
     static void Assign(std::string& out, std::string_view value) { out.assign(value); }
+    static bool AssignWritten(std::string& out, std::string_view value) {
+        out.assign(value);
+        return false;
+    }
 };
 struct Cp932Text {
     static void Assign(std::string& out, std::string_view value) { Cp932ToUtf8(value, out); }
+    static bool AssignWritten(std::string& out, std::string_view value) {
+        return Cp932ToUtf8Exact(value, out) && !NeedsFileSafe(value);
+    }
 };
 
 // Keys and values are ASCII: the same for CP932 bytes and UTF-8 text.
@@ -402,21 +428,35 @@ struct DetailsLine {
     int32_t v[kDetailsFields];
 };
 
-// The run of digits at `q` read eight bytes at a time (the bytes must be
-// there): how many digits lead (0..8) and their value.
+// The run of digits at `q`, at most eight (the bytes must be there): how many
+// digits lead (0..8) and their value. A digit at a time: the numbers of a
+// ledger are short, and this measured faster than reading eight bytes at once.
 inline int EightDigits(const char* q, uint64_t& value) {
-    uint64_t x;
-    std::memcpy(&x, q, 8);
-    const uint64_t y = x ^ 0x3030303030303030ull;  // a digit byte becomes 0..9
-    // The top bit of each byte that is no digit (little-endian: the first byte is the lowest).
-    const uint64_t other = ((y + 0x7676767676767676ull) | y) & 0x8080808080808080ull;
-    const int n = other == 0 ? 8 : __builtin_ctzll(other) / 8;
-    uint64_t v = n == 0 ? 0 : y << (8 * (8 - n));  // the digits in the top n bytes, zeros below
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+    uint64_t v = 0;
+    int n = 0;
+    for (; n < 8; ++n) {
+        const unsigned d = unsigned(uint8_t(q[n])) - unsigned('0');
+        if (d > 9) break;
+        v = v * 10 + d;
+    }
     value = v;
     return n;
+}
+
+// One plain integer at `q`: an optional minus sign and one to eight digits.
+// False when there is none or a ninth digit follows; else moves past it.
+// `asWritten` is cleared for a form the writers would not write (a leading
+// zero, "-0").
+inline bool PlainInteger(const char*& q, int32_t& value, bool& asWritten) {
+    const bool negative = *q == '-';
+    const char* const digits = q + negative;
+    uint64_t v = 0;
+    const int n = EightDigits(digits, v);
+    if (n == 0 || unsigned(digits[n] - '0') <= 9) return false;
+    asWritten = asWritten && !(*digits == '0' && (n > 1 || negative));
+    value = negative ? -int32_t(v) : int32_t(v);
+    q = digits + n;
+    return true;
 }
 
 // A line as the writers make it: the longest is ten fields of a sign and ten
@@ -434,20 +474,14 @@ constexpr ptrdiff_t kFastLineRoom = 160;
 // then reads the line field by field, which reads the same values for this
 // shape.
 bool FastDetailsLine(const char*& p, const char* end, DetailsLine& line, bool& moreFields) {
-    static_assert(std::endian::native == std::endian::little);
     if (end - p < kFastLineRoom) return false;
     const char* q = p;
     line.v[kTimeDetailsFields] = PlayRecord::kNotNoted;
     line.v[kTimeDetailsFields + 1] = PlayRecord::kNotNoted;
     int fields = 0;
+    bool anyForm = true;  // the load check takes an added section's numbers by their shape alone
     for (int k = 0; k < kDetailsFields; ++k) {
-        const bool negative = *q == '-';
-        q += negative;
-        uint64_t v = 0;
-        const int n = EightDigits(q, v);
-        if (n == 0 || (n == 8 && unsigned(q[8] - '0') <= 9)) return false;
-        q += n;
-        line.v[k] = negative ? -int32_t(v) : int32_t(v);
+        if (!PlainInteger(q, line.v[k], anyForm)) return false;
         fields = k + 1;
         if (fields == kDetailsFields || (fields >= kTimeDetailsFields && *q != ',')) break;
         if (*q != ',') return false;
@@ -536,14 +570,35 @@ size_t ReadDetailsFrom(std::string_view text, size_t from, int32_t& dropped, Tak
 // no "<", so that no reader can see a header or a text among them; npos for
 // any other section (it is then read line by line first).
 size_t PlainSectionEnd(std::string_view text, size_t from) {
-    const size_t blank = text.find("\n\r\n", from - 1);
-    if (blank == std::string_view::npos) return blank;
-    const char* lines = text.data() + from;
-    const size_t size = blank + 1 > from ? blank + 1 - from : 0;
-    if (std::memchr(lines, '"', size) != nullptr || std::memchr(lines, '<', size) != nullptr) {
-        return std::string_view::npos;
+    const char* const s = text.data();
+    const size_t n = text.size();
+    // The section may be empty: its header's line end and the empty line.
+    if (from + 1 < n && s[from - 1] == '\n' && s[from] == '\r' && s[from + 1] == '\n') return from + 2;
+    size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, in one pass: where the line ends are, and
+    // whether a quote or "<" stands before the empty line.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i lt = _mm_set1_epi8('<');
+    for (; i + 18 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const unsigned texts =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, lt))));
+        for (unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))); ends != 0; ends &= ends - 1) {
+            const int k = std::countr_zero(ends);
+            if (s[i + k + 1] == '\r' && s[i + k + 2] == '\n') {
+                return (texts & ((1u << k) - 1)) != 0 ? std::string_view::npos : i + k + 3;
+            }
+        }
+        if (texts != 0) return std::string_view::npos;
     }
-    return blank + 3;
+#endif
+    for (; i + 2 < n; ++i) {
+        if (s[i] == '"' || s[i] == '<') return std::string_view::npos;
+        if (s[i] == '\n' && s[i + 1] == '\r' && s[i + 2] == '\n') return i + 3;
+    }
+    return std::string_view::npos;
 }
 
 // Puts a line's details on its play; false when the line does not name its
@@ -568,15 +623,53 @@ bool ApplyDetails(const DetailsLine& line, std::vector<PlayRecord>& rows) {
     return true;
 }
 
+// A play line in the shape the writers write: seven plain integers (an
+// optional minus sign and one to eight digits) each followed by a comma, the
+// comment between double quotes, CR LF. False, with `p` unchanged, for any
+// other shape and near the end of the text: the caller then reads the line
+// field by field, which reads the same values for this shape.
+struct FastPlay {
+    int32_t v[7];
+    std::string_view comment;  // the bytes between the quotes
+    bool numbersAsWritten;     // no number has a leading zero or is "-0"
+};
+
+bool FastPlayLine(const char*& p, const char* end, FastPlay& line) {
+    if (end - p < kFastLineRoom) return false;
+    const char* q = p;
+    bool asWritten = true;
+    for (int k = 0; k < 7; ++k) {
+        if (!PlainInteger(q, line.v[k], asWritten) || *q != ',') return false;
+        ++q;
+    }
+    if (*q != '"') return false;
+    const char* close = static_cast<const char*>(std::memchr(q + 1, '"', size_t(end - q - 1)));
+    if (close == nullptr || end - close < 3 || close[1] != '\r' || close[2] != '\n') return false;
+    line.comment = std::string_view(q + 1, size_t(close - q - 1));
+    line.numbersAsWritten = asWritten;
+    p = close + 3;
+    return true;
+}
+
+// Sections a load found exactly as the writers write them: the write-back
+// check leaves them out and takes them where they stand.
+struct AsWritten {
+    // "<PlayDetails>" from its header to its empty line: CR LF line ends and
+    // lines of plain integers, ten or (with the counts) twelve.
+    std::string_view details;
+    // "<Data>" from its header to the end of the text: every play line is
+    // what writing its play gives (as text), and the empty line ends the text.
+    std::string_view plays;
+};
+
 // False when the plays stopped at a row they could not read (a number too
 // large for its field, text where a number belongs, a row cut off by the end
-// of the text): the rows from there on are not in the table. `plainDetails`,
-// when given, receives the details section from its header to its empty line
-// when it is exactly as the writers write it: CR LF line ends and lines of
-// plain integers, ten or (with the counts) twelve; else it is left empty.
+// of the text): the rows from there on are not in the table. `asWritten`,
+// when given, receives the details and plays sections that are exactly as
+// the writers write them; the others are left empty.
 template <class Text>
 bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nullptr,
-               std::string_view* plainDetails = nullptr) {
+               AsWritten* asWritten = nullptr) {
     std::vector<PlayRecord> rows;
     bool complete = true;
     // The details come before "<Data>" and are matched with the plays read
@@ -602,15 +695,45 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
         }
     }
     FieldReader reader(text, dataFrom);
+    const std::string dataHeader = std::string(kDataLabel) + std::string(kLineEnd);
+    size_t dataHeaderAt = std::string_view::npos;
+    // Whether every line so far is what the writers write, and whether the
+    // empty line that ends their section has come.
+    bool written = false;
+    bool closed = false;
     if (reader.FindSection(kDataLabel)) {
+        dataHeaderAt = reader.Offset() - std::min(reader.Offset(), dataHeader.size());
+        written = asWritten != nullptr && text.substr(dataHeaderAt, dataHeader.size()) == dataHeader;
         // No line the program writes is shorter than 20 bytes; the pages
         // reserved beyond the plays are never touched.
         rows.reserve(text.size() / 20 + 1);
         Field f;
         int64_t v[7];
-        for (;;) {
+        const char* const end = text.data() + text.size();
+        for (size_t lineFrom = reader.Offset();; lineFrom = reader.Offset()) {
             PlayRecord p;
-            if (reader.NextPlainIntegers(v, 7)) {
+            FastPlay fast;
+            const char* q = text.data() + lineFrom;
+            if (FastPlayLine(q, end, fast)) {
+                // Nearly every line: the writers' own shape, read in one pass.
+                if (!Fits(fast.v[0], p.DYear) || !Fits(fast.v[1], p.DMonth) || !Fits(fast.v[2], p.DDay) ||
+                    !Fits(fast.v[5], p.DSId) || !Fits(fast.v[6], p.DMId)) {
+                    complete = false;
+                    break;
+                }
+                p.DToushi = fast.v[3];
+                p.DKaishuu = fast.v[4];
+                if (written && fast.numbersAsWritten) {
+                    written = Text::AssignWritten(p.DComment, fast.comment);
+                } else {
+                    written = false;
+                    Text::Assign(p.DComment, fast.comment);
+                }
+                rows.push_back(std::move(p));
+                reader = FieldReader(text, size_t(q - text.data()));
+                continue;
+            }
+            if (reader.NextPlainIntegers(v, 7, &written)) {
                 // A row as the program writes it.
                 if (!Fits(v[0], p.DYear) || !Fits(v[1], p.DMonth) || !Fits(v[2], p.DDay) || !Fits(v[3], p.DToushi) ||
                     !Fits(v[4], p.DKaishuu) || !Fits(v[5], p.DSId) || !Fits(v[6], p.DMId)) {
@@ -620,7 +743,13 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
             } else {
                 // Anything else, field by field.
                 if (!reader.Next(f)) break;
-                if (f.emptyLine) continue;
+                if (f.emptyLine) {
+                    // Only the writers' empty line at the very end is theirs.
+                    closed = text.substr(lineFrom) == kLineEnd;
+                    written = written && closed;
+                    continue;
+                }
+                written = false;
                 if (!ReadNumber(f, p.DYear) || !reader.NextNumber(p.DMonth) || !reader.NextNumber(p.DDay) ||
                     !reader.NextNumber(p.DToushi) || !reader.NextNumber(p.DKaishuu) || !reader.NextNumber(p.DSId) ||
                     !reader.NextNumber(p.DMId)) {
@@ -632,19 +761,29 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
                 complete = false;
                 break;
             }
-            Text::Assign(p.DComment, f.value);
-            SkipRestOfLine(reader);
+            // The writers put the comment in quotes with CR LF right after.
+            const size_t close = size_t(f.value.data() + f.value.size() - text.data());
+            if (written && f.quoted && reader.Offset() == close + 3 && text.substr(close + 1, 2) == kLineEnd) {
+                written = Text::AssignWritten(p.DComment, f.value);
+            } else {
+                written = false;
+                Text::Assign(p.DComment, f.value);
+                SkipRestOfLine(reader);
+            }
             rows.push_back(std::move(p));
         }
+    }
+    if (asWritten != nullptr) {
+        asWritten->plays = complete && written && closed ? text.substr(dataHeaderAt) : std::string_view();
     }
     auto apply = [&](const DetailsLine& line) { dropped += !ApplyDetails(line, rows); };
     if (detailsFrom != std::string_view::npos) {
         bool plain = false;
         const size_t end = ReadDetailsFrom(text, detailsFrom, dropped, apply, plain);
         const std::string header = std::string(kDetailsLabel) + std::string(kLineEnd);
-        if (plain && plainDetails != nullptr && detailsFrom >= header.size() &&
+        if (plain && asWritten != nullptr && detailsFrom >= header.size() &&
             text.substr(detailsFrom - header.size(), header.size()) == header) {
-            *plainDetails = text.substr(detailsFrom - header.size(), end - (detailsFrom - header.size()));
+            asWritten->details = text.substr(detailsFrom - header.size(), end - (detailsFrom - header.size()));
         }
     }
     for (const DetailsLine& line : details) apply(line);
@@ -653,27 +792,39 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
     return complete;
 }
 
-// The write-back check of a load (storage/load_check.h). The check passes
-// over the added sections, so a details section exactly as the writers write
-// it (`plainDetails`, part of `text`) is not written back: the file is then
-// the write-back with that section where the writers put it, or the check
-// goes through it line by line.
-Damage WrittenBackDamage(std::string_view text, bool cp932, const AppObjects& loaded,
-                         std::string_view plainDetails) {
+// The write-back check of a load (storage/load_check.h). Sections the reader
+// found exactly as the writers write them (`known`, parts of `text`) are not
+// written back: the file is then the write-back with them where the writers
+// put them, or the check goes through the whole write-back line by line.
+Damage WrittenBackDamage(std::string_view text, bool cp932, const AppObjects& loaded, const AsWritten& known) {
     if (!Cp932Available()) return Damage();
     std::string written;
-    if (plainDetails.empty() || !cp932) {
-        AppendLedger<Cp932Out>(written, loaded);
-        return FindDamage(text, cp932, written);
+    if (cp932 && (!known.details.empty() || !known.plays.empty())) {
+        LeftOut left;
+        left.details = !known.details.empty();
+        left.plays = !known.plays.empty();
+        AppendLedger<Cp932Out>(written, loaded, &left);
+        const std::string_view w = written;
+        std::string_view rest = text;
+        const auto same = [&rest](std::string_view part) {
+            if (rest.substr(0, part.size()) != part) return false;
+            rest.remove_prefix(part.size());
+            return true;
+        };
+        // A known part is the file's own text: it only has to stand here.
+        const auto here = [&rest](std::string_view part) {
+            if (part.empty()) return true;
+            if (part.data() != rest.data()) return false;
+            rest.remove_prefix(part.size());
+            return true;
+        };
+        const size_t at = left.details ? left.detailsAt : w.size();
+        if (same(w.substr(0, at)) && here(known.details) && same(w.substr(at)) && here(known.plays) && rest.empty()) {
+            return Damage();
+        }
+        written.clear();
     }
-    size_t at = 0;
-    AppendLedger<Cp932Out>(written, loaded, &at);
-    const std::string_view w = written;
-    const size_t from = size_t(plainDetails.data() - text.data());
-    if (from == at && text.size() == w.size() + plainDetails.size() && text.substr(0, at) == w.substr(0, at) &&
-        text.substr(at + plainDetails.size()) == w.substr(at)) {
-        return Damage();
-    }
+    AppendLedger<Cp932Out>(written, loaded);
     return FindDamage(text, cp932, written);
 }
 
@@ -804,7 +955,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         KindData kinds;
         MachineSpecData specs;
         States settings = app.Settings;
-        std::string_view plainDetails;
+        AsWritten asWritten;
         // Every section is read, whichever of them is not whole.
         bool whole = true;
         if (report.utf8) {
@@ -813,7 +964,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
             whole = ReadMaster<Utf8Text>(text, kMachineLabel, machines) && whole;
             whole = ReadKinds<Utf8Text>(text, kinds) && whole;
         } else {
-            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &plainDetails) && whole;
+            whole = ReadPlays<Cp932Text>(text, plays, &report.droppedDetails, &asWritten) && whole;
             whole = ReadMaster<Cp932Text>(text, kStoreLabel, stores) && whole;
             whole = ReadMaster<Cp932Text>(text, kMachineLabel, machines) && whole;
             whole = ReadKinds<Cp932Text>(text, kinds) && whole;
@@ -829,7 +980,7 @@ LoadReport LoadLedger(AppObjects& app, const std::string& fileName, FileStamp* s
         loaded.KindList = std::move(kinds);
         loaded.MachineSpecs = std::move(specs);
         loaded.Settings = settings;
-        if (!text.empty()) report.damage = WrittenBackDamage(text, !report.utf8, loaded, plainDetails);
+        if (!text.empty()) report.damage = WrittenBackDamage(text, !report.utf8, loaded, asWritten);
         if (!whole && !report.damage.found()) report.damage.kind = DamageKind::kUnexpected;  // no line to name
         report.plays = int32_t(loaded.Plays.Records().size());
         if (report.KeepOriginal()) report.original = std::move(bytes);

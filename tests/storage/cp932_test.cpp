@@ -153,6 +153,40 @@ TEST(Cp932, DecodingAgreesWithIconvForEveryByteAndPair) {
     EXPECT_EQ(Cp932ToUtf8(noise), oracle.DecodeSkippingBadBytes(noise));
 }
 
+// The decoder tells whether its text comes back the same when written:
+// encoding it (with '?' for what has no form) and decoding again.
+TEST(Cp932, ExactDecodingTellsWhetherTheTextComesBack) {
+    auto comesBack = [](const std::string& bytes) {
+        const std::string text = Cp932ToUtf8(bytes);
+        std::string again;
+        return storage::Utf8ToCp932Lossy(text, again) && Cp932ToUtf8(again) == text;
+    };
+    auto check = [&](const std::string& bytes) {
+        std::string text;
+        const bool exact = storage::Cp932ToUtf8Exact(bytes, text);
+        ASSERT_EQ(text, Cp932ToUtf8(bytes));
+        ASSERT_EQ(exact, comesBack(bytes)) << testing::PrintToString(bytes);
+    };
+    int notExact = 0;
+    for (int b = 0; b < 256; ++b) {
+        check(std::string(1, char(b)));
+        if (b < 0x80) continue;
+        for (int t = 0; t < 256; ++t) {
+            const std::string pair = {char(b), char(t)};
+            check(pair);
+            notExact += !comesBack(pair);
+        }
+    }
+    EXPECT_GT(notExact, 0);  // the table does mark some
+    std::mt19937 rng(11);
+    for (int k = 0; k < 2000; ++k) {
+        std::string noise(size_t(rng() % 40), '\0');
+        for (char& c : noise) c = char(rng() % 3 == 0 ? rng() % 0x80 : 0x80 + rng() % 0x80);
+        check(noise);
+    }
+    check(std::string(3000, '\x88'));  // a whole file's length, decoded the other way
+}
+
 // Also the round trip: a character comes back as itself exactly when iconv
 // encodes it and decodes the bytes to it again.
 TEST(Cp932, EncodingAgreesWithIconvForEveryCharacter) {

@@ -1,6 +1,7 @@
 // CSV files: the writer against the splitter, the encodings and separators
 // spreadsheets use, the files Calc and Excel write, and every refused file
 // with the line it names.
+#include <csv.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,10 +84,65 @@ TEST(CsvWrite, SplittingTheWrittenTextGivesTheFieldsBack) {
     }
 }
 
+// The writer's fast paths (words at a time, a whole row at once, its own
+// quoting) against the rule written plainly, quoted by libcsv: fields of
+// every length around the word sizes with each awkward byte at each place.
+TEST(CsvWrite, FastPathsAgreeWithThePlainRule) {
+    auto plain = [](std::string_view field, bool textCell) {
+        std::string g = (textCell ? storage::TextGuarded(field) : storage::FormulaGuarded(field)) ? "'" : "";
+        g += field;
+        const bool blankEnd = !g.empty() && (g.front() == ' ' || g.front() == '\t' || g.back() == ' ' ||
+                                             g.back() == '\t');
+        if (!blankEnd && g.find_first_of(",\"\r\n") == std::string::npos) return g;
+        std::string quoted(g.size() * 2 + 2, '\0');
+        quoted.resize(csv_write(quoted.data(), quoted.size(), g.data(), g.size()));
+        return quoted;
+    };
+    std::vector<std::string> fields = {"", "'", "''", "'=", "=1", "-800", "-", "-1.5", "1.", ".5", "+1", "@x",
+                                       "'-800", "-1.5.2", "確変", "\\12,345", "-\\7,500"};
+    for (const std::string_view base : {"a", "9", "確"}) {
+        for (size_t length = 1; length <= 19; ++length) {
+            std::string text;
+            while (text.size() < length) text += base;
+            for (const char odd : {',', '"', '\r', '\n', ' ', '\t', '\'', '=', '-', '+', '@', '.', '\x01'}) {
+                for (size_t at = 0; at < text.size(); ++at) fields.push_back(text.substr(0, at) + odd + text.substr(at + 1));
+            }
+            fields.push_back(text);
+        }
+    }
+    std::string expected = "\xEF\xBB\xBF";
+    storage::CsvWriter byField;
+    storage::CsvWriter byRow;
+    for (size_t i = 0; i < fields.size(); i += 3) {
+        std::vector<std::string_view> row;
+        bool text[3] = {};
+        for (size_t k = 0; k < 3 && i + k < fields.size(); ++k) {
+            row.push_back(fields[i + k]);
+            text[k] = (i / 3 + k) % 2 == 0;
+            expected += (k > 0 ? "," : "") + plain(fields[i + k], text[k]);
+            if (text[k]) {
+                byField.TextField(fields[i + k]);
+            } else {
+                byField.Field(fields[i + k]);
+            }
+        }
+        expected += "\r\n";
+        byField.EndRow();
+        byRow.Row(row, std::span<const bool>(text, row.size()));
+    }
+    EXPECT_EQ(byField.Take(), expected);
+    EXPECT_EQ(byRow.Take(), expected);
+}
+
 TEST(CsvWrite, PlainAmounts) {
     const std::pair<const char*, const char*> cases[] = {
-        {"\\12,345", "12345"}, {"-\\7,500", "-7500"}, {"\\0", "0"}, {"¥1,000", "1000"}, {"", ""}, {"42", "42"}};
-    for (const auto& [shown, plain] : cases) EXPECT_EQ(storage::PlainAmount(shown), plain) << shown;
+        {"\\12,345", "12345"}, {"-\\7,500", "-7500"}, {"\\0", "0"}, {"¥1,000", "1000"}, {"", ""}, {"42", "42"},
+        {"￥2,000", "2000"}, {"©1", "©1"},  {"１,２", "１２"},  {"\xC2", "\xC2"},  {"1 \xEF\xBF", "1\xEF\xBF"}};
+    for (const auto& [shown, plain] : cases) {
+        EXPECT_EQ(storage::PlainAmount(shown), plain) << shown;
+        std::string scratch = "left over";
+        EXPECT_EQ(storage::PlainAmount(shown, scratch), plain) << shown;
+    }
 }
 
 // ---- encodings, separators, splitting ------------------------------------------------

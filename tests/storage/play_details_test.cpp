@@ -340,20 +340,8 @@ TEST(PlayDetails, TheLoadFindsWhatTheWholeWriteBackFinds) {
     ASSERT_TRUE(storage::LedgerBytes(app, bytes));
     const std::string text = storage::Cp932ToUtf8(bytes);
     const std::string line2 = "2,2024,5,4,20000,8000,1320,90,210,3,600,-1\r\n";
-    auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string t = text;
-        const size_t at = t.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) t.replace(at, from.size(), to);
-        return t;
-    };
-    auto lf = [](const std::string& from) {
-        std::string t;
-        for (const char c : from) {
-            if (c != '\r') t += c;
-        }
-        return t;
-    };
+    auto replaced = [&](const std::string& from, const std::string& to) { return Replaced(text, from, to); };
+    const auto lf = WithLfLineEnds;
     struct Case {
         const char* what;
         std::string text;
@@ -382,24 +370,11 @@ TEST(PlayDetails, TheLoadFindsWhatTheWholeWriteBackFinds) {
         {"the details before the machines", replaced("<MachineData>\r\n7,\"ＣＲ海物語\"\r\n\r\n", "") +
                                                 "<MachineData>\r\n7,\"ＣＲ海物語\"\r\n\r\n", true},
     };
-    TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string file;
         ASSERT_TRUE(storage::Utf8ToCp932(c.text, file));
-        WriteBytes(dir / "u.lgd", file);
-        AppObjects loaded;
-        const storage::LoadReport report = storage::LoadLedger(loaded, dir / "u.lgd");
-        std::string written;
-        ASSERT_TRUE(storage::LedgerBytes(loaded, written));
-        const storage::Damage whole = storage::FindDamage(file, true, written);
-        EXPECT_EQ(report.damage.found(), c.damaged) << report.damage.line << ": " << report.damage.seen;
-        if (whole.found()) {
-            EXPECT_EQ(report.damage.kind, whole.kind);
-            EXPECT_EQ(report.damage.line, whole.line);
-        } else {
-            EXPECT_EQ(report.damage.line, 0);  // at most a stop with no line to name
-        }
+        ExpectDamageAsTheWholeWriteBackFinds(file, c.damaged);
     }
 }
 

@@ -383,6 +383,54 @@ TEST(UserFile, LoadReportsDamageWhereTheFileFirstDiffersFromWhatWasRead) {
     }
 }
 
+// A play line the reader finds exactly as the writers write it is not
+// written back for the load's check. Whatever a line holds, the load finds the
+// damage that the check over the whole write-back finds, on the same line, so
+// the reader never takes for written what the writers would write otherwise.
+TEST(UserFile, TheLoadFindsWhatTheWholeWriteBackFindsInPlayLines) {
+    AppObjects app;
+    FillLedger(app);
+    std::string bytes;
+    ASSERT_TRUE(storage::LedgerBytes(app, bytes));
+    const std::string first = "1999,7,20,5000,12000,1,7,\"";
+    ASSERT_NE(bytes.find(first), std::string::npos);
+    auto replaced = [&](const std::string& from, const std::string& to) { return Replaced(bytes, from, to); };
+    const auto lf = WithLfLineEnds;
+    // 0xED40 (NEC's form of a kanji) reads as the character whose form the
+    // writers take is IBM's 0xFA5C: two forms of one character.
+    const std::string necForm = "\xED\x40";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"as written", bytes, false},
+        {"LF line ends", lf(bytes), false},
+        {"a blank line among the plays", replaced("\r\n2000,2,29,", "\r\n\r\n2000,2,29,"), false},
+        {"no empty line at the end", bytes.substr(0, bytes.size() - 2), false},
+        {"two empty lines at the end", bytes + "\r\n", false},
+        {"another form of a character", replaced(first, first + necForm), false},
+        {"a nine-digit amount", replaced("5000,12000,", "500000000,12000,"), false},
+        {"a leading zero", replaced("1999,7,20,", "1999,07,20,"), true},
+        {"minus zero", replaced("30000,0,12,", "30000,-0,12,"), true},
+        {"a plus sign", replaced("30000,0,12,", "30000,+0,12,"), true},
+        {"a space before a number", replaced("30000,0,12,", "30000, 0,12,"), true},
+        {"a byte that is no character", replaced(first, first + "\xFF"), true},
+        {"a lead byte alone", replaced("\"\r\n2000,2,29,", "\x81\"\r\n2000,2,29,"), true},
+        {"a tab in a comment", replaced(first, first + "\t"), true},
+        {"text after the closing quote", replaced("\"\r\n2000,2,29,", "\"x\r\n2000,2,29,"), true},
+        {"a byte after the closing quote, then LF", replaced("\"\r\n2000,2,29,", "\"\x05\n2000,2,29,"), true},
+        {"a field after the comment", replaced("\"\r\n2000,2,29,", "\",1\r\n2000,2,29,"), true},
+        {"a space after the header", replaced("<Data>\r\n", "<Data> \r\n"), true},
+        {"text after the plays", bytes + "1,2\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectDamageAsTheWholeWriteBackFinds(c.file, c.damaged);
+    }
+}
+
 TEST(UserFile, PlayReaderReadsLikeTheFieldByFieldModel) {
     const std::string pieces[] = {"1999",
                                   "-5",
