@@ -487,15 +487,15 @@ uint64_t PairKey(size_t high, size_t low) { return uint64_t(high) << 16 | low; }
 extern constexpr std::array<Grouping, kTableCount> kGroupings = {{
     {TableKind::Month, "月別", "BTableMonth", {kKey, false}, 0,
      [](const GroupContext&, const PlayKeys& p) { return PairKey(IdSlot(p.year), IdSlot(p.month)); },
-     [](const GroupContext&, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.own = MonthKeyText(r.DYear, r.DMonth);
-         row.order = MonthRowOrder(r.DYear, r.DMonth);
+     [](const GroupContext&, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.own = MonthKeyText(p.year, p.month);
+         row.order = MonthRowOrder(p.year, p.month);
      }},
     {TableKind::Year, "年別", "BTableYear", {kKey, false}, kIdSlots,
      [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.year)); },
-     [](const GroupContext&, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.own = std::to_string(r.DYear);
-         row.order = r.DYear;
+     [](const GroupContext&, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.own = std::to_string(p.year);
+         row.order = p.year;
      }},
     // Key 7 gathers the plays whose date the calendar does not have.
     {TableKind::Weekday, "曜日別", "BTableWeekday", {kKey, false}, 8,
@@ -503,41 +503,41 @@ extern constexpr std::array<Grouping, kTableCount> kGroupings = {{
          const int weekday = c.calendar.WeekdayIndex(p.year, p.month, p.day);
          return uint64_t(weekday < 0 ? 7 : weekday);
      },
-     [](const GroupContext&, const PlayRecord&, uint64_t key, GroupRow& row) {
+     [](const GroupContext&, const PlayKeys&, uint64_t key, GroupRow& row) {
          row.own = key == 7 ? std::string(kInvalidDate) : std::string(CalcMonth::kYoubi[key]) + "曜日";
          row.order = int64_t(key);
      }},
     {TableKind::Store, "店別", "BTableStore", {kBalance, true}, kIdSlots,
      [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.store)); },
-     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.first = c.stores.Name(r.DSId);
-         row.order = c.stores.Order(r.DSId);
+     [](const GroupContext& c, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.first = c.stores.Name(p.store);
+         row.order = c.stores.Order(p.store);
      }},
     {TableKind::Machine, "台別", "BTableMachine", {kBalance, true}, kIdSlots,
      [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.machine)); },
-     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.first = c.machines.Name(r.DMId);
-         row.order = c.machines.Order(r.DMId);
+     [](const GroupContext& c, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.first = c.machines.Name(p.machine);
+         row.order = c.machines.Order(p.machine);
      }},
     {TableKind::Combo, "組み合わせ", "BTableCombo", {kBalance, true}, 0,
      [](const GroupContext&, const PlayKeys& p) { return PairKey(IdSlot(p.store), IdSlot(p.machine)); },
-     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.first = c.stores.Name(r.DSId);
-         row.second = c.machines.Name(r.DMId);
-         row.order = c.stores.Order(r.DSId) * 100000 + c.machines.Order(r.DMId);
+     [](const GroupContext& c, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.first = c.stores.Name(p.store);
+         row.second = c.machines.Name(p.machine);
+         row.order = c.stores.Order(p.store) * 100000 + c.machines.Order(p.machine);
      }},
     // By the hour the play began in; key 24 gathers the plays without a start.
     {TableKind::Hour, "時間帯別", "BTableHour", {kKey, false}, 25,
      [](const GroupContext&, const PlayKeys& p) { return uint64_t(p.start < 0 ? 24 : p.start / 60); },
-     [](const GroupContext&, const PlayRecord&, uint64_t key, GroupRow& row) {
+     [](const GroupContext&, const PlayKeys&, uint64_t key, GroupRow& row) {
          row.own = key == 24 ? std::string(kNoStart) : std::to_string(key) + "時台";
          row.order = int64_t(key);
      }},
     {TableKind::Kind, "種別", "BTableKind", {kBalance, true}, kIdSlots,
      [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.kind)); },
-     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.first = c.kinds.Name(r.DKId);
-         row.order = c.kinds.Order(r.DKId);
+     [](const GroupContext& c, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.first = c.kinds.Name(p.kind);
+         row.order = c.kinds.Order(p.kind);
      }},
 }};
 
@@ -643,12 +643,26 @@ void Analysis::FillTable() const {
     constexpr Grouping grouping = kGroupings[K];
     const GroupContext context{app_.Calendar, stores_, machines_, kinds_};
     GroupTable& table = tables_[K];
-    table.rows.clear();
     table.total = total_;
-    auto start = [&](const PlayRecord& r, uint64_t key) {
-        const int32_t row = int32_t(table.rows.size());
-        grouping.start(context, r, key, table.rows.emplace_back());
-        return row;
+    // The rows of the last build are made over in place, in one pass with
+    // their sums (a table of pairs has nearly a row a play); the ones left
+    // over go at the end.
+    size_t made = 0;
+    auto start = [&](const PlayKeys& p, uint64_t key) {
+        if (made == table.rows.size()) {
+            table.rows.emplace_back();
+        } else {
+            table.rows[made] = GroupRow();
+        }
+        grouping.start(context, p, key, table.rows[made]);
+        return int32_t(made++);
+    };
+    // Only a row of two plays or more has an interval to work out.
+    std::vector<int32_t> twice;
+    auto add = [&](int32_t row, size_t i) {
+        GroupStats& stats = table.rows[size_t(row)].stats;
+        stats.Add(figures_[i]);
+        if (stats.games == 2) twice.push_back(row);
     };
     if constexpr (grouping.keyBound > 0) {
         // Every slot is -1 between builds; the rows' keys say which to clear after.
@@ -658,30 +672,31 @@ void Analysis::FillTable() const {
             const uint64_t key = grouping.key(context, keys_[i]);
             int32_t& row = rowOfKey_[size_t(key)];
             if (row < 0) {
-                row = start(selected_[i], key);
+                row = start(keys_[i], key);
                 keys.push_back(uint32_t(key));
             }
-            table.rows[size_t(row)].stats.Add(figures_[i]);
+            add(row, i);
         }
         for (uint32_t key : keys) rowOfKey_[key] = -1;
     } else {
         // Neighbouring plays often share their key (a ledger runs by date):
         // the last key's row is kept at hand.
-        pairIndex_.Reset(selected_.size());
+        pairIndex_.Reset(keys_.size());
         uint64_t lastKey = ~uint64_t(0);  // no pair key has every bit set
         int32_t lastRow = -1;
         for (size_t i = 0; i < keys_.size(); ++i) {
             const uint64_t key = grouping.key(context, keys_[i]);
             if (key != lastKey) {
                 int32_t& row = pairIndex_.RowOf(key);
-                if (row < 0) row = start(selected_[i], key);
+                if (row < 0) row = start(keys_[i], key);
                 lastKey = key;
                 lastRow = row;
             }
-            table.rows[size_t(lastRow)].stats.Add(figures_[i]);
+            add(lastRow, i);
         }
     }
-    for (GroupRow& row : table.rows) Finish(row);
+    table.rows.erase(table.rows.begin() + std::ptrdiff_t(made), table.rows.end());
+    for (int32_t row : twice) Finish(table.rows[size_t(row)]);
 }
 
 void Analysis::BuildTable(TableKind kind) const {

@@ -221,8 +221,8 @@ struct SortKey {
 // made by the Analysis that builds the tables.
 struct GroupContext;
 
-// The fields of a play its groups are found by, kept beside its figures so
-// that building a table reads a few bytes a play, not the whole record.
+// The fields of a play its groups are found and named by, kept beside its
+// figures so that building a table reads a few bytes a play, not the record.
 struct PlayKeys {
     int16_t year;
     int16_t month;
@@ -245,7 +245,7 @@ struct Grouping {
     // are pairs, found through a hash.
     int32_t keyBound;
     uint64_t (*key)(const GroupContext& context, const PlayKeys& play);
-    void (*start)(const GroupContext& context, const PlayRecord& play, uint64_t key, GroupRow& row);
+    void (*start)(const GroupContext& context, const PlayKeys& play, uint64_t key, GroupRow& row);
 };
 extern const std::array<Grouping, kTableCount> kGroupings;
 inline const Grouping& GroupingOf(TableKind kind) { return kGroupings[size_t(kind)]; }

@@ -200,9 +200,10 @@ TEST(AnalysisTables, EveryTableMatchesAPlainGroupingOnRandomLedgers) {
         AppObjects app;
         RandomLedger(app, rng, round == 0 ? 0 : 1 + int(rng() % 300));
         analysis::Analysis logic(app);
-        // One analysis computed three times under other conditions: nothing
-        // of one computation may show in the next.
-        for (int pass = 0; pass < 3; ++pass) {
+        // One analysis computed four times under other conditions, the last
+        // as the first (more rows again): nothing of one computation may show
+        // in the next.
+        for (int pass = 0; pass < 4; ++pass) {
             analysis::Conditions c = analysis::WholePeriod(app.Plays, 2026, 12);
             if (round % 3 == 1 || pass == 1) {
                 c.fromYear = 1999;
@@ -234,7 +235,7 @@ TEST(AnalysisTables, EveryTableMatchesAPlainGroupingOnRandomLedgers) {
             std::vector<TableKind> kinds(analysis::kTableKinds.begin(), analysis::kTableKinds.end());
             std::shuffle(kinds.begin(), kinds.end(), rng);
             for (TableKind kind : kinds) {
-                if (pass < 2 && rng() % 3 == 0) continue;
+                if (pass < 3 && rng() % 3 == 0) continue;
                 const std::string where = "round " + std::to_string(round) + " pass " + std::to_string(pass) +
                                           " table " + std::to_string(int(kind));
                 std::map<std::string, Agg> want;
