@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <filesystem>
@@ -399,6 +401,9 @@ void EntryGrid::FillGrid() {
     shownPlays_ = app_.Plays.Records();
     shownStores_ = std::make_unique<NameIndex>(app_.StoreList);
     shownMachines_ = std::make_unique<NameIndex>(app_.MachineList);
+    firstImported_ = shownPlays_.size();
+    importedNames_.clear();
+    importedNameTexts_.clear();
     const std::vector<PlayRecord>& plays = shownPlays_;
     GrowTo(int32_t(plays.size()) + 1);
     for (size_t k = 0; k < plays.size(); ++k) rows_[k + 1] = GridRow{nullptr, int32_t(k)};
@@ -421,12 +426,24 @@ void EntryGrid::MakeCells(GridRow& row) const {
         row.cells = std::make_unique<RowCells>();
         return;
     }
-    const PlayRecord& p = shownPlays_[size_t(row.play)];
+    const size_t k = size_t(row.play);
+    const PlayRecord& p = shownPlays_[k];
+    const std::string kind = k >= firstImported_ ? importedNameTexts_[importedNames_[k - firstImported_].kind]
+                             : p.DKId != 0       ? app_.KindList.SeekName(p.DKId)
+                                                 : std::string();
     // new with the returned cells, so they are made in place (make_unique would move them).
-    row.cells.reset(new RowCells(PlayCells(p, app_.Calendar, shownStores_->Name(p.DSId), shownMachines_->Name(p.DMId),
-                                           p.DKId != 0 ? app_.KindList.SeekName(p.DKId) : std::string(),
-                                           WorthOf(p, app_.KindList, app_.MachineSpecs))));
+    row.cells.reset(new RowCells(PlayCells(p, app_.Calendar, ShownName(k, kColStoreName), ShownName(k, kColMachineName),
+                                           kind, WorthOf(p, app_.KindList, app_.MachineSpecs))));
     row.play = -1;
+}
+
+const std::string& EntryGrid::ShownName(size_t play, int col) const {
+    if (play >= firstImported_) {
+        const ImportedNames& n = importedNames_[play - firstImported_];
+        return importedNameTexts_[col == kColStoreName ? n.store : n.machine];
+    }
+    const int16_t id = col == kColStoreName ? shownPlays_[play].DSId : shownPlays_[play].DMId;
+    return col == kColStoreName ? shownStores_->Name(id) : shownMachines_->Name(id);
 }
 
 RowCells& EntryGrid::At(int32_t row) {
@@ -458,8 +475,7 @@ const std::string& EntryGrid::Cell(int32_t row, int col) const {
     // The texts a play's row takes as they stand need not make the row.
     if (const PlayRecord* p = PendingPlay(row)) {
         if (col == kColComment) return p->DComment;
-        if (col == kColStoreName) return shownStores_->Name(p->DSId);
-        if (col == kColMachineName) return shownMachines_->Name(p->DMId);
+        if (col == kColStoreName || col == kColMachineName) return ShownName(size_t(rows_[size_t(row)].play), col);
     }
     return At(row)[size_t(col)];
 }
@@ -1156,15 +1172,23 @@ void EntryGrid::AppendImported(const storage::CsvImport& imported, bool withSame
     const int32_t last = first + int32_t(taken) - 1;
     // Five empty rows stay below, as when the window opens.
     GrowTo(last + 6);
+    // The rows below the last filled one are empty: they become the plays'
+    // rows, made when they are needed like the rows of the ledger, with the
+    // names the import gave them.
+    shownPlays_.reserve(shownPlays_.size() + taken);
+    importedNames_.reserve(importedNames_.size() + taken);
+    std::unordered_map<std::string_view, uint32_t> nameAt;
+    auto nameIndex = [&](const std::string& name) {
+        const auto [it, added] = nameAt.try_emplace(name, uint32_t(importedNameTexts_.size()));
+        if (added) importedNameTexts_.push_back(name);
+        return it->second;
+    };
     int32_t r = first;
     for (const storage::CsvPlay& p : imported.plays) {
         if (p.same && !withSame) continue;
-        // The rows below the last filled one are empty: their cells are made
-        // here, in place (as MakeCells makes them).
-        GridRow& row = rows_[size_t(r++)];
-        row.cells.reset(new RowCells(PlayCells(p.play, app_.Calendar, p.storeName, p.machineName, p.kindName,
-                                               WorthOf(p.play, app_.KindList, app_.MachineSpecs))));
-        row.play = -1;
+        rows_[size_t(r++)] = GridRow{nullptr, int32_t(shownPlays_.size())};
+        shownPlays_.push_back(p.play);
+        importedNames_.push_back(ImportedNames{nameIndex(p.storeName), nameIndex(p.machineName), nameIndex(p.kindName)});
     }
     Notify([first, last](GridObserver& o) { o.CellsChanged(first, 0, last, kColumnCount - 1); });
     MoveSel(kColYear, first);

@@ -289,6 +289,8 @@ private:
         std::unique_ptr<RowCells> cells;
         int32_t play = -1;  // into shownPlays_ while cells is null; -1 for an empty row
     };
+    // The store or machine name (col) the row of shownPlays_[play] shows.
+    const std::string& ShownName(size_t play, int col) const;
     // The play of a row whose texts are not made yet, else null.
     const PlayRecord* PendingPlay(int32_t row) const;
     // The row's texts, made now when they were pending.
@@ -336,6 +338,14 @@ private:
     std::vector<PlayRecord> shownPlays_;
     std::unique_ptr<NameIndex> shownStores_;
     std::unique_ptr<NameIndex> shownMachines_;
+    // The plays from shownPlays_[firstImported_] on came from CSV files, with
+    // the names the import gave them (indexes into importedNameTexts_).
+    struct ImportedNames {
+        uint32_t store = 0, machine = 0, kind = 0;
+    };
+    size_t firstImported_ = 0;
+    std::vector<ImportedNames> importedNames_;
+    std::vector<std::string> importedNameTexts_;
     mutable std::string measured_;  // TextForWidth's text
     int32_t row_ = 1;
     int col_ = 0;

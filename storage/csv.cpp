@@ -240,7 +240,7 @@ void CsvWriter::Row(std::span<const std::string_view> fields, std::span<const bo
     for (size_t i = 0; i < fields.size(); ++i) {
         if (rowStarted_) *p++ = ',';
         rowStarted_ = true;
-        p = WriteField(p, fields[i], i < textCells.size() && textCells[i]);
+        if (!fields[i].empty()) p = WriteField(p, fields[i], i < textCells.size() && textCells[i]);
     }
     *p++ = '\r';
     *p++ = '\n';

@@ -1,7 +1,9 @@
 // CSV files for spreadsheets: writing a table the way LibreOffice Calc and
 // Excel open it with a double click, and splitting a file that they (or a
-// phone app) wrote into records. The splitting and quoting are libcsv's
-// (RFC 4180, streaming); what the columns mean is csv_import.h's business.
+// phone app) wrote into records. The splitting is libcsv's (RFC 4180,
+// streaming); the writer quotes as RFC 4180 and libcsv's csv_write do, in its
+// own buffer (a test holds the two to the same text); what the columns mean
+// is csv_import.h's business.
 #pragma once
 
 #include <cstdint>

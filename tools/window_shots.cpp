@@ -27,6 +27,10 @@
 //     the entry grid after a whole ledger at the format's limit was pasted
 //     into it (its first rows and its last), and after a few rows whose
 //     comments are taken in the form the file gives back.
+//   ledgo_window_shots --csv-import OUT
+//     the entry grid after a whole ledger at the format's limit was read in
+//     from its CSV file into an empty one: its first rows, its last and the
+//     detail columns.
 //
 // On a real (virtual) display, under xvfb-run, the pictures show the fonts as
 // a person sees them (the chart's tooltip needs one); without one the
@@ -74,6 +78,7 @@
 #include "shell/main_form.h"
 #include "stats/toukei.h"
 #include "storage/cp932.h"
+#include "storage/csv_import.h"
 #include "storage/file_io.h"
 #include "storage/ledger_lock.h"
 #include "storage/save.h"
@@ -748,26 +753,36 @@ void PasteInto(Nyuuryoku& w, fakes::FakeServices& fx, const std::string& block) 
     QCoreApplication::processEvents();
 }
 
+// A ledger at the format's limit in `big`, and what `take` gives of its grid.
+template <class Take>
+std::string LimitLedgerText(AppObjects& big, fakes::FakeServices& fx, Take take) {
+    fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
+    entry::EntryGrid source(big, fx.services);
+    source.Form_Load();
+    return take(source);
+}
+
+// The grid's last rows, scrolled to column `col`.
+void ScrollToEnd(Nyuuryoku& w, int col) {
+    auto* grid = Find<QTableView>(w, "IGrid");
+    grid->scrollTo(grid->model()->index(grid->model()->rowCount() - 1, col));
+    QCoreApplication::processEvents();
+}
+
 void Paste(const QString& out) {
     fakes::TempWorkDir dir;
     fakes::FakeServices fx;
     {
         AppObjects big;
-        fakes::FillLimitLedger(big, fakes::LimitLedgers()[1]);
-        std::string block;
-        {
-            entry::EntryGrid source(big, fx.services);
-            source.Form_Load();
-            block = source.BlockText(entry::CellRect{1, big.Plays.ListCount(), 0, entry::kColumnCount - 1});
-        }
+        const std::string block = LimitLedgerText(big, fx, [&big](const entry::EntryGrid& source) {
+            return source.BlockText(entry::CellRect{1, big.Plays.ListCount(), 0, entry::kColumnCount - 1});
+        });
         big.Plays.DataClear();  // the lists stay, the plays come back through the clipboard
         Nyuuryoku w(big, fx.services);
         w.show();
         PasteInto(w, fx, block);
         Save(w, out + "/paste_large_first_rows.png");
-        auto* grid = Find<QTableView>(w, "IGrid");
-        grid->scrollTo(grid->model()->index(grid->model()->rowCount() - 1, 0));
-        QCoreApplication::processEvents();
+        ScrollToEnd(w, 0);
         Save(w, out + "/paste_large_last_rows.png");
     }
     {
@@ -783,12 +798,31 @@ void Paste(const QString& out) {
     }
 }
 
+// The rows a CSV file brings are made when they are shown, like the ledger's.
+void CsvImportShots(const QString& out) {
+    fakes::TempWorkDir dir;
+    fakes::FakeServices fx;
+    AppObjects big;
+    const std::string csv = LimitLedgerText(big, fx, [](const entry::EntryGrid& source) { return source.CsvFileText(); });
+    AppObjects empty;  // every store and machine is a new name
+    Nyuuryoku w(empty, fx.services);
+    w.show();
+    const storage::CsvImport imported = w.Grid().ReadCsv(csv);
+    w.Grid().AppendImported(imported);
+    QCoreApplication::processEvents();
+    Save(w, out + "/csv_import_large_first_rows.png");
+    ScrollToEnd(w, 0);
+    Save(w, out + "/csv_import_large_last_rows.png");
+    ScrollToEnd(w, entry::kColumnCount - 1);
+    Save(w, out + "/csv_import_large_details.png");
+}
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::pair<const char*, void (*)(const QString&)> sets[] = {
         {"--first-hour", FirstHour}, {"--budget", Budget}, {"--analysis-totals", AnalysisTotals},
         {"--ledger-messages", LedgerMessages}, {"--details", Details}, {"--worth", Worth},
-        {"--paste", Paste}};
+        {"--paste", Paste}, {"--csv-import", CsvImportShots}};
     void (*set)(const QString&) = nullptr;
     for (const auto& [flag, take] : sets) {
         if (args.size() == 2 && args[0] == flag) set = take;
@@ -802,7 +836,8 @@ int main(int argc, char** argv) {
                      "       ledgo_window_shots --ledger-messages OUT\n"
                      "       ledgo_window_shots --details OUT\n"
                      "       ledgo_window_shots --worth OUT\n"
-                     "       ledgo_window_shots --paste OUT\n");
+                     "       ledgo_window_shots --paste OUT\n"
+                     "       ledgo_window_shots --csv-import OUT\n");
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/expectation.h"
 #include "core/play_time.h"
 #include "core/text.h"
 #include "entry/entry_grid.h"
+#include "storage/csv_import.h"
 #include "storage/cp932.h"
 #include "storage/user_file.h"
 #include "support/fakes.h"
@@ -147,6 +149,55 @@ TEST_F(EntryGridTest, RowsNotYetMadeReadAsTheirTexts) {
         }
     }
     EXPECT_EQ(g.LastFilledRow(), int32_t(plays.size()));
+}
+
+// Rows appended from a CSV file are made when needed too: until then each
+// reads as the row made at once from the import would (the names the import
+// gave, unknown Ids, kinds, times, counts and worth), the file reads as
+// already there, and OK stores what it stores when every row was made.
+TEST_F(EntryGridTest, ImportedRowsNotYetMadeReadAsTheImportsTexts) {
+    app.KindList.Replace(UsualKinds());
+    app.MachineSpecs.Set({7, 20000, 1000, 0});
+    const std::string csv =
+        "日付,投資,回収,店ID,店名,ID,台名,コメント,開始,終了,稼働,ID,種別,回転数,大当り\n"
+        "2024/5/3,20000,25000,1,駅前店,7,海物語,メモ,10:00,13:30,,1,4円パチンコ,\"1,000\",7\n"
+        "2024/5/4,500,1500,,新しい店,,,\"a,b\",,,2.5,,,,\n"
+        "2024/5/5,-800,0,99,,42,,'=1,22:00,1:30,,3,,,\n"
+        "2024/5/6,0,100,2,本店,7,海物語,,,,,,,0,\n"
+        "2024/5/7,100,0,,ＣＲ機種１２３４５６７８９長い名前,,,\"x\"\"y\",9:05,,,,20円スロット,,\n";
+    const AppObjects start = app;
+    auto import = [&](bool makeRows) {
+        app = start;
+        EntryGrid& g = Open({Play(2024, 5, 1, 100, 0, 1, 7, "元から")});
+        const storage::CsvImport im = g.ReadCsv(csv);
+        EXPECT_TRUE(im.ok()) << im.ErrorText();
+        g.AppendImported(im);
+        if (makeRows) g.CsvFileText();  // makes every row
+        return im;
+    };
+    const storage::CsvImport im = import(false);
+    ASSERT_EQ(im.plays.size(), 5u);
+    for (size_t i = 0; i < im.plays.size(); ++i) {
+        const storage::CsvPlay& p = im.plays[i];
+        const int32_t r = int32_t(i) + 2;
+        const entry::RowCells texts = entry::PlayCells(p.play, app.Calendar, p.storeName, p.machineName, p.kindName,
+                                                       WorthOf(p.play, app.KindList, app.MachineSpecs));
+        for (int c : {11, 10, 8, 0, 1, 2, 3, 4, 5, 6, 7, 9, 17, 18, 19, 20, 21}) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(grid->TextForWidth(r, c), texts[size_t(c)]);
+            EXPECT_EQ(grid->CellValue(r, c), TextValue(texts[size_t(c)]));
+            EXPECT_EQ(grid->Cell(r, c), texts[size_t(c)]);
+        }
+        for (int c = 0; c < entry::kColumnCount; ++c) EXPECT_EQ(grid->Cell(r, c), texts[size_t(c)]) << r << " " << c;
+    }
+    import(false);
+    EXPECT_EQ(grid->ReadCsv(csv).samePlays, im.plays.size());
+    EXPECT_TRUE(grid->SaveEntries());
+    const std::vector<PlayRecord> stored = app.Plays.Records();
+    EXPECT_EQ(stored.size(), im.plays.size() + 1);
+    import(true);
+    EXPECT_TRUE(grid->SaveEntries());
+    EXPECT_EQ(app.Plays.Records(), stored);
 }
 
 TEST_F(EntryGridTest, OpeningMakesRowOneColumnZeroCurrentWithTheTextBox) {
