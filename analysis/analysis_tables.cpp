@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "core/play_time.h"
 #include "core/text.h"
@@ -32,21 +33,6 @@ std::string MonthKeyText(int16_t year, int16_t month) {
     return buf;
 }
 
-// The t quantiles met in one computation, by degrees of freedom; group sizes
-// repeat, and a quantile costs microseconds.
-class TCache {
-public:
-    double Get(int32_t df) {
-        if (size_t(df) >= values_.size()) values_.resize(size_t(df) + 1, 0.0);
-        double& v = values_[size_t(df)];
-        if (v == 0.0) v = TQuantile975(df);
-        return v;
-    }
-
-private:
-    std::vector<double> values_;
-};
-
 Interval IntervalWith(const GroupStats& g, double t) {
     Interval i;
     if (g.games < 2) return i;
@@ -62,10 +48,6 @@ Interval IntervalWith(const GroupStats& g, double t) {
     return i;
 }
 
-void Finish(GroupRow& row, TCache& t) {
-    row.interval = row.stats.games >= 2 ? IntervalWith(row.stats, t.Get(row.stats.games - 1)) : Interval{};
-}
-
 std::string Amount(int64_t v, TextForm form) { return form == TextForm::Screen ? Money(v) : std::to_string(v); }
 
 std::string Rate(int64_t num, int64_t den, TextForm form) {
@@ -76,6 +58,7 @@ std::string Rate(int64_t num, int64_t den, TextForm form) {
 int64_t RoundToYen(double v) { return int64_t(RoundHalfEven(v)); }
 
 size_t IdSlot(int16_t id) { return size_t(int32_t(id) + 32768); }
+constexpr int32_t kIdSlots = 65536;  // IdSlot is below this
 
 }  // namespace
 
@@ -149,17 +132,19 @@ Conditions FromStatistics(const stats::Conditions& c, const Data& plays, int tod
 
 GroupStats::Play GroupStats::Figures(const PlayRecord& r, int32_t wakeKin, const std::optional<PlayWorth>& worth) {
     const int64_t d = r.Balance();
-    return {__int128(d) * d,
-            d,
+    const Outcome o = ClassifyPlay(d, wakeKin);
+    const PlayWorth w = worth.value_or(PlayWorth());
+    return {d,
+            w.work,
+            w.luck,
             r.DToushi,
             r.DKaishuu,
             r.DMinutes > 0 ? int32_t(r.DMinutes) : 0,
-            ClassifyPlay(d, wakeKin),
-            worth.has_value(),
-            worth.value_or(PlayWorth())};
+            uint8_t(o == Outcome::Win),
+            uint8_t(o == Outcome::Loss),
+            uint8_t(o == Outcome::Draw),
+            uint8_t(worth.has_value())};
 }
-
-void GroupStats::Add(const PlayRecord& r, int32_t wakeKin) { Add(Figures(r, wakeKin)); }
 
 double TQuantile975(int32_t df) {
     const boost::math::students_t dist(double(std::max(df, 1)));
@@ -379,16 +364,26 @@ std::string WorthTip(const GroupStats& g) {
     return std::to_string(g.worked) + "戦の合計（回転数・大当り・種別・台のスペックのある戦）";
 }
 
-Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
+namespace {
+
+// The records over n plays, play i having balanceOf(i) and outcomeOf(i).
+template <class BalanceOf, class OutcomeOf>
+Records FindRecordsOf(int32_t n, BalanceOf balanceOf, OutcomeOf outcomeOf) {
     Records rec;
+    int64_t best = 0, worst = 0;
     int32_t run = 0, runFirst = -1;
     Outcome runKind = Outcome::Draw;
-    for (int32_t i = 0; i < int32_t(selected.size()); ++i) {
-        const PlayRecord& r = selected[size_t(i)];
-        const int64_t d = r.Balance();
-        if (rec.best < 0 || d > selected[size_t(rec.best)].Balance()) rec.best = i;
-        if (rec.worst < 0 || d < selected[size_t(rec.worst)].Balance()) rec.worst = i;
-        const Outcome o = ClassifyPlay(d, wakeKin);
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t d = balanceOf(i);
+        if (rec.best < 0 || d > best) {
+            rec.best = i;
+            best = d;
+        }
+        if (rec.worst < 0 || d < worst) {
+            rec.worst = i;
+            worst = d;
+        }
+        const Outcome o = outcomeOf(i);
         if (o == Outcome::Draw) {
             run = 0;
             runKind = o;
@@ -411,6 +406,14 @@ Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
         }
     }
     return rec;
+}
+
+}  // namespace
+
+Records FindRecords(const std::vector<PlayRecord>& selected, int32_t wakeKin) {
+    return FindRecordsOf(
+        int32_t(selected.size()), [&](int32_t i) { return selected[size_t(i)].Balance(); },
+        [&](int32_t i) { return ClassifyPlay(selected[size_t(i)].Balance(), wakeKin); });
 }
 
 // ---- the analysis ----------------------------------------------------------------
@@ -440,17 +443,7 @@ void Analysis::NameLookup::Load(const std::vector<Entry>& entries, std::string_v
     }
 }
 
-int64_t Analysis::NameLookup::Order(int16_t id) const {
-    if (id == 0) return 0;
-    const int32_t p = position[IdSlot(id)];
-    // Unknown Ids after the list, by Id.
-    return p != 0 ? p : 40000 + int64_t(IdSlot(id));
-}
-
-std::string_view Analysis::NameLookup::Name(int16_t id) const {
-    if (id == 0) return none;
-    const int32_t p = position[IdSlot(id)];
-    if (p != 0) return names[size_t(p - 1)];
+std::string_view Analysis::NameLookup::UnknownName(int16_t id) const {
     auto [it, fresh] = unknown.try_emplace(id);
     if (fresh) it->second = std::string(kUnknownName) + " " + std::to_string(id);
     return it->second;
@@ -493,58 +486,58 @@ uint64_t PairKey(size_t high, size_t low) { return uint64_t(high) << 16 | low; }
 
 extern constexpr std::array<Grouping, kTableCount> kGroupings = {{
     {TableKind::Month, "月別", "BTableMonth", {kKey, false}, 0,
-     [](const GroupContext&, const PlayRecord& r) { return PairKey(IdSlot(r.DYear), IdSlot(r.DMonth)); },
-     [](const GroupContext&, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.own = MonthKeyText(r.DYear, r.DMonth);
-         row.order = MonthRowOrder(r.DYear, r.DMonth);
+     [](const GroupContext&, const PlayKeys& p) { return PairKey(IdSlot(p.year), IdSlot(p.month)); },
+     [](const GroupContext&, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.own = MonthKeyText(p.year, p.month);
+         row.order = MonthRowOrder(p.year, p.month);
      }},
-    {TableKind::Year, "年別", "BTableYear", {kKey, false}, 0,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DYear)); },
-     [](const GroupContext&, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.own = std::to_string(r.DYear);
-         row.order = r.DYear;
+    {TableKind::Year, "年別", "BTableYear", {kKey, false}, kIdSlots,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.year)); },
+     [](const GroupContext&, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.own = std::to_string(p.year);
+         row.order = p.year;
      }},
     // Key 7 gathers the plays whose date the calendar does not have.
     {TableKind::Weekday, "曜日別", "BTableWeekday", {kKey, false}, 8,
-     [](const GroupContext& c, const PlayRecord& r) {
-         const int weekday = c.calendar.WeekdayIndex(r.DYear, r.DMonth, r.DDay);
+     [](const GroupContext& c, const PlayKeys& p) {
+         const int weekday = c.calendar.WeekdayIndex(p.year, p.month, p.day);
          return uint64_t(weekday < 0 ? 7 : weekday);
      },
-     [](const GroupContext&, const PlayRecord&, uint64_t key, GroupRow& row) {
+     [](const GroupContext&, const PlayKeys&, uint64_t key, GroupRow& row) {
          row.own = key == 7 ? std::string(kInvalidDate) : std::string(CalcMonth::kYoubi[key]) + "曜日";
          row.order = int64_t(key);
      }},
-    {TableKind::Store, "店別", "BTableStore", {kBalance, true}, 0,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DSId)); },
-     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.first = c.stores.Name(r.DSId);
-         row.order = c.stores.Order(r.DSId);
+    {TableKind::Store, "店別", "BTableStore", {kBalance, true}, kIdSlots,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.store)); },
+     [](const GroupContext& c, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.first = c.stores.Name(p.store);
+         row.order = c.stores.Order(p.store);
      }},
-    {TableKind::Machine, "台別", "BTableMachine", {kBalance, true}, 0,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DMId)); },
-     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.first = c.machines.Name(r.DMId);
-         row.order = c.machines.Order(r.DMId);
+    {TableKind::Machine, "台別", "BTableMachine", {kBalance, true}, kIdSlots,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.machine)); },
+     [](const GroupContext& c, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.first = c.machines.Name(p.machine);
+         row.order = c.machines.Order(p.machine);
      }},
     {TableKind::Combo, "組み合わせ", "BTableCombo", {kBalance, true}, 0,
-     [](const GroupContext&, const PlayRecord& r) { return PairKey(IdSlot(r.DSId), IdSlot(r.DMId)); },
-     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.first = c.stores.Name(r.DSId);
-         row.second = c.machines.Name(r.DMId);
-         row.order = c.stores.Order(r.DSId) * 100000 + c.machines.Order(r.DMId);
+     [](const GroupContext&, const PlayKeys& p) { return PairKey(IdSlot(p.store), IdSlot(p.machine)); },
+     [](const GroupContext& c, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.first = c.stores.Name(p.store);
+         row.second = c.machines.Name(p.machine);
+         row.order = c.stores.Order(p.store) * 100000 + c.machines.Order(p.machine);
      }},
     // By the hour the play began in; key 24 gathers the plays without a start.
     {TableKind::Hour, "時間帯別", "BTableHour", {kKey, false}, 25,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(r.DStart < 0 ? 24 : r.DStart / 60); },
-     [](const GroupContext&, const PlayRecord&, uint64_t key, GroupRow& row) {
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(p.start < 0 ? 24 : p.start / 60); },
+     [](const GroupContext&, const PlayKeys&, uint64_t key, GroupRow& row) {
          row.own = key == 24 ? std::string(kNoStart) : std::to_string(key) + "時台";
          row.order = int64_t(key);
      }},
-    {TableKind::Kind, "種別", "BTableKind", {kBalance, true}, 0,
-     [](const GroupContext&, const PlayRecord& r) { return uint64_t(IdSlot(r.DKId)); },
-     [](const GroupContext& c, const PlayRecord& r, uint64_t, GroupRow& row) {
-         row.first = c.kinds.Name(r.DKId);
-         row.order = c.kinds.Order(r.DKId);
+    {TableKind::Kind, "種別", "BTableKind", {kBalance, true}, kIdSlots,
+     [](const GroupContext&, const PlayKeys& p) { return uint64_t(IdSlot(p.kind)); },
+     [](const GroupContext& c, const PlayKeys& p, uint64_t, GroupRow& row) {
+         row.first = c.kinds.Name(p.kind);
+         row.order = c.kinds.Order(p.kind);
      }},
 }};
 
@@ -611,16 +604,17 @@ void Analysis::Compute(const Conditions& c) {
         selected_.pop_back();
     }
 
-    TCache t;
     GroupRow total;
     total.own = kTotalName;
     figures_.resize(selected_.size());
+    keys_.resize(selected_.size());
     for (size_t i = 0; i < selected_.size(); ++i) {
         const PlayRecord& r = selected_[i];
         figures_[i] = GroupStats::Figures(r, wakeKin_, WorthOf(r, app_.KindList, app_.MachineSpecs));
+        keys_[i] = PlayKeys::Of(r);
         total.stats.Add(figures_[i]);
     }
-    Finish(total, t);
+    Finish(total);
 
     total_ = total;
     built_.fill(false);
@@ -633,31 +627,95 @@ const GroupTable& Analysis::Table(TableKind kind) const {
     return tables_[size_t(kind)];
 }
 
+double Analysis::TQuantile(int32_t df) const {
+    if (size_t(df) >= tQuantiles_.size()) tQuantiles_.resize(size_t(df) + 1, 0.0);
+    double& t = tQuantiles_[size_t(df)];
+    if (t == 0.0) t = TQuantile975(df);
+    return t;
+}
+
+void Analysis::Finish(GroupRow& row) const {
+    row.interval = row.stats.games >= 2 ? IntervalWith(row.stats, TQuantile(row.stats.games - 1)) : Interval{};
+}
+
+template <size_t K>
+void Analysis::FillTable() const {
+    constexpr Grouping grouping = kGroupings[K];
+    const GroupContext context{app_.Calendar, stores_, machines_, kinds_};
+    GroupTable& table = tables_[K];
+    table.total = total_;
+    // The rows of the last build are made over in place, in one pass with
+    // their sums (a table of pairs has nearly a row a play); the ones left
+    // over go at the end.
+    size_t made = 0;
+    auto start = [&](const PlayKeys& p, uint64_t key) {
+        if (made == table.rows.size()) {
+            table.rows.emplace_back();
+        } else {
+            table.rows[made] = GroupRow();
+        }
+        grouping.start(context, p, key, table.rows[made]);
+        return int32_t(made++);
+    };
+    // Only a row of two plays or more has an interval to work out.
+    std::vector<int32_t> twice;
+    auto add = [&](int32_t row, size_t i) {
+        GroupStats& stats = table.rows[size_t(row)].stats;
+        stats.Add(figures_[i]);
+        if (stats.games == 2) twice.push_back(row);
+    };
+    if constexpr (grouping.keyBound > 0) {
+        // Every slot is -1 between builds; the rows' keys say which to clear after.
+        if (rowOfKey_.size() < size_t(grouping.keyBound)) rowOfKey_.resize(size_t(grouping.keyBound), -1);
+        std::vector<uint32_t> keys;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            const uint64_t key = grouping.key(context, keys_[i]);
+            int32_t& row = rowOfKey_[size_t(key)];
+            if (row < 0) {
+                row = start(keys_[i], key);
+                keys.push_back(uint32_t(key));
+            }
+            add(row, i);
+        }
+        for (uint32_t key : keys) rowOfKey_[key] = -1;
+    } else {
+        // Neighbouring plays often share their key (a ledger runs by date):
+        // the last key's row is kept at hand.
+        pairIndex_.Reset(keys_.size());
+        uint64_t lastKey = ~uint64_t(0);  // no pair key has every bit set
+        int32_t lastRow = -1;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            const uint64_t key = grouping.key(context, keys_[i]);
+            if (key != lastKey) {
+                int32_t& row = pairIndex_.RowOf(key);
+                if (row < 0) row = start(keys_[i], key);
+                lastKey = key;
+                lastRow = row;
+            }
+            add(lastRow, i);
+        }
+    }
+    table.rows.erase(table.rows.begin() + std::ptrdiff_t(made), table.rows.end());
+    for (int32_t row : twice) Finish(table.rows[size_t(row)]);
+}
+
 void Analysis::BuildTable(TableKind kind) const {
     built_[size_t(kind)] = true;
-    const Grouping& grouping = kGroupings[size_t(kind)];
-    const GroupContext context{app_.Calendar, stores_, machines_, kinds_};
-    TCache t;
-    GroupTable& table = tables_[size_t(kind)];
-    KeyIndex& index = index_[size_t(kind)];
-    table.rows.clear();
-    table.total = total_;
-    index.Reset(grouping.keyBound > 0 ? size_t(grouping.keyBound) : selected_.size());
-    for (size_t i = 0; i < selected_.size(); ++i) {
-        const PlayRecord& r = selected_[i];
-        const uint64_t key = grouping.key(context, r);
-        int32_t& rowOf = index.RowOf(key);
-        if (rowOf < 0) {
-            rowOf = int32_t(table.rows.size());
-            grouping.start(context, r, key, table.rows.emplace_back());
-        }
-        table.rows[size_t(rowOf)].stats.Add(figures_[i]);
-    }
-    for (GroupRow& row : table.rows) Finish(row, t);
+    // The table of every grouping's own FillTable, by kind.
+    static constexpr auto kFill = []<size_t... K>(std::index_sequence<K...>) {
+        return std::array{&Analysis::FillTable<K>...};
+    }(std::make_index_sequence<kTableCount>());
+    (this->*kFill[size_t(kind)])();
 }
 
 void Analysis::BuildRecordsText() {
-    const Records rec = FindRecords(selected_, wakeKin_);
+    // As FindRecords has it, from the figures already worked out.
+    const Records rec = FindRecordsOf(
+        int32_t(figures_.size()), [this](int32_t i) { return figures_[size_t(i)].balance; },
+        [this](int32_t i) {
+            const GroupStats::Play& p = figures_[size_t(i)];
+            return p.win ? Outcome::Win : p.loss ? Outcome::Loss : Outcome::Draw;
+        });
     auto play = [this](const char* label, int32_t i) {
         std::string s = std::string(label) + " ";
         if (i < 0) return s + kNoFigure;

@@ -82,57 +82,73 @@ enum Column : int {
 };
 
 // Sums of one group. The sum of squared balances is exact in 128 bits, so the
-// variance has no cancellation error however large the amounts.
+// variance has no cancellation error however large the amounts. The counts
+// come first, so the sums pack without gaps (a table holds one per group).
 struct GroupStats {
     int32_t games = 0;
     int32_t wins = 0;
     int32_t losses = 0;
     int32_t draws = 0;
+    // The plays with a time played (稼働); their minutes and balance below.
+    int32_t timed = 0;
+    // The plays whose worth is known (core/expectation.h); their 仕事量 and
+    // 運 below, unrounded: a sum is rounded only when shown.
+    int32_t worked = 0;
     int64_t investment = 0;
     int64_t payout = 0;
     int64_t balance = 0;
-    __int128 squares = 0;
-    // The plays with a time played (稼働), their minutes and their balance.
-    int32_t timed = 0;
     int64_t minutes = 0;
     int64_t timedBalance = 0;
-    // The plays whose worth is known (core/expectation.h) and their 仕事量
-    // and 運, unrounded: a sum is rounded only when shown.
-    int32_t worked = 0;
+    __int128 squares = 0;
     double work = 0;
     double luck = 0;
 
-    void Add(const PlayRecord& r, int32_t wakeKin);
-    // A play's figures worked out once for all the tables it counts in.
+    // A play without its worth.
+    void Add(const PlayRecord& r, int32_t wakeKin) {
+        const int64_t d = r.Balance();
+        const Outcome o = ClassifyPlay(d, wakeKin);
+        AddFigures(d, r.DToushi, r.DKaishuu, r.DMinutes > 0 ? int32_t(r.DMinutes) : 0, o == Outcome::Win,
+                   o == Outcome::Loss, o == Outcome::Draw);
+    }
+    // A play's figures worked out once for all the tables it counts in, so
+    // that adding one is a few plain sums.
     struct Play {
-        __int128 square;
         int64_t balance;
+        double work;  // 0 unless its worth is known
+        double luck;
         int32_t investment;
         int32_t payout;
         int32_t minutes;  // 0 when the play has no time played
-        Outcome outcome;
-        bool worked;  // its worth is known
-        PlayWorth worth;
+        uint8_t win;      // exactly one of win, loss and draw is 1
+        uint8_t loss;
+        uint8_t draw;
+        uint8_t worked;  // 1 when its worth is known
     };
     static Play Figures(const PlayRecord& r, int32_t wakeKin, const std::optional<PlayWorth>& worth = std::nullopt);
     void Add(const Play& p) {
-        ++games;
-        wins += p.outcome == Outcome::Win;
-        losses += p.outcome == Outcome::Loss;
-        draws += p.outcome == Outcome::Draw;
-        investment += p.investment;
-        payout += p.payout;
-        balance += p.balance;
-        squares += p.square;
-        if (p.minutes > 0) {
-            ++timed;
-            minutes += p.minutes;
-            timedBalance += p.balance;
-        }
+        AddFigures(p.balance, p.investment, p.payout, p.minutes, p.win, p.loss, p.draw);
         if (p.worked) {
             ++worked;
-            work += p.worth.work;
-            luck += p.worth.luck;
+            work += p.work;
+            luck += p.luck;
+        }
+    }
+
+private:
+    // `played` is 0 for a play without a time played; one of win, loss and draw is 1.
+    void AddFigures(int64_t d, int32_t put, int32_t taken, int32_t played, int32_t win, int32_t loss, int32_t draw) {
+        ++games;
+        wins += win;
+        losses += loss;
+        draws += draw;
+        investment += put;
+        payout += taken;
+        balance += d;
+        squares += __int128(d) * d;
+        if (played > 0) {
+            ++timed;
+            minutes += played;
+            timedBalance += d;
         }
     }
 };
@@ -205,6 +221,19 @@ struct SortKey {
 // made by the Analysis that builds the tables.
 struct GroupContext;
 
+// The fields of a play its groups are found and named by, kept beside its
+// figures so that building a table reads a few bytes a play, not the record.
+struct PlayKeys {
+    int16_t year;
+    int16_t month;
+    int16_t day;
+    int16_t store;
+    int16_t machine;
+    int16_t start;  // minute of the day, -1 when not noted
+    int16_t kind;
+    static PlayKeys Of(const PlayRecord& r) { return {r.DYear, r.DMonth, r.DDay, r.DSId, r.DMId, r.DStart, r.DKId}; }
+};
+
 // One grouping: the tab that shows it, the key that puts plays together, and
 // the name and order of the row a key starts.
 struct Grouping {
@@ -212,9 +241,11 @@ struct Grouping {
     const char* title;       // the tab's caption
     const char* objectName;  // its table view's name
     SortKey defaultSort;     // the order the tab opens in
-    int32_t keyBound;        // keys are below this; 0 when they can be as many as plays
-    uint64_t (*key)(const GroupContext& context, const PlayRecord& play);
-    void (*start)(const GroupContext& context, const PlayRecord& play, uint64_t key, GroupRow& row);
+    // Keys are below this and find their row in a plain array; 0 when they
+    // are pairs, found through a hash.
+    int32_t keyBound;
+    uint64_t (*key)(const GroupContext& context, const PlayKeys& play);
+    void (*start)(const GroupContext& context, const PlayKeys& play, uint64_t key, GroupRow& row);
 };
 extern const std::array<Grouping, kTableCount> kGroupings;
 inline const Grouping& GroupingOf(TableKind kind) { return kGroupings[size_t(kind)]; }
@@ -297,7 +328,7 @@ public:
 private:
     friend struct GroupContext;
     struct NameLookup {
-        std::vector<int32_t> position;  // by Id + 32768: 1-based list position, 0 = none
+        std::vector<int32_t> position;        // by Id + 32768: 1-based list position, 0 = none
         std::vector<std::string_view> names;  // into the list's entries, in list order
         std::string_view none;
         // "(不明) 55" texts, made once per Id; nodes keep their addresses.
@@ -305,8 +336,18 @@ private:
         // Any list of entries with DId and DName: the stores, the machines, the kinds.
         template <class Entry>
         void Load(const std::vector<Entry>& entries, std::string_view noneText);
-        int64_t Order(int16_t id) const;
-        std::string_view Name(int16_t id) const;
+        // Unknown Ids after the list, by Id.
+        int64_t Order(int16_t id) const {
+            if (id == 0) return 0;
+            const int32_t p = position[size_t(int32_t(id) + 32768)];
+            return p != 0 ? p : 40000 + int64_t(int32_t(id) + 32768);
+        }
+        std::string_view Name(int16_t id) const {
+            if (id == 0) return none;
+            const int32_t p = position[size_t(int32_t(id) + 32768)];
+            return p != 0 ? names[size_t(p - 1)] : UnknownName(id);
+        }
+        std::string_view UnknownName(int16_t id) const;
     };
     // Open addressing from a group key to its row; only used slots are cleared.
     class KeyIndex {
@@ -322,6 +363,13 @@ private:
     };
     void BuildRecordsText();
     void BuildTable(TableKind kind) const;
+    // One grouping's table, its key worked out inline (kGroupings[K]).
+    template <size_t K>
+    void FillTable() const;
+    // The 0.975 quantile of t by degrees of freedom, 0 where not yet worked
+    // out; kept from one computation to the next, as group sizes repeat.
+    double TQuantile(int32_t df) const;
+    void Finish(GroupRow& row) const;
 
     const AppObjects& app_;
     NameLookup stores_;
@@ -330,12 +378,15 @@ private:
     Conditions conditions_;
     int32_t wakeKin_ = 0;
     std::vector<PlayRecord> selected_;
-    std::vector<PlayRecord> spare_;  // records of a larger selection before, kept for their buffers
+    std::vector<PlayRecord> spare_;          // records of a larger selection before, kept for their buffers
     std::vector<GroupStats::Play> figures_;  // one per selected play
+    std::vector<PlayKeys> keys_;              // likewise
     GroupRow total_;
     // Built on demand (Table); `built_` says which are up to date.
     mutable std::array<GroupTable, kTableCount> tables_;
-    mutable std::array<KeyIndex, kTableCount> index_;
+    mutable KeyIndex pairIndex_;             // rows by pair key, for one table at a time
+    mutable std::vector<int32_t> rowOfKey_;  // rows by key below keyBound, -1 between builds
+    mutable std::vector<double> tQuantiles_;
     mutable std::array<bool, kTableCount> built_{};
     std::string overview_;
     std::string recordsText_;

@@ -64,26 +64,35 @@ MonthChartData BuildMonthChart(const std::vector<PlayRecord>& selected, int32_t 
             b.month = ym.month;
         }
     }
-    for (size_t i = 0; i < selected.size(); ++i) {
-        const PlayRecord& r = selected[i];
-        if (r.DMonth < 1 || r.DMonth > 12) {
-            ++chart.unplaced;
-            continue;
+    // Plain pointers and local counts: the sums written below cannot move them.
+    const PlayRecord* plays = selected.data();
+    ChartBar* bars = chart.bars.data();
+    const int32_t fromIndex = from.Index(), toIndex = to.Index();
+    int32_t placed = 0, unplaced = 0, outside = 0;
+    // Plays begin..end, each added by `add` to the bar of its month or year.
+    auto place = [&](size_t begin, size_t end, auto add) {
+        for (size_t i = begin; i < end; ++i) {
+            const PlayRecord& r = plays[i];
+            if (r.DMonth < 1 || r.DMonth > 12) {
+                ++unplaced;
+                continue;
+            }
+            const YearMonth ym{r.DYear, r.DMonth};
+            const int32_t index = ym.Index();
+            if (index < fromIndex || index > toIndex) {
+                ++outside;
+                continue;
+            }
+            add(bars[(chart.byYear ? ym.year : index) - first].stats, i);
+            ++placed;
         }
-        const YearMonth ym{r.DYear, r.DMonth};
-        if (ym < from || to < ym) {
-            ++chart.outside;
-            continue;
-        }
-        const int32_t slot = (chart.byYear ? ym.year : ym.Index()) - first;
-        GroupStats& stats = chart.bars[size_t(slot)].stats;
-        if (figures != nullptr && i < figures->size()) {
-            stats.Add((*figures)[i]);
-        } else {
-            stats.Add(r, wakeKin);
-        }
-        ++chart.plays;
-    }
+    };
+    const size_t known = figures != nullptr ? std::min(figures->size(), selected.size()) : 0;
+    place(0, known, [&](GroupStats& stats, size_t i) { stats.Add((*figures)[i]); });
+    place(known, selected.size(), [&](GroupStats& stats, size_t i) { stats.Add(plays[i], wakeKin); });
+    chart.plays = placed;
+    chart.unplaced = unplaced;
+    chart.outside = outside;
     if (chart.byYear) {
         // A long period reaches far beyond the plays when the years are typed
         // wide open (year 1 to 9999): the years before the first play and

@@ -3,6 +3,7 @@
 // the sorting, the conditions and the records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
 #include <chrono>
 #include <cmath>
@@ -199,102 +200,113 @@ TEST(AnalysisTables, EveryTableMatchesAPlainGroupingOnRandomLedgers) {
         AppObjects app;
         RandomLedger(app, rng, round == 0 ? 0 : 1 + int(rng() % 300));
         analysis::Analysis logic(app);
-        analysis::Conditions c = analysis::WholePeriod(app.Plays, 2026, 12);
-        if (round % 3 == 1) {
-            c.fromYear = 1999;
-            c.fromMonth = int32_t(1 + rng() % 12);
-            c.toYear = 2000;
-            c.toMonth = int32_t(1 + rng() % 12);
-        }
-        if (round % 4 == 2) c.storeItem = int32_t(rng() % 6);    // 5 is the repeated Id 3
-        if (round % 5 == 3) c.machineItem = int32_t(rng() % 4);  // 0..3
-        logic.Compute(c);
-
-        // The selection, plainly.
-        const int16_t storeId = c.storeItem == 0 ? 0 : app.StoreList.Records()[size_t(c.storeItem - 1)].DId;
-        const int16_t machineId = c.machineItem == 0 ? 0 : app.MachineList.Records()[size_t(c.machineItem - 1)].DId;
-        std::vector<PlayRecord> chosen;
-        for (const PlayRecord& p : app.Plays.Records()) {
-            const int month = p.DMonth < 1 ? 1 : p.DMonth > 12 ? 12 : p.DMonth;
-            const std::pair<int, int> at{p.DYear, month}, from{c.fromYear, c.fromMonth}, to{c.toYear, c.toMonth};
-            if (at < from || to < at) continue;
-            if (storeId != 0 && p.DSId != storeId) continue;
-            if (machineId != 0 && p.DMId != machineId) continue;
-            chosen.push_back(p);
-        }
-        ASSERT_EQ(logic.Selected(), chosen) << "round " << round;
-
-        Agg all;
-        for (const PlayRecord& p : chosen) Count(all, p, app.Settings.WakeKin);
-        for (TableKind kind : analysis::kTableKinds) {
-            const std::string where = "round " + std::to_string(round) + " table " + std::to_string(int(kind));
-            std::map<std::string, Agg> want;
-            for (const PlayRecord& p : chosen) Count(want[OracleKey(kind, p, app)], p, app.Settings.WakeKin);
-            const analysis::GroupTable& table = logic.Table(kind);
-            ASSERT_EQ(table.rows.size(), want.size()) << where;
-            for (const analysis::GroupRow& row : table.rows) {
-                const std::string name = row.Name();
-                ASSERT_TRUE(want.count(name)) << where << " " << name;
-                const Agg& a = want[name];
-                EXPECT_EQ(row.stats.games, a.games) << where << " " << name;
-                EXPECT_EQ(row.stats.wins, a.wins) << where << " " << name;
-                EXPECT_EQ(row.stats.losses, a.losses) << where << " " << name;
-                EXPECT_EQ(row.stats.draws, a.draws) << where << " " << name;
-                EXPECT_EQ(row.stats.investment, a.investment) << where << " " << name;
-                EXPECT_EQ(row.stats.payout, a.payout) << where << " " << name;
-                EXPECT_EQ(row.stats.balance, a.balance) << where << " " << name;
-                EXPECT_EQ(analysis::CellText(row, analysis::kPlayed, analysis::TextForm::Plain), OracleHours(a))
-                    << where << " " << name;
-                EXPECT_EQ(analysis::CellText(row, analysis::kHourly, analysis::TextForm::Plain), OracleHourly(a))
-                    << where << " " << name;
-                ExpectInterval(row.interval, a.balances, where + " " + name);
-                EXPECT_EQ(StripMark(analysis::CellText(row, analysis::kKey)), name);
+        // One analysis computed four times under other conditions, the last
+        // as the first (more rows again): nothing of one computation may show
+        // in the next.
+        for (int pass = 0; pass < 4; ++pass) {
+            analysis::Conditions c = analysis::WholePeriod(app.Plays, 2026, 12);
+            if (round % 3 == 1 || pass == 1) {
+                c.fromYear = 1999;
+                c.fromMonth = int32_t(1 + rng() % 12);
+                c.toYear = 2000;
+                c.toMonth = int32_t(1 + rng() % 12);
             }
-            EXPECT_EQ(table.total.Name(), "合計");
-            EXPECT_EQ(table.total.stats.games, all.games) << where;
-            EXPECT_EQ(table.total.stats.balance, all.balance) << where;
-            EXPECT_EQ(table.total.stats.wins, all.wins) << where;
-            EXPECT_EQ(analysis::CellText(table.total, analysis::kHourly, analysis::TextForm::Plain), OracleHourly(all))
-                << where;
-            ExpectInterval(table.total.interval, all.balances, where + " total");
+            if (round % 4 == 2 || pass == 2) c.storeItem = int32_t(rng() % 6);    // 5 is the repeated Id 3
+            if (round % 5 == 3 || pass == 2) c.machineItem = int32_t(rng() % 4);  // 0..3
+            logic.Compute(c);
 
-            // The default order, checked on the texts shown.
-            const analysis::SortKey key = analysis::DefaultSort(kind);
-            const std::vector<int32_t> order = analysis::SortedOrder(table, key.column, key.descending);
-            const analysis::PlainTable shown = analysis::TableTexts(table, order, analysis::TextForm::Plain);
-            ASSERT_EQ(shown.rows.size(), want.size() + 1) << where;
-            EXPECT_EQ(shown.rows.back()[0].substr(0, 6), "合計") << where;
-            for (size_t i = 1; i + 1 < shown.rows.size(); ++i) {
-                if (kind == TableKind::Store || kind == TableKind::Machine || kind == TableKind::Combo ||
-                    kind == TableKind::Kind) {
-                    EXPECT_GE(std::stoll(shown.rows[i - 1][analysis::kBalance]),
-                              std::stoll(shown.rows[i][analysis::kBalance]))
-                        << where;
-                } else if (kind != TableKind::Weekday && kind != TableKind::Hour) {
-                    // Four-digit years and two-digit months order as text.
-                    EXPECT_LT(StripMark(shown.rows[i - 1][0]), StripMark(shown.rows[i][0])) << where;
-                }
+            // The selection, plainly.
+            const int16_t storeId = c.storeItem == 0 ? 0 : app.StoreList.Records()[size_t(c.storeItem - 1)].DId;
+            const int16_t machineId = c.machineItem == 0 ? 0 : app.MachineList.Records()[size_t(c.machineItem - 1)].DId;
+            std::vector<PlayRecord> chosen;
+            for (const PlayRecord& p : app.Plays.Records()) {
+                const int month = p.DMonth < 1 ? 1 : p.DMonth > 12 ? 12 : p.DMonth;
+                const std::pair<int, int> at{p.DYear, month}, from{c.fromYear, c.fromMonth}, to{c.toYear, c.toMonth};
+                if (at < from || to < at) continue;
+                if (storeId != 0 && p.DSId != storeId) continue;
+                if (machineId != 0 && p.DMId != machineId) continue;
+                chosen.push_back(p);
             }
-            if (kind == TableKind::Weekday && !chosen.empty()) {
-                std::vector<std::string> names;
-                for (size_t i = 0; i + 1 < shown.rows.size(); ++i) names.push_back(StripMark(shown.rows[i][0]));
-                const std::vector<std::string> week = {"日曜日", "月曜日", "火曜日", "水曜日",
-                                                       "木曜日", "金曜日", "土曜日", "--"};
-                std::vector<std::string> expected;
-                for (const std::string& w : week) {
-                    if (want.count(w)) expected.push_back(w);
+            ASSERT_EQ(logic.Selected(), chosen) << "round " << round << " pass " << pass;
+
+            Agg all;
+            for (const PlayRecord& p : chosen) Count(all, p, app.Settings.WakeKin);
+            // Tables in another order each time, some left out but the last time.
+            std::vector<TableKind> kinds(analysis::kTableKinds.begin(), analysis::kTableKinds.end());
+            std::shuffle(kinds.begin(), kinds.end(), rng);
+            for (TableKind kind : kinds) {
+                if (pass < 3 && rng() % 3 == 0) continue;
+                const std::string where = "round " + std::to_string(round) + " pass " + std::to_string(pass) +
+                                          " table " + std::to_string(int(kind));
+                std::map<std::string, Agg> want;
+                for (const PlayRecord& p : chosen) Count(want[OracleKey(kind, p, app)], p, app.Settings.WakeKin);
+                const analysis::GroupTable& table = logic.Table(kind);
+                ASSERT_EQ(table.rows.size(), want.size()) << where;
+                for (const analysis::GroupRow& row : table.rows) {
+                    const std::string name = row.Name();
+                    ASSERT_TRUE(want.count(name)) << where << " " << name;
+                    const Agg& a = want[name];
+                    EXPECT_EQ(row.stats.games, a.games) << where << " " << name;
+                    EXPECT_EQ(row.stats.wins, a.wins) << where << " " << name;
+                    EXPECT_EQ(row.stats.losses, a.losses) << where << " " << name;
+                    EXPECT_EQ(row.stats.draws, a.draws) << where << " " << name;
+                    EXPECT_EQ(row.stats.investment, a.investment) << where << " " << name;
+                    EXPECT_EQ(row.stats.payout, a.payout) << where << " " << name;
+                    EXPECT_EQ(row.stats.balance, a.balance) << where << " " << name;
+                    EXPECT_EQ(analysis::CellText(row, analysis::kPlayed, analysis::TextForm::Plain), OracleHours(a))
+                        << where << " " << name;
+                    EXPECT_EQ(analysis::CellText(row, analysis::kHourly, analysis::TextForm::Plain), OracleHourly(a))
+                        << where << " " << name;
+                    ExpectInterval(row.interval, a.balances, where + " " + name);
+                    EXPECT_EQ(StripMark(analysis::CellText(row, analysis::kKey)), name);
                 }
-                EXPECT_EQ(names, expected) << where;
-            }
-            if (kind == TableKind::Hour) {
-                // From midnight on, the plays without a start last.
-                std::vector<std::string> names, expected;
-                for (size_t i = 0; i + 1 < shown.rows.size(); ++i) names.push_back(StripMark(shown.rows[i][0]));
-                for (int h = 0; h < 24; ++h) {
-                    if (want.count(std::to_string(h) + "時台")) expected.push_back(std::to_string(h) + "時台");
+                EXPECT_EQ(table.total.Name(), "合計");
+                EXPECT_EQ(table.total.stats.games, all.games) << where;
+                EXPECT_EQ(table.total.stats.balance, all.balance) << where;
+                EXPECT_EQ(table.total.stats.wins, all.wins) << where;
+                EXPECT_EQ(analysis::CellText(table.total, analysis::kHourly, analysis::TextForm::Plain),
+                          OracleHourly(all))
+                    << where;
+                ExpectInterval(table.total.interval, all.balances, where + " total");
+
+                // The default order, checked on the texts shown.
+                const analysis::SortKey key = analysis::DefaultSort(kind);
+                const std::vector<int32_t> order = analysis::SortedOrder(table, key.column, key.descending);
+                const analysis::PlainTable shown = analysis::TableTexts(table, order, analysis::TextForm::Plain);
+                ASSERT_EQ(shown.rows.size(), want.size() + 1) << where;
+                EXPECT_EQ(shown.rows.back()[0].substr(0, 6), "合計") << where;
+                for (size_t i = 1; i + 1 < shown.rows.size(); ++i) {
+                    if (kind == TableKind::Store || kind == TableKind::Machine || kind == TableKind::Combo ||
+                        kind == TableKind::Kind) {
+                        EXPECT_GE(std::stoll(shown.rows[i - 1][analysis::kBalance]),
+                                  std::stoll(shown.rows[i][analysis::kBalance]))
+                            << where;
+                    } else if (kind != TableKind::Weekday && kind != TableKind::Hour) {
+                        // Four-digit years and two-digit months order as text.
+                        EXPECT_LT(StripMark(shown.rows[i - 1][0]), StripMark(shown.rows[i][0])) << where;
+                    }
                 }
-                if (want.count("(時刻なし)")) expected.push_back("(時刻なし)");
-                EXPECT_EQ(names, expected) << where;
+                if (kind == TableKind::Weekday && !chosen.empty()) {
+                    std::vector<std::string> names;
+                    for (size_t i = 0; i + 1 < shown.rows.size(); ++i) names.push_back(StripMark(shown.rows[i][0]));
+                    const std::vector<std::string> week = {"日曜日", "月曜日", "火曜日", "水曜日",
+                                                           "木曜日", "金曜日", "土曜日", "--"};
+                    std::vector<std::string> expected;
+                    for (const std::string& w : week) {
+                        if (want.count(w)) expected.push_back(w);
+                    }
+                    EXPECT_EQ(names, expected) << where;
+                }
+                if (kind == TableKind::Hour) {
+                    // From midnight on, the plays without a start last.
+                    std::vector<std::string> names, expected;
+                    for (size_t i = 0; i + 1 < shown.rows.size(); ++i) names.push_back(StripMark(shown.rows[i][0]));
+                    for (int h = 0; h < 24; ++h) {
+                        if (want.count(std::to_string(h) + "時台")) expected.push_back(std::to_string(h) + "時台");
+                    }
+                    if (want.count("(時刻なし)")) expected.push_back("(時刻なし)");
+                    EXPECT_EQ(names, expected) << where;
+                }
             }
         }
     }
@@ -432,8 +444,9 @@ TEST(AnalysisTexts, OverviewLineWithHours) {
     analysis::Analysis logic(app);
     logic.Compute(analysis::WholePeriod(app.Plays, 2026, 1));
     // 3,000 over 8.5 hours is 352.94...
-    EXPECT_EQ(logic.Overview(), "3戦 (1勝 2敗 0分)　勝率 33.3%　投資 \\33,000　回収 \\33,000　収支 \\0　"
-                                "回収率 100.0%　稼働 8.5時間　時給 \\353（時間の記録 2戦）");
+    EXPECT_EQ(logic.Overview(),
+              "3戦 (1勝 2敗 0分)　勝率 33.3%　投資 \\33,000　回収 \\33,000　収支 \\0　"
+              "回収率 100.0%　稼働 8.5時間　時給 \\353（時間の記録 2戦）");
     const analysis::GroupTable& hours = logic.Table(TableKind::Hour);
     ASSERT_EQ(hours.rows.size(), 2u);
     const std::vector<int32_t> order = analysis::SortedOrder(hours, analysis::kKey, false);
@@ -516,17 +529,18 @@ TEST(AnalysisWorth, SumsOnlyThePlaysWhoseWorthIsKnown) {
         return p;
     };
     app.Plays.Replace({
-        play(1, 20000, 25000, 7, 1, 1000, 7),                        // +5,000: luck +8,000, work −3,000
-        play(2, 30000, 10000, 7, 1, 2000, 6),                        // −20,000: luck −16,000, work −4,000
-        play(3, 10000, 8000, 8, 3, 600, PlayRecord::kNotNoted),      // −2,000: work +1,800, luck −3,800
-        play(4, 10000, 0, 7, 0, 1000, 5),                            // no kind: nothing
-        play(5, 10000, 0, 8, 1, 1000, 5),                            // pachinko on a machine with a payout rate alone
-        play(6, 10000, 0, 7, 1, PlayRecord::kNotNoted, 5),           // no spins
+        play(1, 20000, 25000, 7, 1, 1000, 7),                    // +5,000: luck +8,000, work −3,000
+        play(2, 30000, 10000, 7, 1, 2000, 6),                    // −20,000: luck −16,000, work −4,000
+        play(3, 10000, 8000, 8, 3, 600, PlayRecord::kNotNoted),  // −2,000: work +1,800, luck −3,800
+        play(4, 10000, 0, 7, 0, 1000, 5),                        // no kind: nothing
+        play(5, 10000, 0, 8, 1, 1000, 5),                        // pachinko on a machine with a payout rate alone
+        play(6, 10000, 0, 7, 1, PlayRecord::kNotNoted, 5),       // no spins
     });
     analysis::Analysis logic(app);
     logic.Compute(analysis::WholePeriod(app.Plays, 2026, 1));
-    EXPECT_EQ(logic.Overview(), "6戦 (1勝 5敗 0分)　勝率 16.7%　投資 \\90,000　回収 \\43,000　収支 -\\47,000　"
-                                "回収率 47.8%　仕事量 -\\5,200　運 -\\11,800");
+    EXPECT_EQ(logic.Overview(),
+              "6戦 (1勝 5敗 0分)　勝率 16.7%　投資 \\90,000　回収 \\43,000　収支 -\\47,000　"
+              "回収率 47.8%　仕事量 -\\5,200　運 -\\11,800");
     const analysis::GroupTable& machines = logic.Table(TableKind::Machine);
     for (const analysis::GroupRow& row : machines.rows) {
         if (row.Name() == "海") {
