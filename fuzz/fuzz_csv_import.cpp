@@ -7,8 +7,8 @@
 //   unchanged; lines in file order; no more plays than there is room for.
 // - New names are storable, at most 16 CP932 bytes, not in the lists yet, and
 //   have distinct Ids 1..999 that the lists do not use.
-// - The plays written out as CSV and read again with the grown lists give the
-//   same plays and no new names.
+// - The plays written out as CSV (their times, kinds and counts too) and read
+//   again with the grown lists give the same plays and no new names.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/play_time.h"
 #include "core/records.h"
 #include "fuzz_support.h"
 #include "storage/cp932.h"
@@ -82,21 +83,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Out and in again, with the names the first read added.
     SMData stores = lists.stores;
     SMData machines = lists.machines;
+    KindData kinds;
     storage::AddEntries(stores, im.newStores);
     storage::AddEntries(machines, im.newMachines);
+    storage::AddKinds(kinds, im.newKinds);
+    auto count = [](int32_t n) { return n >= 0 ? std::to_string(n) : std::string(); };
     std::vector<storage::CsvRow> rows;
     for (const storage::CsvPlay& p : im.plays) {
         const PlayRecord& r = p.play;
         rows.push_back({std::to_string(r.DYear), std::to_string(r.DMonth), std::to_string(r.DDay),
                         std::to_string(r.DToushi), std::to_string(r.DKaishuu), std::to_string(r.DSId), p.storeName,
-                        std::to_string(r.DMId), p.machineName, r.DComment});
+                        std::to_string(r.DMId), p.machineName, r.DComment, TimeText(r.DStart), TimeText(r.DEnd),
+                        r.DMinutes > 0 ? TimeText(r.DMinutes) : std::string(), std::to_string(r.DKId), p.kindName,
+                        count(r.DSpins), count(r.DJackpots)});
     }
-    const std::string again =
-        storage::CsvText({"年", "月", "日", "投資", "回収", "ID", "店名", "ID", "台名", "コメント"}, rows);
+    const std::string again = storage::CsvText({"年", "月", "日", "投資", "回収", "ID", "店名", "ID", "台名", "コメント",
+                                                "開始", "終了", "稼働", "ID", "種別", "回転数", "大当り"},
+                                               rows);
     const storage::CsvImport back =
-        storage::ReadCsvPlays(again, stores, machines, lists.calendar, int32_t(im.plays.size()));
+        storage::ReadCsvPlays(again, stores, machines, lists.calendar, int32_t(im.plays.size()), kinds);
     FUZZ_REQUIRE(back.ok());
-    FUZZ_REQUIRE(back.newStores.empty() && back.newMachines.empty());
+    FUZZ_REQUIRE(back.newStores.empty() && back.newMachines.empty() && back.newKinds.empty());
     FUZZ_REQUIRE(back.plays.size() == im.plays.size());
     for (size_t i = 0; i < im.plays.size(); ++i) FUZZ_REQUIRE(back.plays[i].play == im.plays[i].play);
     return 0;
