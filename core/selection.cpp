@@ -87,11 +87,15 @@ void StepMonth(int32_t& year, int32_t& month, bool leftButton) {
 SelectionTotals CollectSelection(Data& plays, const FilterValues& filter, int32_t wakeKin,
                                  std::vector<PlayRecord>& selected) {
     SelectionTotals t;
-    selected.clear();
     plays.JoukenSet(filter.yearOrCount, filter.month, filter.storeId, filter.machineId);
     int16_t y = 0, m = 0, d = 0;
-    PlayRecord r;
-    while (plays.JReadData(r)) {
+    // Each play is read over the record the last selection left at its place,
+    // so a comment takes that record's room instead of a new string.
+    size_t n = 0;
+    for (;; ++n) {
+        if (n == selected.size()) selected.emplace_back();
+        const PlayRecord& r = selected[n];
+        if (!plays.JReadData(selected[n])) break;
         y = r.DYear;
         m = r.DMonth;
         d = r.DDay;
@@ -101,8 +105,8 @@ SelectionTotals CollectSelection(Data& plays, const FilterValues& filter, int32_
         t.balance += bal;
         t.investment += r.DToushi;
         t.payout += r.DKaishuu;
-        selected.push_back(std::move(r));
     }
+    selected.resize(n);
     // The last date held; 0/0/0 when nothing matched.
     t.period += DateText(y, m, d);
     return t;

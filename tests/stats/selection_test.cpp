@@ -70,8 +70,10 @@ TEST(CollectSelection, FiltersPickTheMatchingPlaysInTableOrder) {
         {{0, 0, 7, 0}, {1, 3}},          {{0, 0, 0, 9}, {2, 3}},       {{1999, 5, 7, 9}, {3}},
         {{0, 5, 0, 0}, {2, 3, 5}},       {{2, 0, 0, 0}, {4, 5}},       {{2001, 0, 0, 0}, {}},
     };
+    // One list for every case, as the statistics window keeps it: each
+    // selection is read over the one before.
+    std::vector<PlayRecord> sel;
     for (const Case& k : cases) {
-        std::vector<PlayRecord> sel;
         stats::CollectSelection(app.Plays, k.f, 0, sel);
         std::vector<PlayRecord> want;
         for (int r : k.rows) want.push_back(app.Plays.Records()[size_t(r - 1)]);
