@@ -710,6 +710,16 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
         Field f;
         int64_t v[7];
         const char* const end = text.data() + text.size();
+        // A play's comment; a line counts as the writers' only while every
+        // line before it did.
+        const auto takeComment = [&written](std::string& comment, std::string_view bytes, bool lineAsWritten) {
+            if (written && lineAsWritten) {
+                written = Text::AssignWritten(comment, bytes);
+            } else {
+                written = false;
+                Text::Assign(comment, bytes);
+            }
+        };
         for (size_t lineFrom = reader.Offset();; lineFrom = reader.Offset()) {
             PlayRecord p;
             FastPlay fast;
@@ -723,12 +733,7 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
                 }
                 p.DToushi = fast.v[3];
                 p.DKaishuu = fast.v[4];
-                if (written && fast.numbersAsWritten) {
-                    written = Text::AssignWritten(p.DComment, fast.comment);
-                } else {
-                    written = false;
-                    Text::Assign(p.DComment, fast.comment);
-                }
+                takeComment(p.DComment, fast.comment, fast.numbersAsWritten);
                 rows.push_back(std::move(p));
                 reader = FieldReader(text, size_t(q - text.data()));
                 continue;
@@ -763,13 +768,9 @@ bool ReadPlays(std::string_view text, Data& plays, int32_t* droppedDetails = nul
             }
             // The writers put the comment in quotes with CR LF right after.
             const size_t close = size_t(f.value.data() + f.value.size() - text.data());
-            if (written && f.quoted && reader.Offset() == close + 3 && text.substr(close + 1, 2) == kLineEnd) {
-                written = Text::AssignWritten(p.DComment, f.value);
-            } else {
-                written = false;
-                Text::Assign(p.DComment, f.value);
-                SkipRestOfLine(reader);
-            }
+            takeComment(p.DComment, f.value,
+                        f.quoted && reader.Offset() == close + 3 && text.substr(close + 1, 2) == kLineEnd);
+            SkipRestOfLine(reader);
             rows.push_back(std::move(p));
         }
     }
